@@ -1,0 +1,42 @@
+#pragma once
+// The composer: from a source picture, a cut-out position, a method and a
+// field count to the pattern image, without touching any window.
+
+#include "raster/picture_holder.h"
+#include "raster/raster_image.h"
+
+namespace mosalith {
+
+// The methods in the order of the window's method group.
+enum PatternMethod : int {
+  kSquareTurn = 0,       // "Quadrat - Drehung"
+  kSquareTurnII = 1,     // "Quadrat - Drehung II"
+  kSquareMirror = 2,     // "Quadrat - Spiegelung "
+  kSquareMirrorII = 3,   // "Quadrat - Spiegelung II"
+  kTriangleMirror = 4,   // "Dreieck - Spiegelung"
+  kTriangleTurn = 5,     // "Dreieck - Drehung"
+};
+
+inline constexpr int kViewWidth = 480;  // the original view, to which every source is scaled
+inline constexpr int kViewHeight = 360;
+inline constexpr int kTileSize = 80;
+inline constexpr int kMaxCutX = kViewWidth - kTileSize;   // 400
+inline constexpr int kMaxCutY = kViewHeight - kTileSize;  // 280
+
+struct PatternRequest {
+  const RasterImage& source;   // any size; scaled to 480 x 360 first
+  int cutX = 0;                // top-left corner of the cut-out in the scaled copy
+  int cutY = 0;
+  int method = kSquareMirrorII;
+  int fieldCount = 0;          // exactly 1 means 36 fields, anything else 16
+  int viewWidth = 320;         // the pattern view's size
+  int viewHeight = 320;
+  PictureHolder& tileHolder;     // 80 x 80, keeps the last state of the tile
+  PictureHolder& rosetteHolder;  // 160 x 160, rebuilt by method 5
+};
+
+// Builds the pattern image (view width x view height). Cut-out positions
+// outside 0..400 x 0..280 are clamped into it.
+RasterImage ComposePattern(const PatternRequest& request);
+
+}  // namespace mosalith

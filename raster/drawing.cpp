@@ -1,0 +1,213 @@
+#include "drawing.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "pixel_formats.h"
+
+namespace mosalith {
+namespace {
+
+using detail::ConvertRow;
+
+struct SourceSpan {
+  const std::uint8_t* pixels;  // n contiguous pixels in the source's depth
+  PixelDepth depth;
+  const Rgb* palette;
+  int paletteSize;
+};
+
+// The colour bytes of a pixel in a non-indexed depth, for comparing colours.
+std::uint32_t ColourBytes(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+}
+
+// Combines n source pixels into the target row at dst, by the copy mode or,
+// when a transparent key is given, leaving out the pixels of that colour.
+void CombineSpan(std::uint8_t* dst, PixelDepth dstDepth, const SourceSpan& src, int n, CopyMode mode,
+                 const Rgb* transparentKey, std::vector<std::uint8_t>& scratch) {
+  if (dstDepth == PixelDepth::Indexed8) throw std::logic_error("cannot draw on an image with a colour table");
+  if (!transparentKey && mode == CopyMode::SRCCOPY) {
+    ConvertRow(src.pixels, src.depth, src.palette, src.paletteSize, 0, n, dst, dstDepth);
+    return;
+  }
+  const int bpp = BytesPerPixel(dstDepth);
+  scratch.resize(static_cast<std::size_t>(n) * bpp);
+  std::uint8_t* converted = scratch.data();
+  ConvertRow(src.pixels, src.depth, src.palette, src.paletteSize, 0, n, converted, dstDepth);
+  if (transparentKey) {
+    const std::uint32_t key = std::uint32_t{transparentKey->b} | std::uint32_t{transparentKey->g} << 8 |
+                              std::uint32_t{transparentKey->r} << 16;
+    for (int i = 0; i < n; ++i, converted += bpp, dst += bpp) {
+      if (ColourBytes(converted) != key) std::copy_n(converted, bpp, dst);
+    }
+    return;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(n) * bpp;
+  for (std::size_t k = 0; k < bytes; ++k) dst[k] &= converted[k];
+}
+
+// Source column (or row) sampled for target offset t of a span scaled from
+// s source pixels to d target pixels: the source pixel under t's centre.
+// 128-bit products: rectangles may be as large as whole numbers allow.
+std::int64_t Sample(std::int64_t t, std::int64_t s, std::int64_t d) {
+  __extension__ using Wide = __int128;
+  return static_cast<std::int64_t>((2 * Wide{t} + 1) * s / (2 * Wide{d}));
+}
+
+// The heart of Stamp, StampScaled and CopyArea.
+void Blit(RasterImage& target, Rect tr, const RasterImage& source, Rect sr, bool transparent) {
+  const std::int64_t tw = tr.Width(), th = tr.Height(), sw = sr.Width(), sh = sr.Height();
+  if (target.Empty() || source.Empty() || tw <= 0 || th <= 0 || sw <= 0 || sh <= 0) return;
+  const Rgb key = source.PixelAt(0, source.Height() - 1);
+  const Rgb* transparentKey = transparent ? &key : nullptr;
+  const SourceSpan base{nullptr, source.Depth(), source.Palette().data(), static_cast<int>(source.Palette().size())};
+  const int srcBpp = BytesPerPixel(source.Depth());
+  const int dstBpp = BytesPerPixel(target.Depth());
+  const CopyMode mode = target.Canvas().copyMode;
+  std::vector<std::uint8_t> scratch;
+
+  // Target columns that land inside the target and sample inside the source.
+  std::vector<int> columnMap;  // source column per target column, scaled case only
+  std::int64_t x0 = std::max<std::int64_t>(tr.left, 0);
+  std::int64_t x1 = std::min<std::int64_t>(tr.right, target.Width());
+  const bool sameSize = tw == sw && th == sh;
+  if (sameSize) {
+    const std::int64_t shift = std::int64_t{sr.left} - tr.left;
+    x0 = std::max(x0, -shift);
+    x1 = std::min(x1, source.Width() - shift);
+  } else {
+    for (; x0 < x1 && sr.left + Sample(x0 - tr.left, sw, tw) < 0; ++x0) {}
+    for (; x1 > x0 && sr.left + Sample(x1 - 1 - tr.left, sw, tw) >= source.Width(); --x1) {}
+    for (std::int64_t x = x0; x < x1; ++x) columnMap.push_back(static_cast<int>(sr.left + Sample(x - tr.left, sw, tw)));
+  }
+  if (x0 >= x1) return;
+  const int n = static_cast<int>(x1 - x0);
+
+  std::vector<std::uint8_t> gathered;
+  const std::int64_t y0 = std::max<std::int64_t>(tr.top, 0);
+  const std::int64_t y1 = std::min<std::int64_t>(tr.bottom, target.Height());
+  for (std::int64_t ty = y0; ty < y1; ++ty) {
+    const std::int64_t sy = sameSize ? ty - tr.top + sr.top : sr.top + Sample(ty - tr.top, sh, th);
+    if (sy < 0 || sy >= source.Height()) continue;
+    const std::uint8_t* sourceRow = source.Row(static_cast<int>(sy));
+    SourceSpan span = base;
+    if (sameSize) {
+      span.pixels = sourceRow + (x0 - tr.left + sr.left) * srcBpp;
+    } else {
+      gathered.resize(static_cast<std::size_t>(n) * srcBpp);
+      for (int i = 0; i < n; ++i) std::copy_n(sourceRow + columnMap[i] * srcBpp, srcBpp, &gathered[i * srcBpp]);
+      span.pixels = gathered.data();
+    }
+    CombineSpan(target.Row(static_cast<int>(ty)) + x0 * dstBpp, target.Depth(), span, n, mode, transparentKey, scratch);
+  }
+}
+
+void PaintPixel(RasterImage& target, std::int64_t x, std::int64_t y, Rgb colour) {
+  if (x < 0 || y < 0 || x >= target.Width() || y >= target.Height()) return;
+  detail::PutPixel(target.Row(static_cast<int>(y)) + x * BytesPerPixel(target.Depth()), target.Depth(), colour);
+}
+
+// Paints columns x0..x1-1 of row y, cut to the image.
+void PaintSpan(RasterImage& target, std::int64_t y, std::int64_t x0, std::int64_t x1, Rgb colour) {
+  if (y < 0 || y >= target.Height()) return;
+  x0 = std::max<std::int64_t>(x0, 0);
+  x1 = std::min<std::int64_t>(x1, target.Width());
+  if (x0 >= x1) return;
+  const int bpp = BytesPerPixel(target.Depth());
+  std::uint8_t pixel[4];
+  detail::PutPixel(pixel, target.Depth(), colour);
+  std::uint8_t* p = target.Row(static_cast<int>(y)) + x0 * bpp;
+  if (bpp == 4) {
+    for (std::int64_t x = x0; x < x1; ++x, p += 4) std::copy_n(pixel, 4, p);
+  } else {
+    for (std::int64_t x = x0; x < x1; ++x, p += 3) std::copy_n(pixel, 3, p);
+  }
+}
+
+// A 1-pixel line from a up to, not including, b (Bresenham).
+void PaintLine(RasterImage& target, Point a, Point b, Rgb colour) {
+  std::int64_t x = a.x, y = a.y;
+  const std::int64_t dx = std::abs(std::int64_t{b.x} - a.x), dy = -std::abs(std::int64_t{b.y} - a.y);
+  const int stepX = a.x < b.x ? 1 : -1, stepY = a.y < b.y ? 1 : -1;
+  std::int64_t error = dx + dy;
+  while (x != b.x || y != b.y) {
+    PaintPixel(target, x, y, colour);
+    const std::int64_t twice = 2 * error;
+    if (twice >= dy) { error += dy; x += stepX; }
+    if (twice <= dx) { error += dx; y += stepY; }
+  }
+}
+
+// ceil(num / den) for den > 0.
+std::int64_t CeilDiv(std::int64_t num, std::int64_t den) { return num >= 0 ? (num + den - 1) / den : -((-num) / den); }
+
+}  // namespace
+
+void Stamp(RasterImage& target, int x, int y, const RasterImage& image) {
+  Blit(target, Rect{x, y, x + image.Width(), y + image.Height()}, image, Rect{0, 0, image.Width(), image.Height()},
+       image.Transparent());
+}
+
+void StampScaled(RasterImage& target, Rect rect, const RasterImage& image) {
+  Blit(target, rect, image, Rect{0, 0, image.Width(), image.Height()}, image.Transparent());
+}
+
+void CopyArea(RasterImage& target, Rect targetRect, const RasterImage& source, Rect sourceRect) {
+  Blit(target, targetRect, source, sourceRect, false);
+}
+
+void FillPolygon(RasterImage& target, std::span<const Point> points) {
+  const std::size_t count = points.size();
+  if (count < 2) return;
+  const CanvasSettings& canvas = target.Canvas();
+  if (canvas.brushStyle != BrushStyle::bsClear && count >= 3) {
+    std::int64_t top = points[0].y, bottom = points[0].y;
+    for (const Point& p : points) top = std::min<std::int64_t>(top, p.y), bottom = std::max<std::int64_t>(bottom, p.y);
+    top = std::max<std::int64_t>(top, 0);
+    bottom = std::min<std::int64_t>(bottom, target.Height());
+    std::vector<std::int64_t> crossings;
+    for (std::int64_t y = top; y < bottom; ++y) {
+      crossings.clear();
+      for (std::size_t i = 0; i < count; ++i) {
+        Point a = points[i], b = points[(i + 1) % count];
+        if (a.y == b.y) continue;
+        if (a.y > b.y) std::swap(a, b);
+        if (y < a.y || y >= b.y) continue;  // an edge owns its top end, not its bottom end
+        // The first pixel at or right of the crossing: left edges fill their
+        // own column, right edges stop before theirs.
+        const std::int64_t den = std::int64_t{b.y} - a.y;
+        crossings.push_back(CeilDiv(std::int64_t{a.x} * den + (y - a.y) * (std::int64_t{b.x} - a.x), den));
+      }
+      std::sort(crossings.begin(), crossings.end());
+      for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+        PaintSpan(target, y, crossings[k], crossings[k + 1], canvas.brushColor);
+      }
+    }
+  }
+  if (canvas.penStyle != PenStyle::psClear) {
+    for (std::size_t i = 0; i < count; ++i) PaintLine(target, points[i], points[(i + 1) % count], canvas.penColor);
+  }
+}
+
+void DrawRectangle(RasterImage& target, int x1, int y1, int x2, int y2) {
+  const CanvasSettings& canvas = target.Canvas();
+  const std::int64_t left = std::min(x1, x2), right = std::max(x1, x2) - std::int64_t{1};
+  const std::int64_t top = std::min(y1, y2), bottom = std::max(y1, y2) - std::int64_t{1};
+  if (canvas.brushStyle != BrushStyle::bsClear) {
+    for (std::int64_t y = std::max<std::int64_t>(top + 1, 0); y < std::min<std::int64_t>(bottom, target.Height()); ++y) {
+      PaintSpan(target, y, left + 1, right, canvas.brushColor);
+    }
+  }
+  if (canvas.penStyle == PenStyle::psClear || left > right || top > bottom) return;
+  PaintSpan(target, top, left, right + 1, canvas.penColor);
+  PaintSpan(target, bottom, left, right + 1, canvas.penColor);
+  for (std::int64_t y = std::max<std::int64_t>(top, 0); y <= std::min<std::int64_t>(bottom, target.Height() - 1); ++y) {
+    PaintPixel(target, left, y, canvas.penColor);
+    PaintPixel(target, right, y, canvas.penColor);
+  }
+}
+
+}  // namespace mosalith

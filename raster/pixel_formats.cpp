@@ -1,0 +1,82 @@
+#include "pixel_formats.h"
+
+#include <cstring>
+
+namespace mosalith::detail {
+namespace {
+
+// Reads colours as blue, green, red bytes: 3 for 24 bits, 4 for the others.
+template <int SrcBytes, int DstBytes, std::uint8_t FourthByte>
+void Repack(const std::uint8_t* src, int n, std::uint8_t* dst) {
+  for (int i = 0; i < n; ++i) {
+    dst[0] = src[0];
+    dst[1] = src[1];
+    dst[2] = src[2];
+    if constexpr (DstBytes == 4) dst[3] = FourthByte;
+    src += SrcBytes;
+    dst += DstBytes;
+  }
+}
+
+template <int DstBytes, std::uint8_t FourthByte>
+void Unpalette(const std::uint8_t* src, const Rgb* palette, int paletteSize, int n, std::uint8_t* dst) {
+  for (int i = 0; i < n; ++i) {
+    // An index beyond the table shows black, as a DIB does.
+    const Rgb c = src[i] < paletteSize ? palette[src[i]] : clBlack;
+    dst[0] = c.b;
+    dst[1] = c.g;
+    dst[2] = c.r;
+    if constexpr (DstBytes == 4) dst[3] = FourthByte;
+    dst += DstBytes;
+  }
+}
+
+}  // namespace
+
+void ConvertRow(const std::uint8_t* srcRow, PixelDepth srcDepth, const Rgb* palette, int paletteSize, int x0,
+                int n, std::uint8_t* dst, PixelDepth dstDepth) {
+  const std::uint8_t* src = srcRow + static_cast<std::ptrdiff_t>(x0) * BytesPerPixel(srcDepth);
+  if (srcDepth == dstDepth) {
+    std::memcpy(dst, src, static_cast<std::size_t>(n) * BytesPerPixel(srcDepth));
+    return;
+  }
+  if (srcDepth == PixelDepth::Indexed8) {
+    switch (dstDepth) {
+      case PixelDepth::Bits24: return Unpalette<3, 0>(src, palette, paletteSize, n, dst);
+      case PixelDepth::Bits32: return Unpalette<4, 0>(src, palette, paletteSize, n, dst);
+      case PixelDepth::Device: return Unpalette<4, 0xFF>(src, palette, paletteSize, n, dst);
+      case PixelDepth::Indexed8: break;
+    }
+  } else if (srcDepth == PixelDepth::Bits24) {
+    switch (dstDepth) {
+      case PixelDepth::Bits32: return Repack<3, 4, 0>(src, n, dst);
+      case PixelDepth::Device: return Repack<3, 4, 0xFF>(src, n, dst);
+      default: break;
+    }
+  } else {  // Bits32 or Device
+    switch (dstDepth) {
+      case PixelDepth::Bits24: return Repack<4, 3, 0>(src, n, dst);
+      case PixelDepth::Bits32: return Repack<4, 4, 0>(src, n, dst);
+      case PixelDepth::Device: return Repack<4, 4, 0xFF>(src, n, dst);
+      default: break;
+    }
+  }
+  throw std::logic_error("no conversion into a colour table");
+}
+
+void PutPixel(std::uint8_t* dst, PixelDepth depth, Rgb colour) {
+  if (depth == PixelDepth::Indexed8) throw std::logic_error("cannot draw on an image with a colour table");
+  dst[0] = colour.b;
+  dst[1] = colour.g;
+  dst[2] = colour.r;
+  if (depth == PixelDepth::Device) dst[3] = 0xFF;
+  if (depth == PixelDepth::Bits32) dst[3] = 0;
+}
+
+Rgb GetPixel(const std::uint8_t* row, PixelDepth depth, const Rgb* palette, int paletteSize, int x) {
+  if (depth == PixelDepth::Indexed8) return row[x] < paletteSize ? palette[row[x]] : clBlack;
+  const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * BytesPerPixel(depth);
+  return Rgb{p[2], p[1], p[0]};
+}
+
+}  // namespace mosalith::detail

@@ -1,0 +1,183 @@
+#include "raster_image.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "pixel_formats.h"
+
+namespace mosalith {
+namespace {
+
+// Larger than any picture a person loads (a 16384 x 16384 photograph at
+// 32 bits); beyond it an image is refused before any pixel memory is taken.
+constexpr std::int64_t kMaxImageBytes = std::int64_t{1} << 30;
+
+bool IsBottomUp(PixelDepth depth) { return depth != PixelDepth::Device; }
+
+}  // namespace
+
+int BytesPerPixel(PixelDepth depth) {
+  switch (depth) {
+    case PixelDepth::Indexed8: return 1;
+    case PixelDepth::Bits24: return 3;
+    case PixelDepth::Bits32:
+    case PixelDepth::Device: return 4;
+  }
+  return 4;
+}
+
+std::ptrdiff_t RowStride(PixelDepth depth, int width) {
+  const std::ptrdiff_t bits = static_cast<std::ptrdiff_t>(width) * 8 * BytesPerPixel(depth);
+  return (bits + 31) / 32 * 4;  // DIB rows are padded to whole 32-bit words
+}
+
+RasterImage::RasterImage(RasterImage&& other) noexcept { *this = std::move(other); }
+
+RasterImage& RasterImage::operator=(RasterImage&& other) noexcept {
+  if (this == &other) return *this;
+  width_ = std::exchange(other.width_, 0);
+  height_ = std::exchange(other.height_, 0);
+  depth_ = std::exchange(other.depth_, PixelDepth::Device);
+  transparent_ = std::exchange(other.transparent_, false);
+  canvas_ = std::exchange(other.canvas_, CanvasSettings{});
+  palette_ = std::exchange(other.palette_, {});
+  pixels_ = std::move(other.pixels_);
+  firstRow_ = std::exchange(other.firstRow_, nullptr);
+  rowStep_ = std::exchange(other.rowStep_, 0);
+  PictureChanged();  // being held belongs to the slot, not to the picture
+  return *this;
+}
+
+RasterImage::~RasterImage() = default;
+
+RasterImage RasterImage::Sized(int width, int height, PixelDepth depth) {
+  RasterImage image;
+  image.depth_ = depth;
+  image.SetWidth(width);
+  image.SetHeight(height);
+  return image;
+}
+
+void RasterImage::SetWidth(int width) {
+  if (width == width_) return;
+  Reallocate(width, height_, depth_);
+  PictureChanged();
+}
+
+void RasterImage::SetHeight(int height) {
+  if (height == height_) return;
+  Reallocate(width_, height, depth_);
+  PictureChanged();
+}
+
+void RasterImage::SetTransparent(bool transparent) {
+  transparent_ = transparent;
+  PictureChanged();
+}
+
+void RasterImage::SetPalette(std::vector<Rgb> palette) {
+  if (palette.size() > 256) throw std::invalid_argument("a colour table holds at most 256 colours");
+  palette_ = std::move(palette);
+}
+
+void RasterImage::PictureChanged() {
+  if (heldByHolder_) transparent_ = false;
+}
+
+void RasterImage::Reallocate(int width, int height, PixelDepth depth) {
+  if (width < 0 || height < 0) throw RasterError("Invalid image size");
+  std::unique_ptr<std::uint8_t[]> pixels;
+  std::uint8_t* firstRow = nullptr;
+  std::ptrdiff_t rowStep = 0;
+  if (width > 0 && height > 0) {
+    const std::ptrdiff_t stride = RowStride(depth, width);
+    const std::int64_t bytes = static_cast<std::int64_t>(stride) * height;
+    if (bytes > kMaxImageBytes) {
+      throw RasterError("Not enough memory for an image of " + std::to_string(width) + " x " +
+                        std::to_string(height) + " pixels");
+    }
+    pixels.reset(new std::uint8_t[static_cast<std::size_t>(bytes)]);
+    std::memset(pixels.get(), 0xFF, static_cast<std::size_t>(bytes));  // new pixels are white
+    firstRow = IsBottomUp(depth) ? pixels.get() + (height - 1) * stride : pixels.get();
+    rowStep = IsBottomUp(depth) ? -stride : stride;
+    const int keepRows = std::min(height, height_);
+    const std::size_t keepBytes = static_cast<std::size_t>(std::min(width, width_)) * BytesPerPixel(depth);
+    for (int r = 0; r < keepRows && depth == depth_; ++r) {
+      std::memcpy(firstRow + r * rowStep, Row(r), keepBytes);
+    }
+  }
+  width_ = width;
+  height_ = height;
+  depth_ = depth;
+  pixels_ = std::move(pixels);
+  firstRow_ = firstRow;
+  rowStep_ = rowStep;
+}
+
+Rgb RasterImage::PixelAt(int x, int y) const {
+  return detail::GetPixel(Row(y), depth_, palette_.data(), static_cast<int>(palette_.size()), x);
+}
+
+void SetPixelDepth(RasterImage& image, PixelDepth depth) {
+  if (image.depth_ == depth) return;
+  if (image.Empty()) {
+    image.Reallocate(image.width_, image.height_, depth);
+    image.PictureChanged();
+    return;
+  }
+  if (depth == PixelDepth::Indexed8) throw std::logic_error("SetPixelDepth cannot build a colour table");
+  RasterImage converted;
+  converted.Reallocate(image.width_, image.height_, depth);
+  for (int r = 0; r < image.height_; ++r) {
+    detail::ConvertRow(image.Row(r), image.depth_, image.palette_.data(), static_cast<int>(image.palette_.size()),
+                       0, image.width_, converted.Row(r), depth);
+  }
+  image.depth_ = depth;
+  image.palette_.clear();
+  image.pixels_ = std::move(converted.pixels_);
+  image.firstRow_ = converted.firstRow_;
+  image.rowStep_ = converted.rowStep_;
+  image.PictureChanged();
+}
+
+std::uint8_t* PixelRow(RasterImage& image, int r) {
+  if (r < 0 || r >= image.Height() || image.Empty()) throw RasterError("Scan line index out of range");
+  return image.Row(r);
+}
+
+const std::uint8_t* PixelRow(const RasterImage& image, int r) {
+  if (r < 0 || r >= image.Height() || image.Empty()) throw RasterError("Scan line index out of range");
+  return image.Row(r);
+}
+
+void AssignImage(RasterImage& target, const RasterImage& source) {
+  if (&target != &source) {
+    target.Reallocate(0, 0, source.depth_);
+    target.Reallocate(source.width_, source.height_, source.depth_);
+    if (!source.Empty()) {
+      const std::size_t rowBytes = static_cast<std::size_t>(source.Stride());
+      for (int r = 0; r < source.height_; ++r) std::memcpy(target.Row(r), source.Row(r), rowBytes);
+    }
+    target.palette_ = source.palette_;
+    target.transparent_ = source.transparent_;
+  }
+  target.PictureChanged();
+}
+
+void AssignImage(RasterImage& target, RasterImage&& source) {
+  if (&target != &source) {
+    target.width_ = std::exchange(source.width_, 0);
+    target.height_ = std::exchange(source.height_, 0);
+    target.depth_ = source.depth_;
+    target.palette_ = std::move(source.palette_);
+    target.transparent_ = source.transparent_;
+    target.pixels_ = std::move(source.pixels_);
+    target.firstRow_ = std::exchange(source.firstRow_, nullptr);
+    target.rowStep_ = std::exchange(source.rowStep_, 0);
+  }
+  target.PictureChanged();
+}
+
+}  // namespace mosalith

@@ -1,0 +1,183 @@
+#include "raster/raster_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "raster/picture_holder.h"
+#include "tests/support/fixtures.h"
+
+namespace mosalith {
+namespace {
+
+using testing::FirstMismatch;
+using testing::FourColours;
+using testing::NoiseImage;
+
+TEST(RasterImage, NewImageIsEmptyUntilBothSizesAreSetThenWhite) {
+  RasterImage image;
+  EXPECT_TRUE(image.Empty());
+  EXPECT_EQ(image.Depth(), PixelDepth::Device);
+  EXPECT_FALSE(image.Transparent());
+  image.SetWidth(480);
+  EXPECT_TRUE(image.Empty());
+  image.SetHeight(360);
+  EXPECT_EQ(image.Width(), 480);
+  EXPECT_EQ(image.Height(), 360);
+  EXPECT_EQ(FirstMismatch(image, 480, 360, [](int, int) { return clWhite; }), "");
+}
+
+TEST(RasterImage, ResizeKeepsOldPictureTopLeftAndWhitensTheRest) {
+  for (PixelDepth depth : {PixelDepth::Device, PixelDepth::Bits24, PixelDepth::Bits32}) {
+    RasterImage image = FourColours(depth);
+    image.SetWidth(3);
+    image.SetHeight(3);
+    const Rgb want[3][3] = {{testing::kA, testing::kB, clWhite}, {testing::kC, testing::kD, clWhite},
+                            {clWhite, clWhite, clWhite}};
+    EXPECT_EQ(FirstMismatch(image, 3, 3, [&](int x, int y) { return want[y][x]; }), "");
+    image.SetWidth(1);
+    EXPECT_EQ(FirstMismatch(image, 1, 3, [&](int x, int y) { return want[y][x]; }), "");
+    image.SetHeight(0);
+    EXPECT_TRUE(image.Empty());
+  }
+}
+
+TEST(RasterImage, RowStridesFollowTheBottomUpDibLayout) {
+  struct Case {
+    PixelDepth depth;
+    int width;
+    std::ptrdiff_t stride;
+  };
+  for (const Case& c : {Case{PixelDepth::Bits24, 80, 240}, Case{PixelDepth::Bits24, 81, 244},
+                        Case{PixelDepth::Bits24, 1, 4}, Case{PixelDepth::Bits32, 80, 320},
+                        Case{PixelDepth::Indexed8, 5, 8}}) {
+    RasterImage image = RasterImage::Sized(c.width, 7, c.depth);
+    EXPECT_EQ(image.Stride(), c.stride) << c.width;
+    // Bottom-up: the last row has the lowest address, one stride on is the row above.
+    EXPECT_EQ(PixelRow(image, 6) + c.stride, PixelRow(image, 5));
+    EXPECT_EQ(PixelRow(image, 6) + 6 * c.stride, PixelRow(image, 0));
+  }
+}
+
+TEST(RasterImage, PixelRowOutsideTheImageFails) {
+  RasterImage image = RasterImage::Sized(4, 3, PixelDepth::Bits24);
+  for (int r : {-1, 3, 1000}) {
+    try {
+      PixelRow(image, r);
+      FAIL() << r;
+    } catch (const RasterError& e) {
+      EXPECT_STREQ(e.what(), "Scan line index out of range");
+    }
+  }
+  RasterImage empty;
+  EXPECT_THROW(PixelRow(empty, 0), RasterError);
+}
+
+TEST(RasterImage, SetPixelDepthKeepsEveryColour) {
+  const RasterImage noise = NoiseImage(81, 13, PixelDepth::Bits24, 1);
+  for (PixelDepth via : {PixelDepth::Bits32, PixelDepth::Device}) {
+    RasterImage image;
+    AssignImage(image, noise);
+    SetPixelDepth(image, via);
+    EXPECT_EQ(image.Depth(), via);
+    EXPECT_EQ(FirstMismatch(image, noise), "");
+    SetPixelDepth(image, PixelDepth::Bits24);
+    EXPECT_EQ(FirstMismatch(image, noise), "");
+    EXPECT_EQ(std::memcmp(PixelRow(image, 12), PixelRow(noise, 12), 81 * 3 * 13), 0);
+  }
+}
+
+TEST(RasterImage, ConversionTo32BitsWritesZeroFourthBytes) {
+  RasterImage image = NoiseImage(3, 2, PixelDepth::Bits24, 2);
+  SetPixelDepth(image, PixelDepth::Bits32);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(PixelRow(image, y)[4 * x + 3], 0);
+  }
+}
+
+TEST(RasterImage, IndexedPixelsReadThroughTheirColourTable) {
+  RasterImage image;
+  SetPixelDepth(image, PixelDepth::Indexed8);
+  image.SetWidth(3);
+  image.SetHeight(1);
+  image.SetPalette({{0, 0, 0}, {128, 128, 128}, {255, 255, 255}});
+  PixelRow(image, 0)[0] = 2;
+  PixelRow(image, 0)[1] = 1;
+  PixelRow(image, 0)[2] = 7;  // beyond the table
+  EXPECT_EQ(image.PixelAt(0, 0), clWhite);
+  EXPECT_EQ(image.PixelAt(1, 0), (Rgb{128, 128, 128}));
+  EXPECT_EQ(image.PixelAt(2, 0), clBlack);
+  SetPixelDepth(image, PixelDepth::Bits24);
+  EXPECT_EQ(image.PixelAt(1, 0), (Rgb{128, 128, 128}));
+}
+
+TEST(RasterImage, AssignImageMakesAnIndependentCopyKeepingTheCanvas) {
+  RasterImage a = NoiseImage(5, 4, PixelDepth::Bits32, 3);
+  a.SetTransparent(true);
+  RasterImage b;
+  b.Canvas().copyMode = CopyMode::SRCAND;
+  AssignImage(b, a);
+  EXPECT_TRUE(b.Transparent());
+  EXPECT_EQ(b.Depth(), PixelDepth::Bits32);
+  EXPECT_EQ(b.Canvas().copyMode, CopyMode::SRCAND);
+  const Rgb before = a.PixelAt(0, 0);
+  PixelRow(b, 0)[0] ^= 0xFF;
+  EXPECT_EQ(a.PixelAt(0, 0), before);
+  EXPECT_NE(b.PixelAt(0, 0), before);
+  AssignImage(b, b);  // into itself: nothing changes
+  EXPECT_NE(b.PixelAt(0, 0), before);
+  EXPECT_EQ(b.Width(), 5);
+}
+
+TEST(RasterImage, HugeSizesAreRefusedBeforeAllocating) {
+  RasterImage image;
+  image.SetWidth(1 << 20);
+  EXPECT_THROW(image.SetHeight(1 << 20), RasterError);
+  EXPECT_THROW(image.SetWidth(-1), RasterError);
+}
+
+TEST(PictureHolder, EmptyHolderDrawsOnAWhiteImageOfItsOwnSize) {
+  PictureHolder holder(80, 80);
+  RasterImage& canvas = holder.Canvas();
+  EXPECT_EQ(FirstMismatch(canvas, 80, 80, [](int, int) { return clWhite; }), "");
+  EXPECT_EQ(&holder.Canvas(), &canvas);  // kept
+  EXPECT_EQ(&holder.Bitmap(), &canvas);
+}
+
+TEST(PictureHolder, EmptyHolderGivesAnEmptyBitmap) {
+  PictureHolder holder(480, 360);
+  EXPECT_TRUE(holder.Bitmap().Empty());
+  EXPECT_TRUE(holder.HoldsBitmap());
+}
+
+struct FakeJpeg : ForeignGraphic {
+  std::string KindName() const override { return "JPEG picture"; }
+};
+
+TEST(PictureHolder, ForeignGraphicRefusesCanvasAndGivesWayToAnEmptyBitmap) {
+  PictureHolder holder(480, 360);
+  holder.SetBitmap(NoiseImage(4, 4, PixelDepth::Bits24, 4));
+  holder.SetGraphic(std::make_unique<FakeJpeg>());
+  try {
+    holder.Canvas();
+    FAIL();
+  } catch (const RasterError& e) {
+    EXPECT_STREQ(e.what(), "Can only modify an image if it contains a bitmap");
+  }
+  EXPECT_NE(holder.Foreign(), nullptr);
+  EXPECT_TRUE(holder.Bitmap().Empty());
+  EXPECT_EQ(holder.Foreign(), nullptr);
+}
+
+TEST(PictureHolder, HeldImagesStayOpaque) {
+  PictureHolder holder(80, 80);
+  RasterImage transparent = NoiseImage(4, 4, PixelDepth::Bits24, 5);
+  transparent.SetTransparent(true);
+  AssignImage(holder.Canvas(), transparent);
+  EXPECT_FALSE(holder.Bitmap().Transparent());
+  holder.SetBitmap(std::move(transparent));
+  EXPECT_FALSE(holder.Bitmap().Transparent());
+}
+
+}  // namespace
+}  // namespace mosalith

@@ -1,0 +1,28 @@
+#pragma once
+// Small distinctive images for tests, and ways to compare them pixel by pixel.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "raster/raster_image.h"
+
+namespace mosalith::testing {
+
+// Seeded random noise: every pixel a different-looking colour, so any wrong
+// mapping shows. The same seed gives the same image.
+RasterImage NoiseImage(int width, int height, PixelDepth depth, std::uint32_t seed);
+
+// a b / c d: four distinct colours in a 2 x 2 image.
+inline constexpr Rgb kA{200, 10, 20}, kB{30, 180, 40}, kC{50, 60, 170}, kD{240, 230, 5};
+RasterImage FourColours(PixelDepth depth);
+
+// The first mismatching pixel as "(x, y): got r,g,b want r,g,b", or "" when
+// every pixel of the image equals expected(x, y) and the sizes agree.
+std::string FirstMismatch(const RasterImage& image, int width, int height,
+                          const std::function<Rgb(int x, int y)>& expected);
+std::string FirstMismatch(const RasterImage& image, const RasterImage& expected);
+
+std::string ToString(Rgb c);
+
+}  // namespace mosalith::testing
