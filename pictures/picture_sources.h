@@ -1,0 +1,47 @@
+#pragma once
+// Where source pictures come from: the embedded samples, JPEG files, and the
+// picture loader that picks the kind of graphic by the file's extension.
+// Every failure is a PictureError whose what() is the message shown to the user.
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "raster/picture_holder.h"
+#include "raster/raster_image.h"
+
+namespace mosalith {
+
+class PictureError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The entries of the sample list, sorted: display name, tab, sample number
+// ("Adam-Ries-Museum\t93", ...). Fourteen in all.
+const std::vector<std::string>& SampleCatalogue();
+
+// The resource name a list entry stands for: "puz" followed by everything
+// after the entry's first tab (the whole text when it has no tab).
+std::string SampleResourceName(std::string_view entry);
+
+// The bytes of an embedded resource, looked up by type and name without
+// regard to letter case ("Jpeg", "puz62" finds "JPEG", "PUZ62").
+// Fails with "Resource %s not found" (the name as given).
+std::span<const std::uint8_t> FindResource(std::string_view type, std::string_view name);
+
+// Decodes the embedded sample into the holder's raster image.
+void LoadSampleJpeg(const std::string& name, PictureHolder& holder);
+
+// Decodes a file as JPEG, whatever its extension, into target. A failure
+// leaves target as it was.
+void LoadJpegFile(const std::string& fileName, RasterImage& target);
+
+// Loads a file into the holder as the kind of graphic its extension names
+// (bmp, ico, wmf, emf, jpg, jpeg). A failure leaves the holder as it was.
+void LoadPictureFile(const std::string& fileName, PictureHolder& holder);
+
+}  // namespace mosalith
