@@ -5,17 +5,26 @@
 namespace mosalith::detail {
 namespace {
 
-// Reads colours as blue, green, red bytes: 3 for 24 bits, 4 for the others.
+// Moves colours (blue, green, red) between 3- and 4-byte pixels, a whole
+// 32-bit word at a time: this runs on every tile of every mouse move.
 template <int SrcBytes, int DstBytes, std::uint8_t FourthByte>
 void Repack(const std::uint8_t* src, int n, std::uint8_t* dst) {
-  for (int i = 0; i < n; ++i) {
-    dst[0] = src[0];
-    dst[1] = src[1];
-    dst[2] = src[2];
-    if constexpr (DstBytes == 4) dst[3] = FourthByte;
-    src += SrcBytes;
-    dst += DstBytes;
+  constexpr std::uint32_t kFourth = std::uint32_t{FourthByte} << 24;
+  if (n <= 0) return;
+  // Every pixel but the last may be read (and, for 3-byte targets, written)
+  // as four bytes: the extra byte belongs to the next pixel.
+  for (int i = 0; i < n - 1; ++i) {
+    std::uint32_t v;
+    std::memcpy(&v, src + SrcBytes * i, 4);
+    if constexpr (DstBytes == 4) v = (v & 0x00FFFFFFu) | kFourth;
+    std::memcpy(dst + DstBytes * i, &v, 4);
   }
+  const std::uint8_t* s = src + SrcBytes * (n - 1);
+  std::uint8_t* d = dst + DstBytes * (n - 1);
+  d[0] = s[0];
+  d[1] = s[1];
+  d[2] = s[2];
+  if constexpr (DstBytes == 4) d[3] = FourthByte;
 }
 
 template <int DstBytes, std::uint8_t FourthByte>
