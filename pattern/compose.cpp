@@ -25,6 +25,8 @@ RasterImage ComposePattern(const PatternRequest& request) {
   const int cutY = std::clamp(request.cutY, 0, kMaxCutY);
   RasterImage& tile = request.tileHolder.Canvas();
   CaptureTile(tile, request.source, cutX, cutY);
+  if (request.method == kTriangleMirror) detail::MaskForTriangleMirroring(tile);
+  if (request.method == kTriangleTurn) detail::MaskTileAndBuildRosette(tile, request.rosetteHolder);
 
   const bool thirtySixFields = request.fieldCount == 1;
   detail::ComposerContext context{
@@ -40,6 +42,12 @@ RasterImage ComposePattern(const PatternRequest& request) {
     case kSquareMirror:
     case kSquareMirrorII:
       detail::StampSquares(context, request.method);
+      break;
+    case kTriangleMirror:
+      detail::StampTriangles(context);
+      break;
+    case kTriangleTurn:
+      detail::StampHexagons(context, request.rosetteHolder.Bitmap());
       break;
     default:  // an unknown method leaves the pattern white
       break;

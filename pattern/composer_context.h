@@ -14,7 +14,21 @@ struct ComposerContext {
   RasterImage& tile;
 };
 
+// A copy of the tile in the pattern's depth: a tiling stamps each state of
+// the tile many times, and a stamp without conversion is a row copy.
+RasterImage StampableCopy(const RasterImage& tile, const RasterImage& pattern);
+
 // Methods 0 to 3: four states of the tile on the 160 x 160 block grid.
 void StampSquares(ComposerContext& context, int method);
+
+// Method 4: the tile masked to a triangle pointing left, mirrored across
+// its sides on a triangular lattice.
+void MaskForTriangleMirroring(RasterImage& tile);
+void StampTriangles(ComposerContext& context);
+
+// Method 5: six turned triangles joined into a hexagonal rosette, repeated
+// on a hexagonal lattice.
+void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder);
+void StampHexagons(ComposerContext& context, const RasterImage& rosette);
 
 }  // namespace mosalith::detail

@@ -9,11 +9,7 @@ namespace {
 // Stamps the tile at (offset + x0 + 160 i, offset + y0 + 160 j) modulo the
 // wrap size, for i and j from 0 to the period count.
 void TileSquares(ComposerContext& context, int x0, int y0) {
-  // Converted once to the pattern's depth, so each of the 4 or 9 stamps is a
-  // plain row copy.
-  RasterImage stampable;
-  AssignImage(stampable, context.tile);
-  SetPixelDepth(stampable, context.pattern.Depth());
+  const RasterImage stampable = StampableCopy(context.tile, context.pattern);
   for (int i = 0; i <= context.periodCount; ++i) {
     for (int j = 0; j <= context.periodCount; ++j) {
       Stamp(context.pattern, (context.gridOffset + x0 + 160 * i) % context.wrapSize,
@@ -60,6 +56,13 @@ void MirrorSteps(ComposerContext& context) {
 }
 
 }  // namespace
+
+RasterImage StampableCopy(const RasterImage& tile, const RasterImage& pattern) {
+  RasterImage stampable;
+  AssignImage(stampable, tile);
+  SetPixelDepth(stampable, pattern.Depth());
+  return stampable;
+}
 
 void StampSquares(ComposerContext& context, int method) {
   if (UsesShiftedGrid(context, method)) context.gridOffset = 80;

@@ -1,0 +1,102 @@
+// Method 5, "Dreieck - Drehung": six turned copies of the tile's triangle
+// meet at the centre of a 160 x 160 rosette, which is repeated on a
+// hexagonal lattice.
+
+#include <cmath>
+#include <numbers>
+
+#include "composer_context.h"
+#include "raster/drawing.h"
+#include "raster/free_rotation.h"
+
+namespace mosalith::detail {
+namespace {
+
+// Whitens all but the triangle (0, 40), (69, 0), (69, 80) and a strip of
+// columns 69 to 71 beyond its vertical side, which the clean-up of the
+// rosette cuts back.
+void MaskForRosette(RasterImage& tile) {
+  SetPixelDepth(tile, PixelDepth::Bits24);
+  tile.Canvas().penStyle = PenStyle::psClear;
+  tile.Canvas().brushColor = clWhite;
+  const Point above[] = {{0, 39}, {0, -1}, {69, -1}};
+  const Point below[] = {{0, 41}, {0, 81}, {69, 81}};
+  const Point right[] = {{72, 0}, {81, 0}, {81, 80}, {72, 80}};
+  FillPolygon(tile, above);
+  FillPolygon(tile, below);
+  FillPolygon(tile, right);
+  SetPixelDepth(tile, PixelDepth::Bits24);
+}
+
+// Rounds to the nearest whole number, halves to the even neighbour.
+int RoundToInt(long double v) { return static_cast<int>(std::nearbyintl(v)); }
+
+// Turns the masked tile by 0, 60, ..., 300 degrees and puts each copy's
+// centre on the circle of radius 40 about (80, 80) at its own angle, so the
+// six apexes meet at the centre. The copies are stamped transparently: their
+// white (the mask and the fill around the turned picture) is left out.
+void BuildRosette(const RasterImage& tile, RasterImage& rosette) {
+  RasterImage triangle = RasterImage::Sized(80, 80);
+  Stamp(triangle, 0, 0, tile);
+  RasterImage turned;
+  triangle.SetTransparent(true);
+  const double centreX = triangle.Width() / 2, centreY = triangle.Height() / 2;
+  for (int k = 0; k < 6; ++k) {
+    const double angle = static_cast<double>(k * 60 * std::numbers::pi_v<long double> / 180);
+    const TrackedPoint centre = RotateBitmap(triangle, turned, angle, centreX, centreY);
+    const long double a = angle;
+    Stamp(rosette, RoundToInt(80 + 40 * std::cos(a) - centre.x), RoundToInt(80 - 40 * std::sin(a) - centre.y), turned);
+  }
+}
+
+// Whitens the strips left and right of the hexagon and the four corners
+// outside its slanted sides.
+void CleanUpRosette(RasterImage& rosette) {
+  rosette.Canvas().brushColor = clWhite;
+  rosette.Canvas().penColor = clWhite;
+  DrawRectangle(rosette, -1, -1, 11, 163);
+  DrawRectangle(rosette, 151, -1, 163, 163);
+  const Point topLeft[] = {{-1, 46}, {79, -1}, {-1, -1}};
+  const Point bottomRight[] = {{161, 161}, {80, 161}, {161, 114}};
+  const Point bottomLeft[] = {{1, 161}, {79, 161}, {1, 114}};
+  const Point topRight[] = {{161, 46}, {80, -2}, {161, -2}};
+  FillPolygon(rosette, topLeft);
+  FillPolygon(rosette, bottomRight);
+  FillPolygon(rosette, bottomLeft);
+  FillPolygon(rosette, topRight);
+}
+
+}  // namespace
+
+void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder) {
+  MaskForRosette(tile);
+  RasterImage& rosette = rosetteHolder.Canvas();
+  const int size = rosetteHolder.Width();
+  rosette.Canvas().brushColor = clWhite;
+  DrawRectangle(rosette, -1, -1, size + 1, size + 1);  // the outline falls outside: all white
+  BuildRosette(tile, rosette);
+  CleanUpRosette(rosette);
+}
+
+// Hexagons 140 apart in a row, rows 120 apart, rows with an even number
+// shifted 70 to the right; SRCAND, so each rosette's white outside leaves
+// its interlocking neighbours alone. Both loop ends compare with the view
+// width: the pattern view is square.
+void StampHexagons(ComposerContext& context, const RasterImage& rosette) {
+  RasterImage& pattern = context.pattern;
+  const RasterImage stampable = StampableCopy(rosette, pattern);
+  const int viewWidth = pattern.Width();
+  pattern.Canvas().copyMode = CopyMode::SRCAND;
+  int c = -2;
+  do {
+    int d = -1;
+    do {
+      Stamp(pattern, 140 * c + 80 + (d % 2 == 0 ? 70 : 0), 120 * d + 80, stampable);
+      ++d;
+    } while (viewWidth >= 120 * d + 80);
+    ++c;
+  } while (viewWidth >= 140 * c + 80);
+  pattern.Canvas().copyMode = CopyMode::SRCCOPY;
+}
+
+}  // namespace mosalith::detail

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "pattern/compose.h"
+#include "raster/drawing.h"
+#include "tests/support/fixtures.h"
+
+namespace mosalith {
+namespace {
+
+using testing::FirstMismatch;
+using testing::NoiseImage;
+
+Rgb And(Rgb a, Rgb b) {
+  return Rgb{static_cast<std::uint8_t>(a.r & b.r), static_cast<std::uint8_t>(a.g & b.g),
+             static_cast<std::uint8_t>(a.b & b.b)};
+}
+
+struct Composer {
+  PictureHolder tile{80, 80};
+  PictureHolder rosette{160, 160};
+  RasterImage Compose(const RasterImage& source, int method, int fieldCount, int cutX, int cutY) {
+    const int view = fieldCount == 1 ? 480 : 320;
+    return ComposePattern(PatternRequest{.source = source, .cutX = cutX, .cutY = cutY, .method = method,
+                                         .fieldCount = fieldCount, .viewWidth = view, .viewHeight = view,
+                                         .tileHolder = tile, .rosetteHolder = rosette});
+  }
+};
+
+// The method-4 triangle, written as inequalities: the cut above it keeps
+// points strictly below the line from (0, 39) to (69, 0); the cut below it
+// whitens points on or below the line from (0, 41) to (69, 80) only where
+// they are left of it on their row; columns from 69 on are white.
+bool KeptByTriangleMask(int x, int y) {
+  if (x >= 69) return false;
+  if (39 * x + 69 * y < 69 * 39) return false;   // upper corner, its slanted side excluded
+  if (69 * (y - 41) - 39 * x > 0) return false;  // lower corner, its slanted side excluded
+  return true;
+}
+
+TEST(TriangleMirroring, EveryPixelIsTheAndOfTheDocumentedStamps) {
+  struct Stamp {
+    int x, y;  // for i = j = 0
+    bool mirrorX, mirrorY;
+  };
+  // First and second stamp of a cell for each of the four calls.
+  const Stamp stamps[] = {{1, -10, false, false},  {70, 30, false, false}, {59, -10, true, false}, {128, 30, true, false},
+                          {59, 71, true, true},    {128, 111, true, true}, {1, 71, false, true},   {70, 111, false, true}};
+  Composer composer;
+  const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 21);
+  for (int fieldCount : {0, 1}) {
+    for (auto [cutX, cutY] : {std::pair{0, 0}, std::pair{400, 280}, std::pair{77, 123}}) {
+      const int view = fieldCount == 1 ? 480 : 320, last = fieldCount == 1 ? 3 : 2;
+      std::vector<Rgb> model(view * view, clWhite);
+      for (const Stamp& s : stamps) {
+        for (int i = -1; i <= last; ++i) {
+          for (int j = -1; j <= last; ++j) {
+            for (int v = 0; v < 80; ++v) {
+              for (int u = 0; u < 80; ++u) {
+                const int x = s.x + 138 * i + u, y = s.y + 160 * j + v;
+                if (x < 0 || y < 0 || x >= view || y >= view) continue;
+                const int tu = s.mirrorX ? 79 - u : u, tv = s.mirrorY ? 79 - v : v;
+                const Rgb tile = KeptByTriangleMask(tu, tv) ? source.PixelAt(cutX + tu, cutY + tv) : clWhite;
+                model[y * view + x] = And(model[y * view + x], tile);
+              }
+            }
+          }
+        }
+      }
+      const RasterImage pattern = composer.Compose(source, kTriangleMirror, fieldCount, cutX, cutY);
+      EXPECT_EQ(FirstMismatch(pattern, view, view, [&](int x, int y) { return model[y * view + x]; }), "")
+          << "fields " << fieldCount << " cut " << cutX << "," << cutY;
+      EXPECT_EQ(pattern.Canvas().copyMode, CopyMode::SRCCOPY);
+    }
+  }
+  const RasterImage& tile = composer.tile.Bitmap();
+  EXPECT_EQ(tile.Depth(), PixelDepth::Bits24);
+  EXPECT_EQ(tile.Canvas().penStyle, PenStyle::psClear);
+}
+
+RasterImage BlackSource() {
+  RasterImage black = RasterImage::Sized(480, 360, PixelDepth::Bits24);
+  for (int y = 0; y < 360; ++y) std::fill_n(PixelRow(black, y), black.Stride(), 0);
+  return black;
+}
+
+TEST(TriangleMethods, MasksDoNotDependOnTheCutOut) {
+  const RasterImage black = BlackSource();
+  Composer composer;
+  for (int method : {kTriangleMirror, kTriangleTurn}) {
+    const RasterImage first = composer.Compose(black, method, 1, 0, 0);
+    EXPECT_EQ(FirstMismatch(composer.Compose(black, method, 1, 400, 280), first), "") << method;
+    EXPECT_EQ(FirstMismatch(composer.Compose(black, method, 1, 211, 17), first), "") << method;
+  }
+}
+
+TEST(TriangleMethods, WhiteTileGivesWhitePattern) {
+  const RasterImage white = RasterImage::Sized(480, 360, PixelDepth::Bits24);
+  Composer composer;
+  for (int method : {kTriangleMirror, kTriangleTurn}) {
+    for (int fieldCount : {0, 1}) {
+      const int view = fieldCount == 1 ? 480 : 320;
+      EXPECT_EQ(FirstMismatch(composer.Compose(white, method, fieldCount, 5, 5), view, view,
+                              [](int, int) { return clWhite; }),
+                "");
+    }
+  }
+}
+
+TEST(HexRosette, TurnedCopiesLandAroundTheCentreAndTheStripsAreWhite) {
+  const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 22);
+  Composer composer;
+  composer.Compose(source, kTriangleTurn, 0, 100, 60);
+  const RasterImage& rosette = composer.rosette.Bitmap();
+  const RasterImage& tile = composer.tile.Bitmap();  // the masked tile
+  ASSERT_EQ(rosette.Width(), 160);
+  // The unturned copy at (80, 40) and the half turn at (0, 40), well inside
+  // their triangles, away from the seams where the next copy overlaps.
+  for (auto [u, v] : {std::pair{50, 40}, std::pair{60, 30}, std::pair{68, 60}, std::pair{30, 40}}) {
+    EXPECT_EQ(rosette.PixelAt(80 + u, 40 + v), tile.PixelAt(u, v)) << u << "," << v;
+    EXPECT_EQ(rosette.PixelAt(79 - u, 119 - v), tile.PixelAt(u, v)) << u << "," << v;
+  }
+  EXPECT_EQ(tile.PixelAt(10, 40), source.PixelAt(110, 100));  // kept part of the tile
+  EXPECT_EQ(tile.PixelAt(71, 5), source.PixelAt(171, 65));  // the strip of columns 69 to 71
+  EXPECT_EQ(tile.PixelAt(72, 40), clWhite);
+  for (int y = 0; y < 160; ++y) {
+    for (int x : {0, 10, 151, 159}) EXPECT_EQ(rosette.PixelAt(x, y), clWhite) << x << "," << y;
+  }
+  EXPECT_NE(rosette.PixelAt(11, 80), clWhite);
+  EXPECT_NE(rosette.PixelAt(150, 80), clWhite);
+  EXPECT_EQ(rosette.PixelAt(5, 5), clWhite);  // corner triangles
+  EXPECT_EQ(rosette.PixelAt(155, 155), clWhite);
+}
+
+TEST(HexRosette, PatternIsTheAndOfRosettesOnTheHexagonalLattice) {
+  const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 23);
+  Composer composer;
+  struct Lattice {
+    int fieldCount;
+    std::vector<int> rows, oddColumns, evenColumns;
+  };
+  for (const Lattice& lattice : {Lattice{0, {-40, 80, 200, 320}, {-200, -60, 80, 220}, {-130, 10, 150, 290}},
+                                 Lattice{1, {-40, 80, 200, 320, 440}, {-200, -60, 80, 220, 360},
+                                         {-130, 10, 150, 290, 430}}}) {
+    const RasterImage pattern = composer.Compose(source, kTriangleTurn, lattice.fieldCount, 30, 200);
+    const RasterImage& rosette = composer.rosette.Bitmap();
+    const int view = pattern.Width();
+    EXPECT_EQ(FirstMismatch(pattern, view, view,
+                            [&](int x, int y) {
+                              Rgb pixel = clWhite;
+                              for (std::size_t d = 0; d < lattice.rows.size(); ++d) {
+                                const auto& columns = d % 2 == 0 ? lattice.oddColumns : lattice.evenColumns;
+                                for (int column : columns) {
+                                  const int u = x - column, v = y - lattice.rows[d];
+                                  if (u >= 0 && v >= 0 && u < 160 && v < 160) pixel = And(pixel, rosette.PixelAt(u, v));
+                                }
+                              }
+                              return pixel;
+                            }),
+              "")
+        << "fields " << lattice.fieldCount;
+    EXPECT_EQ(pattern.Canvas().copyMode, CopyMode::SRCCOPY);
+  }
+}
+
+}  // namespace
+}  // namespace mosalith
