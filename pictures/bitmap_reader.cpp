@@ -1,0 +1,107 @@
+#include "bitmap_reader.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "bitmap_header.h"
+#include "picture_limits.h"
+#include "picture_sources.h"
+
+namespace mosalith {
+namespace {
+
+// Qt's reader refuses images above its own allocation limit (256 MB by
+// default); ours is checked from the header already, so lift Qt's to match
+// for the one read and put it back afterwards.
+class AllocationLimit {
+ public:
+  explicit AllocationLimit(int megabytes) : saved_(QImageReader::allocationLimit()) {
+    QImageReader::setAllocationLimit(megabytes);
+  }
+  AllocationLimit(const AllocationLimit&) = delete;
+  AllocationLimit& operator=(const AllocationLimit&) = delete;
+  ~AllocationLimit() { QImageReader::setAllocationLimit(saved_); }
+
+ private:
+  int saved_;
+};
+
+// Qt decodes at most 4 bytes per pixel; a little room for its row padding.
+constexpr int kQtLimitMegabytes = static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 64;
+
+RasterImage FromIndexed(const QImage& indexed) {
+  std::vector<Rgb> palette;
+  for (QRgb c : indexed.colorTable()) {
+    palette.push_back(Rgb{static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
+                          static_cast<std::uint8_t>(qBlue(c))});
+  }
+  if (palette.size() > 256) palette.resize(256);
+  RasterImage image;
+  SetPixelDepth(image, PixelDepth::Indexed8);
+  image.SetWidth(indexed.width());
+  image.SetHeight(indexed.height());
+  image.SetPalette(std::move(palette));
+  for (int y = 0; y < indexed.height(); ++y) {
+    std::copy_n(indexed.constScanLine(y), indexed.width(), PixelRow(image, y));
+  }
+  return image;
+}
+
+// The colour bytes as stored: alpha, where a file has it, plays no part in
+// how a bitmap is shown, so it is not multiplied in.
+RasterImage FromTrueColour(const QImage& source, PixelDepth depth) {
+  const QImage pixels = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
+                            ? source
+                            : source.convertToFormat(QImage::Format_ARGB32);
+  RasterImage image;
+  SetPixelDepth(image, depth);
+  image.SetWidth(pixels.width());
+  image.SetHeight(pixels.height());
+  const int bytes = BytesPerPixel(depth);
+  for (int y = 0; y < pixels.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    std::uint8_t* out = PixelRow(image, y);
+    for (int x = 0; x < pixels.width(); ++x, out += bytes) {
+      out[0] = static_cast<std::uint8_t>(qBlue(in[x]));
+      out[1] = static_cast<std::uint8_t>(qGreen(in[x]));
+      out[2] = static_cast<std::uint8_t>(qRed(in[x]));
+      if (bytes == 4) out[3] = 0;
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+RasterImage DecodeBitmap(std::span<const std::uint8_t> data) {
+  const BitmapHeader header = ReadBitmapHeader(data);
+  if (data.size() > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max())) {
+    throw PictureError("Bitmap image is not valid");
+  }
+  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                                   static_cast<qsizetype>(data.size()));
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "bmp");
+  reader.setAutoDetectImageFormat(false);  // a bitmap file, or no picture at all
+  QImage decoded;
+  {
+    AllocationLimit limit(kQtLimitMegabytes);
+    decoded = reader.read();
+  }
+  if (decoded.isNull()) throw PictureError("Bitmap image is not valid");
+
+  if (decoded.format() == QImage::Format_Mono || decoded.format() == QImage::Format_MonoLSB) {
+    decoded = decoded.convertToFormat(QImage::Format_Indexed8);
+  }
+  if (decoded.format() == QImage::Format_Indexed8) return FromIndexed(decoded);
+  return FromTrueColour(decoded, header.bitsPerPixel == 32 ? PixelDepth::Bits32 : PixelDepth::Bits24);
+}
+
+}  // namespace mosalith

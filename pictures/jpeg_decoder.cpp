@@ -1,0 +1,228 @@
+#include "jpeg_decoder.h"
+
+#include <csetjmp>
+#include <stdexcept>
+#include <cstdio>  // jpeglib.h uses FILE and size_t without declaring them
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+// jerror.h needs jpeglib.h first.
+#include <jerror.h>
+
+#include "picture_limits.h"
+#include "picture_sources.h"
+
+namespace mosalith {
+namespace {
+
+constexpr std::size_t kReadSize = 4096;
+constexpr int kGrayLevels = 236;
+
+// libjpeg hands our callbacks pointers to its own structs; each of ours puts
+// the library's struct first so the pointer is also a pointer to ours.
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  bool tooManyScans;
+};
+
+struct SourceManager {
+  jpeg_source_mgr pub;
+  const JOCTET* data;
+  std::size_t size;
+  std::size_t position;
+};
+
+ErrorManager* Errors(j_common_ptr cinfo) { return reinterpret_cast<ErrorManager*>(cinfo->err); }
+SourceManager* Source(j_decompress_ptr cinfo) { return reinterpret_cast<SourceManager*>(cinfo->src); }
+
+// error_exit must not return. It jumps back to the Guarded step that called
+// into the library, which throws from there, outside libjpeg's C frames.
+[[noreturn]] void JumpOut(j_common_ptr cinfo) { std::longjmp(Errors(cinfo)->jump, 1); }
+
+// Warnings and trace messages: nothing is shown and decoding goes on.
+void DropMessage(j_common_ptr, int) {}
+void DropOutput(j_common_ptr) {}
+
+// Every scan of a progressive file walks the whole picture again; a small
+// hostile file with thousands of scans would keep the window busy for hours.
+void LimitScans(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
+    Errors(cinfo)->tooManyScans = true;
+    JumpOut(cinfo);
+  }
+}
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+// Hands out the in-memory data 4096 bytes at a time. When they run out after
+// at least one byte, a warning and an end-of-image marker follow, so data
+// that end early still give a picture of what was there.
+boolean FillInputBuffer(j_decompress_ptr cinfo) {
+  SourceManager* source = Source(cinfo);
+  if (source->position < source->size) {
+    const std::size_t n = std::min(kReadSize, source->size - source->position);
+    source->pub.next_input_byte = source->data + source->position;
+    source->pub.bytes_in_buffer = n;
+    source->position += n;
+    return TRUE;
+  }
+  if (source->position == 0) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+  WARNMS(cinfo, JWRN_JPEG_EOF);
+  static const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+  source->pub.next_input_byte = kEndOfImage;
+  source->pub.bytes_in_buffer = sizeof kEndOfImage;
+  return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr cinfo, long count) {
+  if (count <= 0) return;
+  jpeg_source_mgr* source = cinfo->src;
+  while (count > static_cast<long>(source->bytes_in_buffer)) {
+    count -= static_cast<long>(source->bytes_in_buffer);
+    FillInputBuffer(cinfo);  // never suspends
+  }
+  source->next_input_byte += count;
+  source->bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+// One decompressor over one piece of memory, released on every path.
+struct Decompressor {
+  explicit Decompressor(std::span<const std::uint8_t> data) {
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = JumpOut;
+    errors.pub.emit_message = DropMessage;
+    errors.pub.output_message = DropOutput;
+    source.pub.init_source = InitSource;
+    source.pub.fill_input_buffer = FillInputBuffer;
+    source.pub.skip_input_data = SkipInputData;
+    source.pub.resync_to_restart = jpeg_resync_to_restart;
+    source.pub.term_source = TermSource;
+    source.data = data.data();
+    source.size = data.size();
+    progress.progress_monitor = LimitScans;
+  }
+  Decompressor(const Decompressor&) = delete;
+  Decompressor& operator=(const Decompressor&) = delete;
+  // Safe also when creation failed half-way: the struct started zeroed.
+  ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+
+  jpeg_decompress_struct cinfo{};
+  ErrorManager errors{};
+  SourceManager source{};
+  jpeg_progress_mgr progress{};
+};
+
+[[noreturn]] void ThrowFailure(const ErrorManager& errors) {
+  if (errors.tooManyScans) {
+    throw PictureError("JPEG picture has too many scans (more than " + std::to_string(kMaxJpegScans) + ")");
+  }
+  throw PictureError("JPEG error #" + std::to_string(errors.pub.msg_code));
+}
+
+// Runs one step of library calls. A fatal error inside it lands back at the
+// setjmp here and is thrown only then. The step must own no object with a
+// destructor, since the jump skips its frame.
+template <typename Step>
+void Guarded(Decompressor& d, const Step& step) {
+  if (setjmp(d.errors.jump) != 0) ThrowFailure(d.errors);
+  step();
+}
+
+// Creates the decompressor and reads the header, up to the first scan.
+void Open(Decompressor& d) {
+  Guarded(d, [&d] {
+    jpeg_create_decompress(&d.cinfo);
+    d.cinfo.src = &d.source.pub;
+    d.cinfo.progress = &d.progress;
+    jpeg_read_header(&d.cinfo, TRUE);
+  });
+}
+
+std::vector<Rgb> GrayPalette(const jpeg_decompress_struct& cinfo) {
+  std::vector<Rgb> palette;
+  for (int i = 0; i < cinfo.actual_number_of_colors; ++i) {
+    const JSAMPLE level = cinfo.colormap[0][i];
+    palette.push_back(Rgb{level, level, level});
+  }
+  return palette;
+}
+
+// Four-component files come from print work and carry ink amounts. Without a
+// colour profile the plain conversion is R = (1 - C)(1 - K), G and B alike.
+// Files with an Adobe marker (Photoshop's) store the inks inverted.
+void CmykToBgr(const JSAMPLE* cmyk, int width, bool inverted, std::uint8_t* bgr) {
+  for (int x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    const auto paper = [inverted](JSAMPLE ink) { return inverted ? unsigned{ink} : 255u - ink; };
+    const unsigned k = paper(cmyk[3]);
+    bgr[0] = static_cast<std::uint8_t>((paper(cmyk[2]) * k + 127) / 255);
+    bgr[1] = static_cast<std::uint8_t>((paper(cmyk[1]) * k + 127) / 255);
+    bgr[2] = static_cast<std::uint8_t>((paper(cmyk[0]) * k + 127) / 255);
+  }
+}
+
+}  // namespace
+
+JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data) {
+  Decompressor d(data);
+  Open(d);
+  JpegHeader header;
+  header.width = static_cast<int>(d.cinfo.image_width);
+  header.height = static_cast<int>(d.cinfo.image_height);
+  header.components = d.cinfo.num_components;
+  header.grayscale = d.cinfo.jpeg_color_space == JCS_GRAYSCALE;
+  Guarded(d, [&d, &header] { header.progressive = jpeg_has_multiple_scans(&d.cinfo); });
+  return header;
+}
+
+RasterImage DecodeJpeg(std::span<const std::uint8_t> data) {
+  Decompressor d(data);
+  Open(d);
+  jpeg_decompress_struct& cinfo = d.cinfo;
+  // Before jpeg_start_decompress, which takes the library's whole-picture buffers.
+  CheckPictureSize(cinfo.image_width, cinfo.image_height);
+
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = 1;
+  cinfo.do_block_smoothing = TRUE;
+  // The library chose grayscale, RGB or CMYK from the file; integer DCT and
+  // smooth upsampling stay at its defaults.
+  const bool quantise = cinfo.out_color_space == JCS_GRAYSCALE;
+  const bool cmyk = cinfo.out_color_space == JCS_CMYK;
+  if (quantise) {
+    cinfo.quantize_colors = TRUE;
+    cinfo.desired_number_of_colors = kGrayLevels;
+  } else if (!cmyk) {
+    // The library's own RGB conversion, delivered in the raster image's byte
+    // order. A colour space it cannot turn into RGB fails as a JPEG error.
+    cinfo.out_color_space = JCS_EXT_BGR;
+  }
+
+  RasterImage image;
+  SetPixelDepth(image, quantise ? PixelDepth::Indexed8 : PixelDepth::Bits24);
+  Guarded(d, [&cinfo] { jpeg_start_decompress(&cinfo); });
+  const int expectedComponents = quantise ? 1 : cmyk ? 4 : 3;
+  if (cinfo.output_components != expectedComponents) throw std::logic_error("unexpected JPEG output components");
+  const int width = static_cast<int>(cinfo.output_width);
+  image.SetWidth(width);
+  image.SetHeight(static_cast<int>(cinfo.output_height));
+  if (quantise) image.SetPalette(GrayPalette(cinfo));
+
+  std::vector<JSAMPLE> inkRow(cmyk ? 4 * static_cast<std::size_t>(width) : 0);
+  const bool inverted = cinfo.saw_Adobe_marker;
+  Guarded(d, [&] {
+    while (cinfo.output_scanline < cinfo.output_height) {
+      const int r = static_cast<int>(cinfo.output_scanline);
+      JSAMPROW row = cmyk ? inkRow.data() : image.Row(r);
+      if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;  // cannot happen without suspension
+      if (cmyk) CmykToBgr(inkRow.data(), width, inverted, image.Row(r));
+    }
+    jpeg_finish_decompress(&cinfo);
+  });
+  return image;
+}
+
+}  // namespace mosalith

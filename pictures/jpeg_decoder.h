@@ -1,0 +1,37 @@
+#pragma once
+// JPEG decoding with libjpeg. Every fatal error of the library becomes a
+// PictureError "JPEG error #%d" with the library's own message code;
+// warnings are dropped and decoding goes on.
+
+#include <cstdint>
+#include <span>
+
+#include "raster/raster_image.h"
+
+namespace mosalith {
+
+struct JpegHeader {
+  int width = 0;
+  int height = 0;
+  int components = 0;
+  bool grayscale = false;
+  bool progressive = false;
+};
+
+// Reads up to the start of the first scan; decodes no pixels.
+JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data);
+
+// The whole picture, at full size:
+// - three components: 24 bits, each pixel blue, green, red;
+// - one component (grayscale): 8 bits with a gray colour table of at most
+//   236 levels, reduced by the library;
+// - four components (CMYK, YCCK): converted to 24-bit RGB.
+// Data that end early are completed with an end-of-image marker. Fails with
+// "Picture too large: ..." (CheckPictureSize) before any pixel memory is
+// taken, and with "JPEG picture has too many scans (more than 500)" for a
+// progressive file whose scans would make decoding run for hours.
+RasterImage DecodeJpeg(std::span<const std::uint8_t> data);
+
+inline constexpr int kMaxJpegScans = 500;
+
+}  // namespace mosalith

@@ -1,0 +1,21 @@
+#pragma once
+// Limits on what a picture file may claim, checked from its header before any
+// pixel memory is taken, so a damaged or hostile file fails with a message
+// instead of exhausting memory.
+
+#include <cstdint>
+
+namespace mosalith {
+
+// 128 Mi pixels (for example 16384 x 8192): well above any photograph people
+// load, and at 24 bits 384 MiB, inside what the raster layer accepts.
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 27;
+
+// A picture file is read whole; beyond this it is refused unread.
+inline constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{1} << 30;
+
+// Fails with "Picture too large: W x H pixels (at most 134217728 pixels)"
+// when width x height exceeds kMaxPicturePixels.
+void CheckPictureSize(std::int64_t width, std::int64_t height);
+
+}  // namespace mosalith

@@ -1,0 +1,73 @@
+#include "picture_loader.h"
+
+#include <memory>
+#include <vector>
+
+#include "bitmap_header.h"
+#include "foreign_graphics.h"
+#include "jpeg_decoder.h"
+#include "picture_file.h"
+#include "picture_sources.h"
+
+namespace mosalith {
+namespace {
+
+enum class Kind { Bitmap, Icon, Metafile, Jpeg };
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+Kind KindOf(std::string_view extension) {
+  struct Entry {
+    std::string_view extension;
+    Kind kind;
+  };
+  static constexpr Entry kTable[] = {{"bmp", Kind::Bitmap},   {"ico", Kind::Icon},  {"wmf", Kind::Metafile},
+                                     {"emf", Kind::Metafile}, {"jpeg", Kind::Jpeg}, {"jpg", Kind::Jpeg}};
+  for (const Entry& entry : kTable) {
+    if (EqualsIgnoringCase(extension, entry.extension)) return entry.kind;
+  }
+  throw PictureError("Unknown picture file extension (." + std::string(extension) + ")");
+}
+
+}  // namespace
+
+std::string_view FileExtension(std::string_view fileName) {
+  const std::size_t slash = fileName.find_last_of('/');
+  const std::string_view base = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+  const std::size_t dot = base.find_last_of('.');
+  return dot == std::string_view::npos ? std::string_view{} : base.substr(dot + 1);
+}
+
+void LoadPictureFile(const std::string& fileName, PictureHolder& holder, BitmapDecoder decodeBitmap) {
+  const Kind kind = KindOf(FileExtension(fileName));  // before the file is opened
+  std::vector<std::uint8_t> data = ReadPictureFile(fileName);
+  // Each graphic is made whole before it replaces the holder's, so a failed
+  // load leaves the previous picture in place.
+  switch (kind) {
+    case Kind::Bitmap:
+      if (data.empty()) {
+        holder.SetBitmap(RasterImage{});  // an empty bitmap file is an empty picture
+      } else {
+        ReadBitmapHeader(data);
+        holder.SetBitmap(decodeBitmap(data));
+      }
+      return;
+    case Kind::Icon: holder.SetGraphic(std::make_unique<IconPicture>(std::move(data))); return;
+    case Kind::Metafile: holder.SetGraphic(std::make_unique<Metafile>(std::move(data))); return;
+    case Kind::Jpeg: holder.SetGraphic(std::make_unique<JpegPicture>(std::move(data))); return;
+  }
+}
+
+void LoadJpegFile(const std::string& fileName, RasterImage& target) {
+  RasterImage decoded = DecodeJpeg(ReadPictureFile(fileName));
+  AssignImage(target, std::move(decoded));
+}
+
+}  // namespace mosalith
