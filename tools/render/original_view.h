@@ -1,0 +1,15 @@
+#pragma once
+// The original view's picture: the source picture stretched to 480 x 360 with
+// the red frame around the 80 x 80 cut-out. Plain C++, so the window and the
+// command-line renderer draw it with the same code.
+
+#include "raster/raster_image.h"
+
+namespace mosalith {
+
+// A new 480 x 360 device image. The 1-pixel frame lies on columns cutX and
+// cutX + 80 and rows cutY and cutY + 80: its right and bottom lines fall one
+// pixel outside the cut-out, and outside the picture at cutX = 400 or cutY = 280.
+RasterImage DrawOriginalView(const RasterImage& source, int cutX, int cutY);
+
+}  // namespace mosalith

@@ -1,0 +1,179 @@
+#include "render_options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "pattern/compose.h"
+
+namespace mosalith {
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A whole number in decimal digits with an optional minus sign, nothing else.
+std::optional<int> WholeNumber(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+int ParseMethod(std::string_view text) {
+  const std::optional<int> n = WholeNumber(text);
+  if (!n || *n < kSquareTurn || *n > kTriangleTurn) {
+    throw UsageError("--method must be a whole number from 0 to 5, not " + Quoted(text));
+  }
+  return *n;
+}
+
+int ParseFields(std::string_view text) {
+  if (text == "16") return 16;
+  if (text == "36") return 36;
+  throw UsageError("--fields must be 16 or 36, not " + Quoted(text));
+}
+
+void ParseCut(std::string_view text, RenderOptions& options) {
+  const std::size_t comma = text.find(',');
+  const std::optional<int> x = WholeNumber(text.substr(0, comma));
+  const std::optional<int> y = comma == std::string_view::npos ? std::nullopt : WholeNumber(text.substr(comma + 1));
+  if (!x || !y) throw UsageError("--cut must be two whole numbers X,Y, not " + Quoted(text));
+  if (*x < 0 || *x > kMaxCutX || *y < 0 || *y > kMaxCutY) {
+    throw UsageError("--cut X,Y must lie within 0..400 and 0..280, not " + Quoted(text));
+  }
+  options.cutX = *x;
+  options.cutY = *y;
+}
+
+RenderView ParseView(std::string_view text) {
+  if (text == "pattern") return RenderView::Pattern;
+  if (text == "original") return RenderView::Original;
+  if (text == "source") return RenderView::Source;
+  throw UsageError("--view must be pattern, original or source, not " + Quoted(text));
+}
+
+}  // namespace
+
+std::string UsageText(const std::vector<std::string>& catalogue) {
+  std::string samples;
+  std::size_t lineLength = 0;
+  for (std::size_t i = 0; i < catalogue.size(); ++i) {
+    const std::string& entry = catalogue[i];
+    const std::size_t tab = entry.find('\t');
+    std::string item = tab == std::string::npos ? entry : entry.substr(0, tab) + " (" + entry.substr(tab + 1) + ")";
+    if (i + 1 < catalogue.size()) item += ",";
+    if (lineLength > 0 && lineLength + 1 + item.size() > 76) {
+      samples += "\n                    ";
+      lineLength = 0;
+    } else if (lineLength > 0) {
+      samples += " ";
+      ++lineLength;
+    }
+    samples += item;
+    lineLength += item.size();
+  }
+  return "Usage: mosalith-render [--method N] [--fields 16|36] [--cut X,Y] [--view pattern|original|source]\n"
+         "                       (--sample NAME | INPUT) OUTPUT\n"
+         "\n"
+         "Builds a Mosalith pattern (or the original view) from a picture file or a\n"
+         "built-in sample and writes it to OUTPUT, a .png or .bmp file.\n"
+         "\n"
+         "  --method N      the method, 0 to 5 (default 3):\n"
+         "                    0 Quadrat - Drehung      1 Quadrat - Drehung II\n"
+         "                    2 Quadrat - Spiegelung   3 Quadrat - Spiegelung II\n"
+         "                    4 Dreieck - Spiegelung   5 Dreieck - Drehung\n"
+         "  --fields 16|36  16 fields: 320 x 320 pixels (default); 36 fields: 480 x 480\n"
+         "  --cut X,Y       top-left corner of the 80 x 80 cut-out in the picture scaled\n"
+         "                  to 480 x 360; X 0..400, Y 0..280 (default 0,0)\n"
+         "  --view VIEW     pattern (default); original: the 480 x 360 view with the red\n"
+         "                  frame; source: the picture as loaded, at its own size\n"
+         "  --sample NAME   a built-in sample, by name or number, instead of INPUT:\n"
+         "                    " + samples + "\n"
+         "  INPUT           a picture file: a name ending in .bmp is read as a Windows\n"
+         "                  bitmap, any other as JPEG\n"
+         "  --help          show this text\n"
+         "\n"
+         "Exit status: 0 written; 1 the picture could not be loaded or the file not\n"
+         "written; 2 bad arguments.\n";
+}
+
+std::optional<std::string> FindSampleEntry(std::string_view name, const std::vector<std::string>& catalogue) {
+  for (const std::string& entry : catalogue) {
+    const std::string_view text(entry);
+    const std::size_t tab = text.find('\t');
+    const std::string_view displayName = text.substr(0, tab);
+    const std::string_view number = tab == std::string_view::npos ? std::string_view() : text.substr(tab + 1);
+    if (EqualNoCase(name, displayName) || (!number.empty() && name == number)) return entry;
+  }
+  return std::nullopt;
+}
+
+RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const std::vector<std::string>& catalogue) {
+  RenderOptions options;
+  std::vector<std::string_view> operands;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return options;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    if (name != "--method" && name != "--fields" && name != "--cut" && name != "--view" && name != "--sample") {
+      throw UsageError("unknown option " + Quoted(name));
+    }
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      throw UsageError("option " + std::string(name) + " needs a value");
+    }
+    if (name == "--method") {
+      options.method = ParseMethod(value);
+    } else if (name == "--fields") {
+      options.fields = ParseFields(value);
+    } else if (name == "--cut") {
+      ParseCut(value, options);
+    } else if (name == "--view") {
+      options.view = ParseView(value);
+    } else {
+      options.sampleEntry = FindSampleEntry(value, catalogue);
+      if (!options.sampleEntry) throw UsageError("unknown sample " + Quoted(value));
+    }
+  }
+
+  const std::size_t wanted = options.sampleEntry ? 1 : 2;
+  if (operands.size() < wanted) {
+    throw UsageError(operands.empty() && wanted == 2 ? "missing operands INPUT and OUTPUT" : "missing operand OUTPUT");
+  }
+  if (operands.size() > wanted) {
+    throw UsageError(options.sampleEntry ? "too many operands: with --sample only OUTPUT is given"
+                                         : "too many operands: only INPUT and OUTPUT are given");
+  }
+  if (!options.sampleEntry) options.input = operands.front();
+  options.output = operands.back();
+  const std::optional<ImageFileFormat> format = FormatForFileName(options.output);
+  if (!format) throw UsageError("OUTPUT must end in .png or .bmp, not " + Quoted(options.output));
+  options.format = *format;
+  return options;
+}
+
+}  // namespace mosalith

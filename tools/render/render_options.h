@@ -1,0 +1,49 @@
+#pragma once
+// The renderer's command line.
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image_files.h"
+
+namespace mosalith {
+
+// Bad arguments; what() is the one-line reason shown above the usage.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class RenderView { Pattern, Original, Source };
+
+struct RenderOptions {
+  bool help = false;
+  int method = 3;  // "Quadrat - Spiegelung II"
+  int fields = 16;
+  int cutX = 0;
+  int cutY = 0;
+  RenderView view = RenderView::Pattern;
+  std::optional<std::string> sampleEntry;  // the catalogue entry ("Felsendom\t62") when --sample was given
+  std::string input;                       // the picture file otherwise
+  std::string output;
+  ImageFileFormat format = ImageFileFormat::Png;
+};
+
+// The usage text, ending in a newline; it lists the samples of the catalogue.
+std::string UsageText(const std::vector<std::string>& catalogue);
+
+// Parses the arguments after the program name. Options may come before,
+// between or after the operands, as "--name value" or "--name=value"; "--"
+// ends the options. A sample is found by its display name or its number,
+// without regard to letter case. Throws UsageError.
+RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const std::vector<std::string>& catalogue);
+
+// The catalogue entry whose display name or number is name (letter case
+// ignored), or nothing.
+std::optional<std::string> FindSampleEntry(std::string_view name, const std::vector<std::string>& catalogue);
+
+}  // namespace mosalith
