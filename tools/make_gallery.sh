@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Renders the six methods at 36 fields from one sample into docs/gallery/,
+# with the original view that shows the cut-out, for the README.
+#
+#   tools/make_gallery.sh [SAMPLE [X,Y]]     (defaults: Felsendom 210,105)
+#
+# Needs build/bin/mosalith-render (or MOSALITH_RENDER=path).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+render=${MOSALITH_RENDER:-build/bin/mosalith-render}
+sample=${1:-Felsendom}
+cut=${2:-210,105}
+[ -x "$render" ] || { echo "$render is missing: build it first" >&2; exit 1; }
+
+out=docs/gallery
+mkdir -p "$out"
+# In the order of the window's method group, "Quadrat - Drehung" to "Dreieck - Drehung".
+names=(quadrat-drehung quadrat-drehung-ii quadrat-spiegelung quadrat-spiegelung-ii dreieck-spiegelung dreieck-drehung)
+"$render" --sample "$sample" --cut "$cut" --view original "$out/original.png"
+for method in "${!names[@]}"; do
+  "$render" --sample "$sample" --cut "$cut" --method "$method" --fields 36 "$out/$method-${names[method]}.png"
+done
+echo "Wrote $out/original.png and six patterns from \"$sample\", cut-out at $cut."
