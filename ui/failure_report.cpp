@@ -1,0 +1,18 @@
+#include "failure_report.h"
+
+#include <QMessageBox>
+
+#include "app/failure_text.h"
+
+namespace mosalith {
+
+QString FailureReportMessage(const char* message) {
+  return QString::fromStdString(FailureReportText(message ? message : ""));
+}
+
+void ShowFailureReport(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+}  // namespace mosalith

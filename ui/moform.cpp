@@ -1,0 +1,342 @@
+#include "moform.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "failure_report.h"
+#include "paint_box.h"
+#include "panel.h"
+#include "pattern/compose.h"
+#include "picture_dialog.h"
+#include "pictures/picture_sources.h"
+#include "radio_group.h"
+#include "raster/drawing.h"
+#include "sample_list.h"
+
+namespace mosalith {
+
+std::int32_t CutX = 0;
+std::int32_t CutY = 0;
+std::int32_t GrabX = 0;
+std::int32_t GrabY = 0;
+bool DragActive = false;
+
+namespace {
+
+constexpr QColor kWhite(255, 255, 255);
+constexpr QColor kLightGrey(240, 240, 240);  // the list's and the bottom panel's colour
+constexpr QColor kNavy(0, 0, 128);
+constexpr QColor kBlack(0, 0, 0);
+
+// Verdana where it is installed, else the nearest face; sizes in pixels so
+// that nothing follows the screen's text size.
+QFont PixelFont(int pixels, bool bold = false, bool italic = false) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  font.setItalic(italic);
+  return font;
+}
+
+void SetTextColour(QWidget* widget, QColor colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  palette.setColor(QPalette::Text, colour);
+  widget->setPalette(palette);
+}
+
+// Labels take the width of their text, as wide as the face that stands in
+// for Verdana needs.
+void PlaceLabel(QLabel* label, int left, int top, int height) {
+  label->setGeometry(left, top, label->fontMetrics().horizontalAdvance(label->text()) + 1, height);
+}
+
+int MouseX(const QMouseEvent* event) { return static_cast<int>(std::floor(event->position().x())); }
+int MouseY(const QMouseEvent* event) { return static_cast<int>(std::floor(event->position().y())); }
+
+}  // namespace
+
+Tmoform::Tmoform(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("moform"));
+  setWindowTitle(QString::fromLatin1(kApplicationTitle));
+  setFixedSize(1029, 652);  // the client area; the frame cannot resize it
+  setFont(PixelFont(12));
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, kLightGrey);
+  palette.setColor(QPalette::WindowText, kBlack);
+  setPalette(palette);
+  ShowFailure = [this](const QString& text) { ShowFailureReport(this, text); };
+
+  CreateComponents();
+  NameComponents();
+  WireEvents();
+  // The first layout: the outermost panel fills the client area and every
+  // aligned panel below it takes its size; Panel4's first size runs
+  // Panel51Resize.
+  Panel6->ApplyBounds(QRect(0, 0, 1029, 652));
+}
+
+Tmoform::~Tmoform() = default;
+
+void Tmoform::CreateComponents() {
+  LadenD = new OpenPictureDialog(this);
+  LadenD->SetFilter(QStringLiteral("JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp"));
+
+  // Aligned panels start without a size in the aligned direction; the first
+  // layout gives it to them.
+  Panel6 = new Panel(this, Panel::Align::Client, kWhite);
+  mosalith = new Panel(Panel6, Panel::Align::Client, kWhite);
+  Panel1 = new Panel(mosalith, Panel::Align::Bottom, kLightGrey);
+  Panel1->setGeometry(0, 0, 0, 113);
+  Panel1->SetRaisedBevel(1);
+
+  Label1 = new QLabel(QStringLiteral("Beispielbilder"), Panel1);
+  Label1->setFont(PixelFont(12, true));
+  SetTextColour(Label1, kNavy);
+  PlaceLabel(Label1, 88, 16, 14);
+  Label2 = new QLabel(QStringLiteral("Ausschnitt mit der Maus verschieben"), Panel1);
+  PlaceLabel(Label2, 768, 64, 14);
+
+  Button1 = new QPushButton(QStringLiteral("Abbildung laden"), Panel1);
+  Button1->setGeometry(24, 40, 154, 25);
+
+  Liste = new SampleList(Panel1, 14);
+  Liste->setGeometry(192, 16, 201, 74);
+  // A two-pixel sunken edge leaves room for exactly five entries of 14.
+  Liste->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Liste->setLineWidth(2);
+  Liste->setFont(PixelFont(12));
+  QPalette listPalette = Liste->palette();
+  listPalette.setColor(QPalette::Base, kLightGrey);
+  listPalette.setColor(QPalette::Text, kBlack);
+  Liste->setPalette(listPalette);
+  QStringList entries;
+  for (const std::string& entry : SampleCatalogue()) entries << QString::fromStdString(entry);
+  Liste->AddSorted(entries);
+
+  auswahl1 = new RadioGroup(Panel1, QStringLiteral("Transformationsverfahren"),
+                            {QStringLiteral("Quadrat - Drehung"), QStringLiteral("Quadrat - Drehung II"),
+                             QStringLiteral("Quadrat - Spiegelung "), QStringLiteral("Quadrat - Spiegelung II"),
+                             QStringLiteral("Dreieck - Spiegelung"), QStringLiteral("Dreieck - Drehung")},
+                            2);
+  auswahl1->setGeometry(400, 16, 353, 73);
+  auswahl1->SetItemIndex(3);
+  auswahl2 = new RadioGroup(Panel1, QStringLiteral("Größe"),
+                            {QStringLiteral("16 Felder"), QStringLiteral("36 Felder")}, 2);
+  auswahl2->setGeometry(768, 16, 193, 41);
+  auswahl2->SetItemIndex(0);
+
+  Panel2 = new Panel(mosalith, Panel::Align::Client, kWhite);
+  Panel3 = new Panel(Panel2, Panel::Align::Right, kWhite);
+  Panel3->setGeometry(0, 0, 490, 0);
+  PBrechts = new PaintBox(Panel3);
+  PBrechts->setGeometry(5, 16, 480, 360);
+  Panel7 = new Panel(Panel3, Panel::Align::Top, kWhite);
+  Panel7->setGeometry(0, 0, 0, 40);
+  Panel7->SetCaption(QStringLiteral("Originalbild"));
+  Panel7->setFont(PixelFont(16, true, true));
+  SetTextColour(Panel7, kNavy);
+
+  Panel4 = new Panel(Panel2, Panel::Align::Client, kWhite);
+  PBlinks = new PaintBox(Panel4);
+  PBlinks->setGeometry(8, 32, 320, 320);
+  Panel5 = new Panel(Panel4, Panel::Align::Top, kWhite);
+  Panel5->setGeometry(0, 0, 0, 40);
+  Panel5->SetCaption(QStringLiteral("Mosalithbild"));
+  Panel5->setFont(PixelFont(16, true, true));
+  SetTextColour(Panel5, kNavy);
+
+  // Keyboard focus: the list, the two groups, the button.
+  QWidget* previous = Liste;
+  auto chain = [&previous](QWidget* next) {
+    QWidget::setTabOrder(previous, next);
+    previous = next;
+  };
+  for (int i = 0; i < auswahl1->Count(); ++i) chain(auswahl1->Button(i));
+  for (int i = 0; i < auswahl2->Count(); ++i) chain(auswahl2->Button(i));
+  chain(Button1);
+  Liste->setFocus();
+}
+
+void Tmoform::NameComponents() {
+  const std::pair<QObject*, const char*> names[] = {
+      {LadenD, "LadenD"},   {Panel6, "Panel6"},     {mosalith, "mosalith"}, {Panel1, "Panel1"},
+      {Label1, "Label1"},   {Label2, "Label2"},     {Button1, "Button1"},   {Liste, "Liste"},
+      {auswahl1, "auswahl1"}, {auswahl2, "auswahl2"}, {Panel2, "Panel2"},   {Panel3, "Panel3"},
+      {PBrechts, "PBrechts"}, {Panel7, "Panel7"},   {Panel4, "Panel4"},     {PBlinks, "PBlinks"},
+      {Panel5, "Panel5"},
+  };
+  for (const auto& [component, name] : names) component->setObjectName(QString::fromLatin1(name));
+}
+
+void Tmoform::WireEvents() {
+  Liste->OnClick = [this] { RunHandler([this] { ListeClick(Liste); }); };
+  connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(Button1); }); });
+  auswahl1->OnClick = [this] { RunHandler([this] { PBrechtsPaint(auswahl1); }); };
+  auswahl2->OnClick = [this] { RunHandler([this] { auswahl2Click(auswahl2); }); };
+  PBrechts->OnPaint = [this] { RunHandler([this] { PBrechtsPaint(PBrechts); }); };
+  PBrechts->OnMouseDown = [this](QMouseEvent* e) {
+    RunHandler([&] { PB3MDown(PBrechts, e->button(), e->modifiers(), MouseX(e), MouseY(e)); });
+  };
+  PBrechts->OnMouseMove = [this](QMouseEvent* e) {
+    RunHandler([&] { PB3MMove(PBrechts, e->modifiers(), MouseX(e), MouseY(e)); });
+  };
+  PBrechts->OnMouseUp = [this](QMouseEvent* e) {
+    RunHandler([&] { PB3MUp(PBrechts, e->button(), e->modifiers(), MouseX(e), MouseY(e)); });
+  };
+  Panel4->OnResize = [this] { RunHandler([this] { Panel51Resize(Panel4); }); };
+  PBlinks->OnPaint = [this] { RunHandler([this] { PBlinksPaint(PBlinks); }); };
+}
+
+void Tmoform::RunHandler(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& failure) {
+    ReportFailure(FailureReportMessage(failure.what()));
+  } catch (...) {
+    ReportFailure(FailureReportMessage("Unknown failure"));
+  }
+}
+
+void Tmoform::ReportFailure(const QString& text) {
+  // The message box takes the mouse: the hold ends as with a release.
+  DragActive = false;
+  if (PaintBox::PaintingNow() || deferReports_) {
+    // Not inside a paint, nor before the window is on the screen: the report
+    // follows as soon as the event loop runs again.
+    QMetaObject::invokeMethod(this, [this, text] { ShowFailure(text); }, Qt::QueuedConnection);
+    return;
+  }
+  ShowFailure(text);
+}
+
+void Tmoform::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (activated_) return;
+  activated_ = true;
+  // Centred on the screen when first shown.
+  if (const QScreen* screen = this->screen()) {
+    const QRect area = screen->geometry();
+    move(area.x() + std::max(0, (area.width() - width()) / 2), area.y() + std::max(0, (area.height() - height()) / 2));
+  }
+  // The first show is the one moment that always comes after the first
+  // layout and before the first paint; Qt may activate the window later, or
+  // without a window manager not at all. Later activations change nothing.
+  deferReports_ = true;
+  RunHandler([this] { FormActivate(this); });
+  deferReports_ = false;
+}
+
+void Tmoform::Panel51Resize(QObject*) {
+  if (Panel1->width() >= 1040) {
+    Panel3->SetWidth(Panel1->width() / 2);
+  } else {
+    Panel3->SetWidth(520);
+  }
+  PBrechts->move(PBrechts->x(), (Panel2->height() - 360) / 2);
+  PBrechts->move((Panel3->width() - 480) / 2, PBrechts->y());
+  PBlinks->move((Panel4->width() - 320) / 2, PBlinks->y());
+  PBlinks->move(PBlinks->x(), (Panel4->height() - 320) / 2);
+}
+
+void Tmoform::FormActivate(QObject* Sender) {
+  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+  const auto msOfDay = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 86'400'000;
+  random_.seed(static_cast<std::mt19937::result_type>(msOfDay));
+  GrabX = 0;
+  GrabY = 0;
+  CutX = 0;
+  CutY = 0;
+  DragActive = false;
+  if (Liste->count() > 0) {
+    std::uniform_int_distribution<int> pick(0, Liste->count() - 1);
+    Liste->SetItemIndex(pick(random_));
+  }
+  ListeClick(Sender);
+}
+
+void Tmoform::ListeClick(QObject* Sender) {
+  const int index = Liste->ItemIndex();
+  if (index < 0) return;  // nothing selected, nothing to load
+  LoadSampleJpeg(SampleResourceName(Liste->Entry(index).toStdString()), Image3);
+  PBrechtsPaint(Sender);
+}
+
+void Tmoform::Button1Click(QObject* Sender) {
+  if (!LadenD->Execute()) return;
+  const std::string fileName = QFile::encodeName(LadenD->FileName()).toStdString();
+  if (LadenD->FilterIndex() == 1) LoadJpegFile(fileName, Image3.Bitmap());
+  if (LadenD->FilterIndex() == 2) LoadPictureFile(fileName, Image3);
+  PBrechtsPaint(Sender);
+}
+
+void Tmoform::auswahl2Click(QObject* Sender) {
+  const int size = auswahl2->ItemIndex() == 0 ? 320 : 480;
+  PBlinks->setGeometry((Panel4->width() - size) / 2, (Panel4->height() - size) / 2, size, size);
+  PBrechtsPaint(Sender);
+}
+
+void Tmoform::PBrechtsPaint(QObject* Sender) {
+  RasterImage view = RasterImage::Sized(PBrechts->width(), PBrechts->height());
+  StampScaled(view, Rect{0, 0, kViewWidth, kViewHeight}, Image3.Bitmap());
+  view.Canvas().brushStyle = BrushStyle::bsClear;
+  view.Canvas().penColor = clRed;
+  DrawRectangle(view, CutX, CutY, CutX + 81, CutY + 81);
+  Stamp(PBrechts->Canvas(), 0, 0, view);
+  PBrechts->Present();
+  PBlinksPaint(Sender);
+}
+
+void Tmoform::PBlinksPaint(QObject*) {
+  const RasterImage pattern = ComposePattern(PatternRequest{
+      .source = Image3.Bitmap(),
+      .cutX = CutX,
+      .cutY = CutY,
+      .method = auswahl1->ItemIndex(),
+      .fieldCount = auswahl2->ItemIndex(),
+      .viewWidth = PBlinks->width(),
+      .viewHeight = PBlinks->height(),
+      .tileHolder = Image1,
+      .rosetteHolder = Image2,
+  });
+  Stamp(PBlinks->Canvas(), 0, 0, pattern);
+  PBlinks->Present();
+}
+
+void Tmoform::PB3MDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+  // The hit area is one pixel right of and below the cut-out: it takes the
+  // frame's right and bottom lines but not its left and top ones.
+  if (X > CutX && X < CutX + 81 && Y > CutY && Y < CutY + 81) {
+    GrabX = X - CutX;
+    GrabY = Y - CutY;
+    DragActive = true;
+  }
+}
+
+void Tmoform::PB3MMove(QObject* Sender, Qt::KeyboardModifiers, int X, int Y) {
+  if (!DragActive) return;
+  CutX = X - GrabX;
+  CutY = Y - GrabY;
+  if (CutX < 0) CutX = 0;
+  if (CutY < 0) CutY = 0;
+  if (CutX > kMaxCutX) CutX = kMaxCutX;
+  if (CutY > kMaxCutY) CutY = kMaxCutY;
+  PBrechtsPaint(Sender);  // also when the clamps kept the frame where it was
+}
+
+void Tmoform::PB3MUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { DragActive = false; }
+
+}  // namespace mosalith

@@ -1,0 +1,97 @@
+#pragma once
+// The main window "Mosalith": the picture list, the method and size groups,
+// the original view with the cut-out frame and the pattern view.
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <random>
+
+#include "raster/picture_holder.h"
+
+class QLabel;
+class QMouseEvent;
+class QPushButton;
+
+namespace mosalith {
+
+class OpenPictureDialog;
+class PaintBox;
+class Panel;
+class RadioGroup;
+class SampleList;
+
+// The cut-out's top-left corner in the 480 x 360 original view (0..400,
+// 0..280) and the drag state: where inside the frame the pointer took hold.
+extern std::int32_t CutX;
+extern std::int32_t CutY;
+extern std::int32_t GrabX;
+extern std::int32_t GrabY;
+extern bool DragActive;
+
+class Tmoform : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Tmoform(QWidget* parent = nullptr);
+  ~Tmoform() override;
+
+  // The event handlers. Each takes the object that raised the event and
+  // ignores it. A failure leaving a handler that an event ran is reported by
+  // RunHandler.
+  void Panel51Resize(QObject* Sender);
+  void ListeClick(QObject* Sender);
+  void PBrechtsPaint(QObject* Sender);
+  void PBlinksPaint(QObject* Sender);
+  void PB3MDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void PB3MMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+  void PB3MUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void Button1Click(QObject* Sender);
+  void auswahl2Click(QObject* Sender);
+  void FormActivate(QObject* Sender);
+
+  // Runs a handler for an event; a failure leaving it ends any mouse hold and
+  // is reported (after the paint in progress, when it comes from a paint).
+  void RunHandler(const std::function<void()>& handler);
+
+  // Where failure reports go; a message box unless replaced (tests record them).
+  std::function<void(const QString&)> ShowFailure;
+
+  // The components, in the order of the window description.
+  OpenPictureDialog* LadenD;
+  Panel* Panel6;
+  Panel* mosalith;
+  Panel* Panel1;
+  PictureHolder Image3{480, 360};  // the source picture
+  PictureHolder Image1{80, 80};    // the cut-out tile
+  QLabel* Label1;
+  QLabel* Label2;
+  PictureHolder Image2{160, 160};  // the rosette
+  QPushButton* Button1;
+  SampleList* Liste;
+  RadioGroup* auswahl1;
+  RadioGroup* auswahl2;
+  Panel* Panel2;
+  Panel* Panel3;
+  PaintBox* PBrechts;
+  Panel* Panel7;
+  Panel* Panel4;
+  PaintBox* PBlinks;
+  Panel* Panel5;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void CreateComponents();
+  void NameComponents();
+  void WireEvents();
+  void ReportFailure(const QString& text);
+
+  bool activated_ = false;
+  bool deferReports_ = false;  // while the window is being shown
+  std::mt19937 random_;
+};
+
+}  // namespace mosalith

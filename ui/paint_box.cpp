@@ -1,0 +1,72 @@
+#include "paint_box.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "raster_to_qimage.h"
+
+namespace mosalith {
+
+int PaintBox::paintDepth_ = 0;
+
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
+  // Every paint covers the whole box, so Qt need not clear it first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+RasterImage& PaintBox::Canvas() {
+  if (backing_.Width() != width() || backing_.Height() != height() || backing_.Depth() != PixelDepth::Device) {
+    backing_ = RasterImage::Sized(width(), height());
+  }
+  return backing_;
+}
+
+void PaintBox::Present() {
+  ++presentCount_;
+  if (inOwnPaint_) return;  // the paint in progress shows it when OnPaint returns
+  if (PaintingNow()) {
+    update();
+  } else {
+    repaint();
+  }
+}
+
+void PaintBox::paintEvent(QPaintEvent*) {
+  if (OnPaint) {
+    inOwnPaint_ = true;
+    ++paintDepth_;
+    struct Leave {
+      PaintBox* box;
+      ~Leave() {
+        box->inOwnPaint_ = false;
+        --paintDepth_;
+      }
+    } leave{this};
+    OnPaint();  // reports its own failures; the backing then keeps the last good picture
+  }
+  QPainter painter(this);
+  const QImage shown = ViewOf(backing_);
+  painter.drawImage(0, 0, shown);
+  // Whatever the backing image does not cover (a size change that has not
+  // been drawn yet) shows white, the colour of a new raster image.
+  if (shown.width() < width()) painter.fillRect(shown.width(), 0, width() - shown.width(), height(), Qt::white);
+  if (shown.height() < height()) painter.fillRect(0, shown.height(), width(), height() - shown.height(), Qt::white);
+}
+
+void PaintBox::mousePressEvent(QMouseEvent* event) {
+  if (OnMouseDown) OnMouseDown(event);
+}
+
+// The second press of a double click is a press like any other.
+void PaintBox::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void PaintBox::mouseMoveEvent(QMouseEvent* event) {
+  if (OnMouseMove) OnMouseMove(event);
+}
+
+void PaintBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (OnMouseUp) OnMouseUp(event);
+}
+
+}  // namespace mosalith

@@ -1,0 +1,57 @@
+#pragma once
+// A paint box: a widget that shows a backing raster image of its own size.
+// Handlers draw into the backing image and present it, so the new state is
+// on the screen when they return; a paint request of the window system runs
+// the box's OnPaint first and then shows the backing image.
+
+#include <QWidget>
+#include <functional>
+
+#include "raster/raster_image.h"
+
+class QMouseEvent;
+
+namespace mosalith {
+
+class PaintBox : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PaintBox(QWidget* parent);
+
+  // The backing image, device depth, the box's current size (white when the
+  // size has just changed).
+  RasterImage& Canvas();
+  const RasterImage& Backing() const { return backing_; }
+
+  // Shows the backing image: at once, or, while any paint box is being
+  // painted, with the next paint (Qt paints one widget at a time).
+  void Present();
+
+  // How often the backing image was presented: a redraw counter for tests
+  // and for checking that an event redrew nothing.
+  int PresentCount() const { return presentCount_; }
+
+  // True while a paint box runs its OnPaint for a paint request.
+  static bool PaintingNow() { return paintDepth_ > 0; }
+
+  std::function<void()> OnPaint;
+  std::function<void(QMouseEvent*)> OnMouseDown;
+  std::function<void(QMouseEvent*)> OnMouseMove;
+  std::function<void(QMouseEvent*)> OnMouseUp;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  RasterImage backing_;
+  bool inOwnPaint_ = false;
+  int presentCount_ = 0;
+  static int paintDepth_;
+};
+
+}  // namespace mosalith

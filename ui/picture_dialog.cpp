@@ -1,0 +1,171 @@
+#include "picture_dialog.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/failure_text.h"
+#include "pictures/picture_sources.h"
+#include "raster_to_qimage.h"
+
+namespace mosalith {
+
+PreviewPicture LoadPreviewPicture(const QString& fileName) {
+  const std::string name = QFile::encodeName(fileName).toStdString();
+  const QString extension = QFileInfo(fileName).suffix().toLower();
+  try {
+    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg")) {
+      RasterImage image;
+      LoadJpegFile(name, image);
+      return {CopyOf(image), {}};
+    }
+    PictureHolder holder(0, 0);
+    LoadPictureFile(name, holder);  // checks the file, and fails as the loader would
+    if (holder.HoldsBitmap()) {
+      if (holder.Bitmap().Empty()) return {{}, QStringLiteral("Die Datei enthält kein Bild.")};
+      return {CopyOf(holder.Bitmap()), {}};
+    }
+    if (extension == QLatin1String("ico")) {
+      QImageReader reader(fileName, "ico");
+      const QImage icon = reader.read();
+      if (!icon.isNull()) return {icon, {}};
+      return {{}, QStringLiteral("Icon image is not valid.")};
+    }
+    return {{}, QStringLiteral("Für Metadateien gibt es keine Vorschau.")};
+  } catch (const std::exception& failure) {
+    return {{}, QString::fromStdString(FailureReportText(failure.what()))};
+  }
+}
+
+PreviewImage::PreviewImage(QWidget* parent) : QWidget(parent) { setMinimumSize(160, 120); }
+
+void PreviewImage::SetImage(const QImage& image) {
+  image_ = image;
+  update();
+}
+
+QRect PreviewImage::ImageRect() const {
+  if (image_.isNull()) return {};
+  QSize size = image_.size();
+  if (size.width() > width() || size.height() > height()) size.scale(this->size(), Qt::KeepAspectRatio);
+  return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+void PreviewImage::paintEvent(QPaintEvent*) {
+  if (image_.isNull()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(ImageRect(), image_);
+}
+
+void PreviewImage::mouseDoubleClickEvent(QMouseEvent*) {
+  if (!image_.isNull()) emit doubleClicked();
+}
+
+PicturePreview::PicturePreview(QWidget* parent)
+    : QWidget(parent),
+      size_(new QLabel(this)),
+      image_(new PreviewImage(this)),
+      message_(new QLabel(this)),
+      fullSize_(new QPushButton(QStringLiteral("Originalgröße"), this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  size_->setAlignment(Qt::AlignCenter);
+  message_->setAlignment(Qt::AlignCenter);
+  message_->setWordWrap(true);
+  layout->addWidget(size_);
+  layout->addWidget(image_, 1);
+  layout->addWidget(message_, 1);
+  layout->addWidget(fullSize_);
+  setMinimumWidth(200);
+  connect(fullSize_, &QPushButton::clicked, this, &PicturePreview::ShowFullSize);
+  connect(image_, &PreviewImage::doubleClicked, this, &PicturePreview::ShowFullSize);
+  ShowFile(QString());
+}
+
+void PicturePreview::ShowFile(const QString& fileName) {
+  fileName_ = fileName;
+  const QFileInfo info(fileName);
+  if (fileName.isEmpty() || !info.isFile()) {
+    picture_ = {};
+  } else {
+    picture_ = LoadPreviewPicture(fileName);
+  }
+  image_->SetImage(picture_.image);
+  const bool has = HasPicture();
+  size_->setText(has ? QStringLiteral("%1 x %2").arg(picture_.image.width()).arg(picture_.image.height()) : QString());
+  message_->setText(has ? QString() : (picture_.problem.isEmpty() ? QStringLiteral("(Keine Abbildung)") : picture_.problem));
+  image_->setVisible(has);
+  message_->setVisible(!has);
+  fullSize_->setEnabled(has);
+}
+
+QString PicturePreview::SizeText() const { return size_->text(); }
+
+void PicturePreview::ShowFullSize() {
+  if (!HasPicture()) return;
+  // Its own window at the picture's full size; Esc closes it, as any dialog.
+  QDialog view(this);
+  view.setWindowTitle(QFileInfo(fileName_).fileName());
+  auto* layout = new QVBoxLayout(&view);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(&view);
+  auto* label = new QLabel(scroll);
+  label->setPixmap(QPixmap::fromImage(picture_.image));
+  scroll->setWidget(label);
+  layout->addWidget(scroll);
+  view.resize(picture_.image.size().boundedTo(QSize(1200, 900)) + QSize(4, 4));
+  view.exec();
+}
+
+OpenPictureDialog::OpenPictureDialog(QWidget* parent) : QFileDialog(parent), preview_(new PicturePreview(this)) {
+  // Qt's own dialog, so the preview pane can sit beside the file list on
+  // every platform.
+  setOption(QFileDialog::DontUseNativeDialog);
+  setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
+  setAcceptMode(QFileDialog::AcceptOpen);
+  setSizeGripEnabled(true);
+  if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+    grid->addWidget(preview_, 0, grid->columnCount(), grid->rowCount(), 1);
+  }
+  connect(this, &QFileDialog::currentChanged, preview_, &PicturePreview::ShowFile);
+}
+
+void OpenPictureDialog::SetFilter(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  filters_.clear();
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    const QString description = parts[i];
+    const QString patterns = parts[i + 1];
+    // Qt reads the patterns from the last parentheses of each entry.
+    const QString spaced = QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' '));
+    filters_ << (description.endsWith(QStringLiteral("(%1)").arg(patterns))
+                     ? description
+                     : QStringLiteral("%1 (%2)").arg(description, spaced));
+  }
+  setNameFilters(filters_);
+}
+
+bool OpenPictureDialog::Execute() {
+  if (filterIndex_ >= 1 && filterIndex_ <= filters_.size()) selectNameFilter(filters_[filterIndex_ - 1]);
+  if (!fileName_.isEmpty()) selectFile(fileName_);
+  preview_->ShowFile(fileName_);
+  if (exec() != QDialog::Accepted) return false;
+  const QStringList chosen = selectedFiles();
+  if (chosen.isEmpty()) return false;
+  fileName_ = chosen.first();
+  const int index = static_cast<int>(filters_.indexOf(selectedNameFilter()));
+  if (index >= 0) filterIndex_ = index + 1;
+  return true;
+}
+
+}  // namespace mosalith

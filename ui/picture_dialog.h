@@ -1,0 +1,94 @@
+#pragma once
+// The open-picture dialog: a file-open dialog with a picture preview pane
+// beside the file list. It keeps the file type and the file name of the
+// last confirmed use; a cancelled use changes neither.
+
+#include <QFileDialog>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace mosalith {
+
+// The picture of a file as the preview shows it, chosen by the file's
+// extension whatever file type the dialog lists. A null image and a reason
+// when the file gives no picture.
+struct PreviewPicture {
+  QImage image;
+  QString problem;
+};
+PreviewPicture LoadPreviewPicture(const QString& fileName);
+
+// The picture centred at its own size, or scaled down to fit with its
+// proportions kept; a double click opens it at full size.
+class PreviewImage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PreviewImage(QWidget* parent);
+  void SetImage(const QImage& image);
+  QRect ImageRect() const;  // where the picture is drawn
+
+ signals:
+  void doubleClicked();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  QImage image_;
+};
+
+class PicturePreview : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PicturePreview(QWidget* parent);
+  void ShowFile(const QString& fileName);
+  void ShowFullSize();
+
+  QString SizeText() const;
+  bool HasPicture() const { return !picture_.image.isNull(); }
+  QPushButton* FullSizeButton() const { return fullSize_; }
+
+ private:
+  QLabel* size_;
+  PreviewImage* image_;
+  QLabel* message_;
+  QPushButton* fullSize_;
+  PreviewPicture picture_;
+  QString fileName_;
+};
+
+class OpenPictureDialog : public QFileDialog {
+  Q_OBJECT
+
+ public:
+  explicit OpenPictureDialog(QWidget* parent);
+
+  // "description|patterns|description|patterns", patterns separated by ';'.
+  void SetFilter(const QString& filter);
+
+  // Shows the dialog modally; true when the user confirmed a file.
+  bool Execute();
+
+  int FilterIndex() const { return filterIndex_; }  // counted from 1
+  void SetFilterIndex(int index) { filterIndex_ = index; }
+  QString FileName() const { return fileName_; }
+  void SetFileName(const QString& fileName) { fileName_ = fileName; }
+
+  PicturePreview* Preview() const { return preview_; }
+
+ private:
+  QStringList filters_;
+  int filterIndex_ = 1;
+  QString fileName_;
+  PicturePreview* preview_;
+};
+
+}  // namespace mosalith

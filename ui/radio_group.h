@@ -1,0 +1,46 @@
+#pragma once
+// A radio group: a captioned frame with options in columns, filled column by
+// column. OnClick comes only when the user picks an option other than the
+// current one, with the mouse or the keyboard.
+
+#include <QGroupBox>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QButtonGroup;
+class QRadioButton;
+
+namespace mosalith {
+
+class RadioGroup : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  RadioGroup(QWidget* parent, const QString& caption, const QStringList& items, int columns);
+
+  int ItemIndex() const { return itemIndex_; }
+  // Sets the current option without raising OnClick; -1 clears it.
+  void SetItemIndex(int index);
+
+  QRadioButton* Button(int index) const { return buttons_.at(static_cast<std::size_t>(index)); }
+  int Count() const { return static_cast<int>(buttons_.size()); }
+
+  // Places the options in the frame; called again after a change of size.
+  void ArrangeButtons();
+
+  std::function<void()> OnClick;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Picked(int index);
+
+  std::vector<QRadioButton*> buttons_;
+  QButtonGroup* group_;
+  int columns_;
+  int itemIndex_ = -1;
+};
+
+}  // namespace mosalith

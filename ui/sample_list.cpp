@@ -1,0 +1,82 @@
+#include "sample_list.h"
+
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace mosalith {
+namespace {
+
+// The text up to the first tab: the number behind it lies past the list's
+// right edge and never shows.
+class NameOnlyDelegate : public QStyledItemDelegate {
+ public:
+  NameOnlyDelegate(QObject* parent, int itemHeight) : QStyledItemDelegate(parent), itemHeight_(itemHeight) {}
+
+  QString displayText(const QVariant& value, const QLocale& locale) const override {
+    return QStyledItemDelegate::displayText(value.toString().section(QLatin1Char('\t'), 0, 0), locale);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), itemHeight_);
+  }
+
+ private:
+  int itemHeight_;
+};
+
+}  // namespace
+
+SampleList::SampleList(QWidget* parent, int itemHeight) : QListWidget(parent) {
+  setItemDelegate(new NameOnlyDelegate(this, itemHeight));
+  setUniformItemSizes(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTextElideMode(Qt::ElideNone);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void SampleList::AddSorted(const QStringList& entries) {
+  QStringList all;
+  for (int i = 0; i < count(); ++i) all << item(i)->text();
+  all << entries;
+  std::stable_sort(all.begin(), all.end(), [](const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+  });
+  const bool blocked = blockSignals(true);
+  clear();
+  addItems(all);
+  blockSignals(blocked);
+}
+
+void SampleList::SetItemIndex(int index) {
+  if (index < 0 || index >= count()) {
+    setCurrentRow(-1);
+    return;
+  }
+  setCurrentRow(index);
+}
+
+QString SampleList::Entry(int index) const {
+  const QListWidgetItem* entry = item(index);
+  return entry ? entry->text() : QString();
+}
+
+template <class Base>
+void SampleList::UserInput(Base base) {
+  const int before = currentRow();
+  base();
+  if (currentRow() != before && currentRow() >= 0 && OnClick) OnClick();
+}
+
+void SampleList::mousePressEvent(QMouseEvent* event) {
+  UserInput([&] { QListWidget::mousePressEvent(event); });
+}
+
+void SampleList::mouseMoveEvent(QMouseEvent* event) {
+  UserInput([&] { QListWidget::mouseMoveEvent(event); });
+}
+
+void SampleList::keyPressEvent(QKeyEvent* event) {
+  UserInput([&] { QListWidget::keyPressEvent(event); });
+}
+
+}  // namespace mosalith
