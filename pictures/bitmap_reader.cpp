@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -30,6 +31,8 @@ class AllocationLimit {
  private:
   int saved_;
 };
+
+[[noreturn]] void NotValid() { throw PictureError("Bitmap image is not valid"); }
 
 // Qt decodes at most 4 bytes per pixel; a little room for its row padding.
 constexpr int kQtLimitMegabytes = static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 64;
@@ -80,9 +83,7 @@ RasterImage FromTrueColour(const QImage& source, PixelDepth depth) {
 
 RasterImage DecodeBitmap(std::span<const std::uint8_t> data) {
   const BitmapHeader header = ReadBitmapHeader(data);
-  if (data.size() > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max())) {
-    throw PictureError("Bitmap image is not valid");
-  }
+  if (data.size() > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max())) NotValid();
   const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
                                                    static_cast<qsizetype>(data.size()));
   QBuffer buffer;
@@ -90,12 +91,22 @@ RasterImage DecodeBitmap(std::span<const std::uint8_t> data) {
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "bmp");
   reader.setAutoDetectImageFormat(false);  // a bitmap file, or no picture at all
-  QImage decoded;
+  const QSize claimed = reader.size();
+  const QSize size(claimed.width(), std::abs(claimed.height()));  // top-down files report a negative height
+  const QImage::Format format = reader.imageFormat();
+  if (!size.isValid() || size.isEmpty() || format == QImage::Format_Invalid) NotValid();
+  CheckPictureSize(size.width(), size.height());
+  // Qt leaves pixels that the file does not set (data that end early, the
+  // skips of run-length encoding) as the allocator left them. Reading into
+  // an image of the reader's own size and format, cleared first, makes those
+  // pixels colour 0 instead of stray memory.
+  QImage decoded(size, format);
+  if (decoded.isNull()) NotValid();
+  decoded.fill(0);
   {
     AllocationLimit limit(kQtLimitMegabytes);
-    decoded = reader.read();
+    if (!reader.read(&decoded) || decoded.isNull()) NotValid();
   }
-  if (decoded.isNull()) throw PictureError("Bitmap image is not valid");
 
   if (decoded.format() == QImage::Format_Mono || decoded.format() == QImage::Format_MonoLSB) {
     decoded = decoded.convertToFormat(QImage::Format_Indexed8);

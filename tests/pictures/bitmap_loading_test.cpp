@@ -1,0 +1,247 @@
+// The picture loader with Qt's bitmap reader: every Windows bitmap variant
+// the tests write by hand must give exactly the colours in the file.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pictures/bitmap_reader.h"
+#include "pictures/picture_sources.h"
+#include "tests/pictures/jpeg_fixtures.h"
+#include "tests/support/fixtures.h"
+
+namespace mosalith {
+namespace {
+
+using testing::FirstMismatch;
+using testing::FourColours;
+using testing::TempDir;
+using Bytes = std::vector<std::uint8_t>;
+
+void Put16(Bytes& b, std::size_t at, std::uint32_t v) { b[at] = v & 0xFF, b[at + 1] = (v >> 8) & 0xFF; }
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) { Put16(b, at, v & 0xFFFF), Put16(b, at + 2, v >> 16); }
+
+// Distinct colours, one per palette index, spread over all three channels.
+Rgb Colour(int i) {
+  return Rgb{static_cast<std::uint8_t>(i * 37 + 11), static_cast<std::uint8_t>(255 - i * 59 % 256),
+             static_cast<std::uint8_t>(i * 101 % 256)};
+}
+
+enum class Compression { None = 0, Rle8 = 1, Rle4 = 2 };
+
+struct BitmapSpec {
+  int bits;
+  int width = 13;  // odd, so rows need padding at every depth
+  int height = 5;
+  bool topDown = false;
+  Compression compression = Compression::None;
+
+  int Colours() const { return bits <= 8 ? 1 << bits : 256; }
+  int Index(int x, int y) const { return (x * 7 + y * 3 + x * y) % Colours(); }
+  Rgb Expected(int x, int y) const { return Colour(Index(x, y)); }
+};
+
+// The file around the given pixel data: file header, BITMAPINFOHEADER and
+// the colour table (8 bits or fewer).
+Bytes BitmapFile(const BitmapSpec& s, const Bytes& pixels) {
+  const int paletteEntries = s.bits <= 8 ? s.Colours() : 0;
+  const std::size_t offset = 14 + 40 + 4 * static_cast<std::size_t>(paletteEntries);
+  Bytes b(offset + pixels.size(), 0);
+  for (std::size_t i = 0; i < pixels.size(); ++i) b[offset + i] = pixels[i];  // (GCC 12 misjudges insert here)
+  b[0] = 'B', b[1] = 'M';
+  Put32(b, 2, static_cast<std::uint32_t>(offset + pixels.size()));
+  Put32(b, 10, static_cast<std::uint32_t>(offset));
+  Put32(b, 14, 40);
+  Put32(b, 18, static_cast<std::uint32_t>(s.width));
+  Put32(b, 22, static_cast<std::uint32_t>(s.topDown ? -s.height : s.height));
+  Put16(b, 26, 1);
+  Put16(b, 28, static_cast<std::uint32_t>(s.bits));
+  Put32(b, 30, static_cast<std::uint32_t>(s.compression));
+  Put32(b, 34, static_cast<std::uint32_t>(pixels.size()));
+  Put32(b, 46, static_cast<std::uint32_t>(paletteEntries));
+  for (int i = 0; i < paletteEntries; ++i) {
+    const Rgb c = Colour(i);
+    std::uint8_t* p = &b[54 + 4 * static_cast<std::size_t>(i)];
+    p[0] = c.b, p[1] = c.g, p[2] = c.r;
+  }
+  return b;
+}
+
+// A whole bitmap file as Windows writes it: rows bottom-up (or top-down)
+// padded to 4 bytes, or run-length encoded.
+Bytes WriteBitmap(const BitmapSpec& s) {
+  Bytes pixels;
+  for (int row = 0; row < s.height; ++row) {
+    const int y = s.topDown ? row : s.height - 1 - row;
+    if (s.compression == Compression::Rle8) {
+      for (int x = 0; x < s.width; ++x) pixels.insert(pixels.end(), {1, static_cast<std::uint8_t>(s.Index(x, y))});
+      pixels.insert(pixels.end(), {0, 0});  // end of line
+      continue;
+    }
+    if (s.compression == Compression::Rle4) {
+      for (int x = 0; x < s.width; x += 2) {
+        const int next = x + 1 < s.width ? s.Index(x + 1, y) : 0;
+        pixels.insert(pixels.end(), {static_cast<std::uint8_t>(x + 1 < s.width ? 2 : 1),
+                                     static_cast<std::uint8_t>(s.Index(x, y) << 4 | next)});
+      }
+      pixels.insert(pixels.end(), {0, 0});
+      continue;
+    }
+    Bytes line((static_cast<std::size_t>(s.width) * s.bits + 31) / 32 * 4, 0);
+    for (int x = 0; x < s.width; ++x) {
+      if (s.bits <= 8) {
+        const int bit = x * s.bits;
+        line[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(s.Index(x, y) << (8 - s.bits - bit % 8));
+      } else {
+        const Rgb c = s.Expected(x, y);
+        std::uint8_t* p = &line[static_cast<std::size_t>(x) * (s.bits / 8)];
+        p[0] = c.b, p[1] = c.g, p[2] = c.r;  // a fourth byte stays 0
+      }
+    }
+    pixels.insert(pixels.end(), line.begin(), line.end());
+  }
+  if (s.compression != Compression::None) pixels.insert(pixels.end(), {0, 1});  // end of bitmap
+  return BitmapFile(s, pixels);
+}
+
+TEST(BitmapLoading, EveryVariantGivesTheColoursOfTheFile) {
+  const struct {
+    const char* name;
+    BitmapSpec spec;
+    PixelDepth depth;
+  } cases[] = {
+      {"1 bit", {.bits = 1}, PixelDepth::Indexed8},
+      {"4 bits", {.bits = 4}, PixelDepth::Indexed8},
+      {"8 bits", {.bits = 8, .width = 21, .height = 17}, PixelDepth::Indexed8},
+      {"24 bits", {.bits = 24}, PixelDepth::Bits24},
+      {"32 bits", {.bits = 32}, PixelDepth::Bits32},
+      {"8 bits top-down", {.bits = 8, .topDown = true}, PixelDepth::Indexed8},
+      {"24 bits top-down", {.bits = 24, .topDown = true}, PixelDepth::Bits24},
+      {"8 bits run-length", {.bits = 8, .compression = Compression::Rle8}, PixelDepth::Indexed8},
+      {"4 bits run-length", {.bits = 4, .compression = Compression::Rle4}, PixelDepth::Indexed8},
+      {"1 x 1", {.bits = 24, .width = 1, .height = 1}, PixelDepth::Bits24},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureHolder holder(480, 360);
+    ASSERT_NO_THROW(LoadPictureFile(dir.Write("picture.bmp", WriteBitmap(c.spec)), holder));
+    ASSERT_TRUE(holder.HoldsBitmap());
+    const RasterImage& image = holder.Bitmap();
+    EXPECT_EQ(image.Depth(), c.depth);
+    EXPECT_EQ(FirstMismatch(image, c.spec.width, c.spec.height,
+                            [&](int x, int y) { return c.spec.Expected(x, y); }),
+              "");
+  }
+}
+
+TEST(BitmapLoading, ExtensionInCapitalsLoadsAndTheSameColoursComeFromEveryDepth) {
+  // Two colours fit every depth: the five files must give one picture.
+  TempDir dir;
+  RasterImage first;
+  for (int bits : {1, 4, 8, 24, 32}) {
+    BitmapSpec spec{.bits = bits, .width = 9, .height = 4};
+    Bytes file = WriteBitmap(spec);
+    if (bits > 8) {
+      // Rewrite the true-colour pixels with the 1-bit picture's colours.
+      spec.bits = 1;
+      const BitmapSpec oneBit = spec;
+      const std::size_t stride = (9 * static_cast<std::size_t>(bits) / 8 + 3) / 4 * 4;
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 9; ++x) {
+          const Rgb c = oneBit.Expected(x, y);
+          std::uint8_t* p = &file[54 + (3 - static_cast<std::size_t>(y)) * stride + static_cast<std::size_t>(x) * (bits / 8)];
+          p[0] = c.b, p[1] = c.g, p[2] = c.r;
+        }
+      }
+    } else {
+      // Indices of the 1-bit picture, colours 0 and 1 in every table.
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 9; ++x) {
+          const int index = BitmapSpec{.bits = 1}.Index(x, y);
+          const std::size_t stride = (9 * static_cast<std::size_t>(bits) + 31) / 32 * 4;
+          const std::size_t offset = 54 + 4 * (std::size_t{1} << bits);
+          std::uint8_t& byte = file[offset + (3 - static_cast<std::size_t>(y)) * stride + static_cast<std::size_t>(x * bits / 8)];
+          const int shift = 8 - bits - x * bits % 8;
+          byte = static_cast<std::uint8_t>((byte & ~(((1 << bits) - 1) << shift)) | index << shift);
+        }
+      }
+    }
+    PictureHolder holder(480, 360);
+    LoadPictureFile(dir.Write("PICTURE" + std::to_string(bits) + ".BMP", file), holder);
+    if (bits == 1) {
+      AssignImage(first, holder.Bitmap());
+      EXPECT_EQ(FirstMismatch(first, 9, 4, [](int x, int y) { return BitmapSpec{.bits = 1}.Expected(x, y); }), "");
+    } else {
+      EXPECT_EQ(FirstMismatch(holder.Bitmap(), first), "") << bits << " bits";
+    }
+  }
+}
+
+// Pixels that the file leaves unset come out as colour 0, never as whatever
+// memory held before (ctest runs this with MALLOC_PERTURB_ to make that show).
+TEST(BitmapLoading, PixelsTheFileDoesNotSetAreColourZero) {
+  TempDir dir;
+  const BitmapSpec rle{.bits = 8, .compression = Compression::Rle8};
+  Bytes stream;  // bottom row: x 0-3, skip to x 9, x 9-12; then end of bitmap
+  for (int x = 0; x < 4; ++x) stream.insert(stream.end(), {1, static_cast<std::uint8_t>(rle.Index(x, 4))});
+  stream.insert(stream.end(), {0, 2, 5, 0});
+  for (int x = 9; x < 13; ++x) stream.insert(stream.end(), {1, static_cast<std::uint8_t>(rle.Index(x, 4))});
+  stream.insert(stream.end(), {0, 0, 0, 1});
+  PictureHolder holder(480, 360);
+  LoadPictureFile(dir.Write("skips.bmp", BitmapFile(rle, stream)), holder);
+  EXPECT_EQ(FirstMismatch(holder.Bitmap(), 13, 5,
+                          [&](int x, int y) { return y == 4 && (x < 4 || x > 8) ? rle.Expected(x, y) : Colour(0); }),
+            "");
+
+  // Data that end after the two bottom rows of a 24-bit picture.
+  const BitmapSpec cut{.bits = 24};
+  const Bytes whole = WriteBitmap(cut);
+  LoadPictureFile(dir.Write("cut.bmp", {whole.begin(), whole.begin() + 54 + 2 * 40}), holder);
+  EXPECT_EQ(FirstMismatch(holder.Bitmap(), 13, 5, [&](int x, int y) { return y >= 3 ? cut.Expected(x, y) : clBlack; }),
+            "");
+}
+
+TEST(BitmapLoading, DamagedBitmapFailsAndKeepsThePreviousPicture) {
+  TempDir dir;
+  const Bytes good = WriteBitmap({.bits = 24, .width = 40, .height = 30});
+  Bytes badDepth = good;
+  Put16(badDepth, 28, 7);  // no such pixel depth
+  Bytes zeroWidth = good;
+  Put32(zeroWidth, 18, 0);
+  const struct {
+    const char* name;
+    Bytes content;
+    std::string message;
+  } cases[] = {
+      {"jpeg.bmp", testing::EncodeJpeg(testing::PhotoLike(8, 8, 1)), "Bitmap image is not valid"},
+      {"depth.bmp", badDepth, "Bitmap image is not valid"},
+      {"width.bmp", zeroWidth, "Bitmap image is not valid"},
+      {"headers-only.bmp", {good.begin(), good.begin() + 54}, "Bitmap image is not valid"},
+      {"huge.bmp", [&] { Bytes b = good; Put32(b, 18, 70000), Put32(b, 22, 70000); return b; }(),
+       "Picture too large: 70000 x 70000 pixels (at most 134217728 pixels)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureHolder holder(480, 360);
+    AssignImage(holder.Bitmap(), FourColours(PixelDepth::Bits24));
+    try {
+      LoadPictureFile(dir.Write(c.name, c.content), holder);
+      ADD_FAILURE() << "loaded";
+    } catch (const PictureError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_EQ(FirstMismatch(holder.Bitmap(), FourColours(PixelDepth::Bits24)), "");
+  }
+}
+
+TEST(BitmapLoading, BitmapUnderTheJpegFileTypeIsAJpegError) {
+  TempDir dir;
+  RasterImage target = FourColours(PixelDepth::Bits24);
+  EXPECT_THROW(LoadJpegFile(dir.Write("picture.bmp", WriteBitmap({.bits = 24})), target), PictureError);
+  EXPECT_EQ(FirstMismatch(target, FourColours(PixelDepth::Bits24)), "");
+}
+
+}  // namespace
+}  // namespace mosalith
