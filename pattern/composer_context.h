@@ -14,10 +14,6 @@ struct ComposerContext {
   RasterImage& tile;
 };
 
-// A copy of the tile in the pattern's depth: a tiling stamps each state of
-// the tile many times, and a stamp without conversion is a row copy.
-RasterImage StampableCopy(const RasterImage& tile, const RasterImage& pattern);
-
 // Methods 0 to 3: four states of the tile on the 160 x 160 block grid.
 void StampSquares(ComposerContext& context, int method);
 

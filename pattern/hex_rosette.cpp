@@ -84,7 +84,8 @@ void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder) {
 // width: the pattern view is square.
 void StampHexagons(ComposerContext& context, const RasterImage& rosette) {
   RasterImage& pattern = context.pattern;
-  const RasterImage stampable = StampableCopy(rosette, pattern);
+  // Prepared once: the rosette is stamped up to 25 times.
+  const PreparedStamp stampable(rosette, pattern.Depth());
   const int viewWidth = pattern.Width();
   pattern.Canvas().copyMode = CopyMode::SRCAND;
   int c = -2;

@@ -9,7 +9,8 @@ namespace {
 // Stamps the tile at (offset + x0 + 160 i, offset + y0 + 160 j) modulo the
 // wrap size, for i and j from 0 to the period count.
 void TileSquares(ComposerContext& context, int x0, int y0) {
-  const RasterImage stampable = StampableCopy(context.tile, context.pattern);
+  // Prepared once for the 4 to 50 stamps of this state of the tile.
+  const PreparedStamp stampable(context.tile, context.pattern.Depth());
   for (int i = 0; i <= context.periodCount; ++i) {
     for (int j = 0; j <= context.periodCount; ++j) {
       Stamp(context.pattern, (context.gridOffset + x0 + 160 * i) % context.wrapSize,
@@ -56,13 +57,6 @@ void MirrorSteps(ComposerContext& context) {
 }
 
 }  // namespace
-
-RasterImage StampableCopy(const RasterImage& tile, const RasterImage& pattern) {
-  RasterImage stampable;
-  AssignImage(stampable, tile);
-  SetPixelDepth(stampable, pattern.Depth());
-  return stampable;
-}
 
 void StampSquares(ComposerContext& context, int method) {
   if (UsesShiftedGrid(context, method)) context.gridOffset = 80;

@@ -13,7 +13,8 @@ namespace {
 // (offset + x0 + 138 i, offset + y0 + 160 j) and again (69, 40) further on.
 // No wrapping: the stamps over the edges are clipped.
 void TileTriangles(ComposerContext& context, int x0, int y0) {
-  const RasterImage stampable = StampableCopy(context.tile, context.pattern);
+  // Prepared once for the 4 to 50 stamps of this state of the tile.
+  const PreparedStamp stampable(context.tile, context.pattern.Depth());
   for (int i = -1; i <= context.periodCount + 1; ++i) {
     for (int j = -1; j <= context.periodCount + 1; ++j) {
       const int x = context.gridOffset + x0 + 138 * i;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "pixel_formats.h"
@@ -34,14 +35,25 @@ void CombineSpan(std::uint8_t* dst, PixelDepth dstDepth, const SourceSpan& src, 
     return;
   }
   const int bpp = BytesPerPixel(dstDepth);
-  scratch.resize(static_cast<std::size_t>(n) * bpp);
-  std::uint8_t* converted = scratch.data();
-  ConvertRow(src.pixels, src.depth, src.palette, src.paletteSize, 0, n, converted, dstDepth);
+  const std::uint8_t* converted = src.pixels;
+  if (src.depth != dstDepth) {
+    scratch.resize(static_cast<std::size_t>(n) * bpp);
+    ConvertRow(src.pixels, src.depth, src.palette, src.paletteSize, 0, n, scratch.data(), dstDepth);
+    converted = scratch.data();
+  }
   if (transparentKey) {
     const std::uint32_t key = std::uint32_t{transparentKey->b} | std::uint32_t{transparentKey->g} << 8 |
                               std::uint32_t{transparentKey->r} << 16;
-    for (int i = 0; i < n; ++i, converted += bpp, dst += bpp) {
-      if (ColourBytes(converted) != key) std::copy_n(converted, bpp, dst);
+    if (bpp == 4) {
+      for (int i = 0; i < n; ++i, converted += 4, dst += 4) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, converted, 4);
+        if ((pixel & 0xFFFFFFu) != key) std::memcpy(dst, &pixel, 4);
+      }
+    } else {
+      for (int i = 0; i < n; ++i, converted += 3, dst += 3) {
+        if (ColourBytes(converted) != key) std::memcpy(dst, converted, 3);
+      }
     }
     return;
   }
@@ -149,6 +161,47 @@ std::int64_t CeilDiv(std::int64_t num, std::int64_t den) { return num >= 0 ? (nu
 void Stamp(RasterImage& target, int x, int y, const RasterImage& image) {
   Blit(target, Rect{x, y, x + image.Width(), y + image.Height()}, image, Rect{0, 0, image.Width(), image.Height()},
        image.Transparent());
+}
+
+PreparedStamp::PreparedStamp(const RasterImage& image, PixelDepth targetDepth) {
+  AssignImage(image_, image);
+  SetPixelDepth(image_, targetDepth);
+  nonWhite_.resize(image_.Height());
+  if (targetDepth == PixelDepth::Indexed8) {
+    for (Span& span : nonWhite_) span.end = image_.Width();
+    return;
+  }
+  const int bpp = BytesPerPixel(targetDepth);
+  for (int y = 0; y < image_.Height(); ++y) {
+    const std::uint8_t* row = image_.Row(y);
+    const auto isWhite = [&](int x) { return ColourBytes(row + x * bpp) == 0xFFFFFF; };
+    Span& span = nonWhite_[y];
+    span.end = image_.Width();
+    while (span.begin < span.end && isWhite(span.begin)) ++span.begin;
+    while (span.end > span.begin && isWhite(span.end - 1)) --span.end;
+  }
+}
+
+void Stamp(RasterImage& target, int x, int y, const PreparedStamp& stamp) {
+  const RasterImage& image = stamp.Image();
+  if (target.Canvas().copyMode != CopyMode::SRCAND || image.Transparent() || image.Depth() != target.Depth() ||
+      target.Depth() == PixelDepth::Indexed8) {
+    Stamp(target, x, y, image);
+    return;
+  }
+  const int bpp = BytesPerPixel(target.Depth());
+  const std::int64_t rowBegin = std::max<std::int64_t>(0, -std::int64_t{y});
+  const std::int64_t rowEnd = std::min<std::int64_t>(image.Height(), std::int64_t{target.Height()} - y);
+  for (std::int64_t j = rowBegin; j < rowEnd; ++j) {
+    const PreparedStamp::Span span = stamp.NonWhite(static_cast<int>(j));
+    const std::int64_t begin = std::max<std::int64_t>(span.begin, -std::int64_t{x});
+    const std::int64_t end = std::min<std::int64_t>(span.end, std::int64_t{target.Width()} - x);
+    if (begin >= end) continue;
+    const std::uint8_t* src = image.Row(static_cast<int>(j)) + begin * bpp;
+    std::uint8_t* dst = target.Row(static_cast<int>(y + j)) + (x + begin) * bpp;
+    const std::size_t bytes = static_cast<std::size_t>(end - begin) * bpp;
+    for (std::size_t k = 0; k < bytes; ++k) dst[k] &= src[k];
+  }
 }
 
 void StampScaled(RasterImage& target, Rect rect, const RasterImage& image) {

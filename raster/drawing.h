@@ -4,6 +4,7 @@
 // canvas settings.
 
 #include <span>
+#include <vector>
 
 #include "raster_image.h"
 
@@ -24,6 +25,27 @@ struct Rect {
 // images combine by the target's CopyMode; a Transparent image leaves out the
 // pixels that have the colour of its bottom-left pixel and replaces the rest.
 void Stamp(RasterImage& target, int x, int y, const RasterImage& image);
+
+// An image made ready to be stamped many times onto images of one depth:
+// converted to that depth once, and with each row's span of pixels that are
+// not white, since white changes nothing under SRCAND.
+class PreparedStamp {
+ public:
+  PreparedStamp(const RasterImage& image, PixelDepth targetDepth);
+  const RasterImage& Image() const { return image_; }
+  struct Span {
+    int begin = 0, end = 0;  // columns begin..end-1; empty when all white
+  };
+  Span NonWhite(int row) const { return nonWhite_[row]; }
+
+ private:
+  RasterImage image_;
+  std::vector<Span> nonWhite_;
+};
+
+// Stamp for a prepared image, with the same result; under SRCAND only the
+// pixels that are not white are combined.
+void Stamp(RasterImage& target, int x, int y, const PreparedStamp& stamp);
 
 // As Stamp, with the image scaled to the rectangle, each direction on its
 // own. Every target pixel takes exactly one source pixel, the one under its

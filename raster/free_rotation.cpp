@@ -12,21 +12,26 @@ namespace {
 using Extended = long double;  // the 64-bit significand of x87 on x86-64
 static_assert(sizeof(Extended) > sizeof(double), "extended precision is needed for exact turns");
 
-// Rounds to the nearest whole number, halves to the even neighbour (the
-// default rounding mode, which nothing in the program changes).
-std::int64_t Round(Extended v) { return static_cast<std::int64_t>(std::nearbyintl(v)); }
+// Rounds to the nearest whole number, halves to the even neighbour. Adding
+// 1.5 * 2^63 moves the value to where the spacing of extended numbers is 1,
+// so the addition itself rounds (to nearest, ties to even: the default mode,
+// which nothing in the program changes); it is much cheaper than nearbyintl.
+std::int64_t Round(Extended v) {
+  constexpr Extended kShift = 0x1.8p63L;
+  if (std::fabs(v) < 0x1p52L) return static_cast<std::int64_t>(static_cast<double>((v + kShift) - kShift));
+  return static_cast<std::int64_t>(std::nearbyintl(v));
+}
 
-// a - b in extended precision, rounded to a whole number. The products that
-// come in are exact doubles (a float times a small whole number), so when
-// their double difference is exact (the error term of Knuth's two-sum is
-// zero) it equals the extended one, and the slow x87 path is skipped.
+// rnd (a - b) with the difference formed in extended precision. The double
+// difference s lies within half an ulp (below 1e-9 for |s| < 2^20) of the
+// exact one, and so does the extended one: unless s lies that close to a
+// half, both round to the same whole number and the x87 path is skipped.
 std::int64_t RoundedDifference(double a, double b) {
   const double s = a - b;
-  const double bv = s - a;
-  const double av = s - bv;
-  if ((a - av) + (-b - bv) == 0.0) {
-    constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to a whole number, ties to even
-    if (std::fabs(s) < 1e15) return static_cast<std::int64_t>((s + kShift) - kShift);
+  if (std::fabs(s) < 0x1p20) {
+    constexpr double kShift = 0x1.8p52;  // as in Round, for doubles
+    const double r = (s + kShift) - kShift;
+    if (0.5 - std::fabs(s - r) > 1e-9) return static_cast<std::int64_t>(r);
   }
   return Round(Extended{a} - Extended{b});
 }
@@ -44,28 +49,74 @@ Geometry TurnedGeometry(int w, int h, double angle) {
                   std::abs(Round(Extended{1} * w * s)) + std::abs(Round(Extended{1} * h * c))};
 }
 
-// Fills the target backwards from each target pixel: its doubled offset from
-// the target's centre, turned by the angle and moved to the source's doubled
+// Which source pixel each target pixel takes, or -1 for the fill colour.
+struct TurnMap {
+  int sourceWidth = 0, sourceHeight = 0;
+  double angle = 0;
+  Geometry geometry{};
+  std::vector<std::int32_t> sourceX, sourceY;  // row by row from the top
+};
+
+// Works backwards from each target pixel: its doubled offset from the
+// target's centre, turned by the angle and moved to the source's doubled
 // centre, halved toward zero, names the source pixel it takes.
-void MapPixels(const RasterImage& source, RasterImage& target, const Geometry& g) {
-  const std::int64_t w = source.Width(), h = source.Height();
-  std::uint8_t fill[4];
-  std::memcpy(fill, PixelRow(source, static_cast<int>(h - 1)), 4);
+void BuildTurnMap(TurnMap& map) {
+  const Geometry& g = map.geometry;
+  const std::int64_t w = map.sourceWidth, h = map.sourceHeight;
   std::vector<double> columnCos(g.width), columnSin(g.width);
   for (std::int64_t c = 0; c < g.width; ++c) {
     const double xx = static_cast<double>(2 * c - g.width + 1);
     columnCos[c] = xx * g.cosine;  // exact: a float times a number below 2^29
     columnSin[c] = xx * g.sine;
   }
-  for (std::int64_t r = g.height - 1; r >= 0; --r) {
+  map.sourceX.resize(g.width * g.height);
+  map.sourceY.resize(g.width * g.height);
+  for (std::int64_t r = 0; r < g.height; ++r) {
     const double yy = static_cast<double>(2 * r - g.height + 1);
     const double rowSin = yy * g.sine, rowCos = yy * g.cosine;
-    std::uint8_t* out = PixelRow(target, static_cast<int>(r));
-    for (std::int64_t c = g.width - 1; c >= 0; --c) {
+    for (std::int64_t c = 0; c < g.width; ++c) {
       const std::int64_t sx = (RoundedDifference(columnCos[c], rowSin) + w - 1) / 2;
       const std::int64_t sy = (RoundedDifference(columnSin[c], -rowCos) + h - 1) / 2;
       const bool inside = sx >= 0 && sx < w && sy >= 0 && sy < h;
-      std::memcpy(out + 4 * c, inside ? PixelRow(source, static_cast<int>(sy)) + 4 * sx : fill, 4);
+      map.sourceX[r * g.width + c] = inside ? static_cast<std::int32_t>(sx) : -1;
+      map.sourceY[r * g.width + c] = inside ? static_cast<std::int32_t>(sy) : -1;
+    }
+  }
+}
+
+// The mapping depends only on the source's size and the angle. The rosette
+// turns an 80 x 80 tile by the same six angles on every mouse move, so the
+// last few mappings of modest size are kept rather than recomputed with
+// two extended-precision roundings per pixel each time.
+const TurnMap& MappingFor(int w, int h, double angle, const Geometry& g, TurnMap& uncached) {
+  constexpr std::size_t kKept = 8;
+  constexpr std::int64_t kLargestKept = 256 * 256;
+  thread_local std::vector<TurnMap> kept;
+  thread_local std::size_t next = 0;
+  for (const TurnMap& map : kept) {
+    if (map.sourceWidth == w && map.sourceHeight == h && map.angle == angle) return map;
+  }
+  const bool keep = g.width * g.height <= kLargestKept;
+  TurnMap& map = !keep ? uncached : kept.size() < kKept ? kept.emplace_back() : kept[next++ % kKept];
+  map.sourceWidth = w;
+  map.sourceHeight = h;
+  map.angle = angle;
+  map.geometry = g;
+  BuildTurnMap(map);
+  return map;
+}
+
+void MapPixels(const RasterImage& source, RasterImage& target, const Geometry& g, double angle) {
+  TurnMap uncached;
+  const TurnMap& map = MappingFor(source.Width(), source.Height(), angle, g, uncached);
+  std::uint8_t fill[4];
+  std::memcpy(fill, PixelRow(source, source.Height() - 1), 4);  // the bottom-left pixel
+  for (std::int64_t r = 0; r < g.height; ++r) {
+    std::uint8_t* out = PixelRow(target, static_cast<int>(r));
+    const std::int32_t* sx = &map.sourceX[r * g.width];
+    const std::int32_t* sy = &map.sourceY[r * g.width];
+    for (std::int64_t c = 0; c < g.width; ++c) {
+      std::memcpy(out + 4 * c, sx[c] < 0 ? fill : PixelRow(source, sy[c]) + 4 * sx[c], 4);
     }
   }
 }
@@ -96,7 +147,7 @@ TrackedPoint RotateBitmap(RasterImage& source, RasterImage& target, double angle
   if (Extended{1} * std::max(w, h) * std::fabs(Extended{angle}) > 1) {
     target.SetWidth(static_cast<int>(g.width));
     target.SetHeight(static_cast<int>(g.height));
-    if (!target.Empty()) MapPixels(source, target, g);
+    if (!target.Empty()) MapPixels(source, target, g, angle);
   }
   const Direction d = DirectionTo(Point{w / 2, h / 2}, x, y);
   const Extended s = g.sine, c = g.cosine;

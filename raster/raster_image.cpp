@@ -86,7 +86,7 @@ void RasterImage::PictureChanged() {
   if (heldByHolder_) transparent_ = false;
 }
 
-void RasterImage::Reallocate(int width, int height, PixelDepth depth) {
+void RasterImage::Reallocate(int width, int height, PixelDepth depth, bool whiten) {
   if (width < 0 || height < 0) throw RasterError("Invalid image size");
   std::unique_ptr<std::uint8_t[]> pixels;
   std::uint8_t* firstRow = nullptr;
@@ -99,12 +99,12 @@ void RasterImage::Reallocate(int width, int height, PixelDepth depth) {
                         std::to_string(height) + " pixels");
     }
     pixels.reset(new std::uint8_t[static_cast<std::size_t>(bytes)]);
-    std::memset(pixels.get(), 0xFF, static_cast<std::size_t>(bytes));  // new pixels are white
+    if (whiten) std::memset(pixels.get(), 0xFF, static_cast<std::size_t>(bytes));  // new pixels are white
     firstRow = IsBottomUp(depth) ? pixels.get() + (height - 1) * stride : pixels.get();
     rowStep = IsBottomUp(depth) ? -stride : stride;
     const int keepRows = std::min(height, height_);
     const std::size_t keepBytes = static_cast<std::size_t>(std::min(width, width_)) * BytesPerPixel(depth);
-    for (int r = 0; r < keepRows && depth == depth_; ++r) {
+    for (int r = 0; r < keepRows && depth == depth_ && whiten; ++r) {
       std::memcpy(firstRow + r * rowStep, Row(r), keepBytes);
     }
   }
@@ -129,7 +129,7 @@ void SetPixelDepth(RasterImage& image, PixelDepth depth) {
   }
   if (depth == PixelDepth::Indexed8) throw std::logic_error("SetPixelDepth cannot build a colour table");
   RasterImage converted;
-  converted.Reallocate(image.width_, image.height_, depth);
+  converted.Reallocate(image.width_, image.height_, depth, false);
   for (int r = 0; r < image.height_; ++r) {
     detail::ConvertRow(image.Row(r), image.depth_, image.palette_.data(), static_cast<int>(image.palette_.size()),
                        0, image.width_, converted.Row(r), depth);
@@ -142,20 +142,11 @@ void SetPixelDepth(RasterImage& image, PixelDepth depth) {
   image.PictureChanged();
 }
 
-std::uint8_t* PixelRow(RasterImage& image, int r) {
-  if (r < 0 || r >= image.Height() || image.Empty()) throw RasterError("Scan line index out of range");
-  return image.Row(r);
-}
-
-const std::uint8_t* PixelRow(const RasterImage& image, int r) {
-  if (r < 0 || r >= image.Height() || image.Empty()) throw RasterError("Scan line index out of range");
-  return image.Row(r);
-}
+void ThrowScanLineOutOfRange() { throw RasterError("Scan line index out of range"); }
 
 void AssignImage(RasterImage& target, const RasterImage& source) {
   if (&target != &source) {
-    target.Reallocate(0, 0, source.depth_);
-    target.Reallocate(source.width_, source.height_, source.depth_);
+    target.Reallocate(source.width_, source.height_, source.depth_, false);
     if (!source.Empty()) {
       const std::size_t rowBytes = static_cast<std::size_t>(source.Stride());
       for (int r = 0; r < source.height_; ++r) std::memcpy(target.Row(r), source.Row(r), rowBytes);

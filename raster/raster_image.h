@@ -94,7 +94,9 @@ class RasterImage {
   friend void AssignImage(RasterImage&, const RasterImage&);
   friend void AssignImage(RasterImage&, RasterImage&&);
 
-  void Reallocate(int width, int height, PixelDepth depth);  // keeps the old picture top-left
+  // A new pixel area, white with the old picture top-left, or left as it
+  // comes when the caller overwrites every pixel anyway.
+  void Reallocate(int width, int height, PixelDepth depth, bool whiten = true);
   void PictureChanged();
 
   int width_ = 0;
@@ -114,10 +116,19 @@ class RasterImage {
 // a loader prepares an Indexed8 image before giving it a size.
 void SetPixelDepth(RasterImage& image, PixelDepth depth);
 
+[[noreturn]] void ThrowScanLineOutOfRange();
+
 // The address of row r (counted from the top). Fails with
-// "Scan line index out of range" outside 0..Height-1.
-std::uint8_t* PixelRow(RasterImage& image, int r);
-const std::uint8_t* PixelRow(const RasterImage& image, int r);
+// "Scan line index out of range" outside 0..Height-1. Inline: the free
+// rotation calls it once per pixel.
+inline std::uint8_t* PixelRow(RasterImage& image, int r) {
+  if (r < 0 || r >= image.Height() || image.Empty()) ThrowScanLineOutOfRange();
+  return image.Row(r);
+}
+inline const std::uint8_t* PixelRow(const RasterImage& image, int r) {
+  if (r < 0 || r >= image.Height() || image.Empty()) ThrowScanLineOutOfRange();
+  return image.Row(r);
+}
 
 // The target becomes an independent copy of the source's picture (size,
 // depth, palette, pixels, Transparent); its canvas settings stay.
