@@ -139,17 +139,36 @@ void PaintSpan(RasterImage& target, std::int64_t y, std::int64_t x0, std::int64_
   }
 }
 
-// A 1-pixel line from a up to, not including, b (Bresenham).
+// Rounds num / den (den > 0) to the nearest whole number, halves up.
+std::int64_t RoundDiv(std::int64_t num, std::int64_t den) {
+  const std::int64_t twice = 2 * num + den;
+  return twice >= 0 ? twice / (2 * den) : -((-twice + 2 * den - 1) / (2 * den));
+}
+
+// A 1-pixel line from a up to, not including, b: one pixel per step along
+// the longer axis, the other coordinate rounded. Only the steps that can land
+// inside the image are walked, so far-away end points cost nothing.
 void PaintLine(RasterImage& target, Point a, Point b, Rgb colour) {
-  std::int64_t x = a.x, y = a.y;
-  const std::int64_t dx = std::abs(std::int64_t{b.x} - a.x), dy = -std::abs(std::int64_t{b.y} - a.y);
-  const int stepX = a.x < b.x ? 1 : -1, stepY = a.y < b.y ? 1 : -1;
-  std::int64_t error = dx + dy;
-  while (x != b.x || y != b.y) {
-    PaintPixel(target, x, y, colour);
-    const std::int64_t twice = 2 * error;
-    if (twice >= dy) { error += dy; x += stepX; }
-    if (twice <= dx) { error += dx; y += stepY; }
+  const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
+  const bool alongX = std::abs(dx) >= std::abs(dy);
+  const std::int64_t steps = alongX ? std::abs(dx) : std::abs(dy);
+  if (steps == 0) return;
+  const std::int64_t major0 = alongX ? a.x : a.y, minor0 = alongX ? a.y : a.x;
+  const std::int64_t majorStep = (alongX ? dx : dy) > 0 ? 1 : -1, minorSpan = alongX ? dy : dx;
+  const std::int64_t majorLimit = alongX ? target.Width() : target.Height();
+  // Steps k with 0 <= major0 + k * majorStep < majorLimit.
+  std::int64_t first = 0, last = steps - 1;
+  if (majorStep > 0) {
+    first = std::max(first, -major0);
+    last = std::min(last, majorLimit - 1 - major0);
+  } else {
+    first = std::max(first, major0 - (majorLimit - 1));
+    last = std::min(last, major0);
+  }
+  for (std::int64_t k = first; k <= last; ++k) {
+    const std::int64_t major = major0 + k * majorStep;
+    const std::int64_t minor = minor0 + RoundDiv(k * minorSpan, steps);
+    PaintPixel(target, alongX ? major : minor, alongX ? minor : major, colour);
   }
 }
 

@@ -251,6 +251,10 @@ TEST(FillPolygon, PointsOutsideTheCanvasAreCutOff) {
   FillPolygon(image, far);
   EXPECT_EQ(image.PixelAt(159, 0), clWhite);
   EXPECT_EQ(image.PixelAt(0, 159), clBlack);
+  // End points near the limits of whole numbers: clipped, not walked.
+  const Point huge[] = {{-2000000000, 5}, {2000000000, 5}, {2000000000, 2000000000}};
+  FillPolygon(image, huge);
+  EXPECT_EQ(image.PixelAt(0, 5), clWhite);
 }
 
 }  // namespace
