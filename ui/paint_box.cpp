@@ -23,17 +23,24 @@ RasterImage& PaintBox::Canvas() {
 }
 
 void PaintBox::Present() {
-  ++presentCount_;
   if (inOwnPaint_) return;  // the paint in progress shows it when OnPaint returns
   if (PaintingNow()) {
+    // Qt paints one widget at a time: this box shows its new picture with
+    // the next paint, which needs no OnPaint of its own then.
+    showPending_ = true;
     update();
-  } else {
-    repaint();
+    return;
   }
+  ++redrawCount_;
+  presenting_ = true;
+  repaint();
+  presenting_ = false;
 }
 
 void PaintBox::paintEvent(QPaintEvent*) {
-  if (OnPaint) {
+  if (presenting_ || showPending_) {
+    showPending_ = false;  // the backing image already holds the latest picture
+  } else if (OnPaint) {
     inOwnPaint_ = true;
     ++paintDepth_;
     struct Leave {

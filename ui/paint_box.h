@@ -28,9 +28,9 @@ class PaintBox : public QWidget {
   // painted, with the next paint (Qt paints one widget at a time).
   void Present();
 
-  // How often the backing image was presented: a redraw counter for tests
-  // and for checking that an event redrew nothing.
-  int PresentCount() const { return presentCount_; }
+  // How often a handler presented the backing image outside a paint
+  // request: shows that an event redrew the view, or redrew nothing.
+  int RedrawCount() const { return redrawCount_; }
 
   // True while a paint box runs its OnPaint for a paint request.
   static bool PaintingNow() { return paintDepth_ > 0; }
@@ -49,8 +49,10 @@ class PaintBox : public QWidget {
 
  private:
   RasterImage backing_;
-  bool inOwnPaint_ = false;
-  int presentCount_ = 0;
+  bool inOwnPaint_ = false;   // OnPaint runs for a paint request
+  bool presenting_ = false;   // a handler's picture is being shown
+  bool showPending_ = false;  // a handler's picture waits for the next paint
+  int redrawCount_ = 0;
   static int paintDepth_;
 };
 

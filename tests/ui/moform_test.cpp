@@ -1,0 +1,621 @@
+// The window driven headless: layout, start-up state, the drag, the radio
+// groups, the list, the open-picture dialog and the failure report. Mouse
+// events go through the window system's path, so the view's hold on the
+// mouse is Qt's real one.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QtTest>
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "pattern/compose.h"
+#include "pictures/picture_sources.h"
+#include "raster/drawing.h"
+#include "tests/support/fixtures.h"
+#include "ui/moform.h"
+#include "ui/paint_box.h"
+#include "ui/panel.h"
+#include "ui/picture_dialog.h"
+#include "ui/radio_group.h"
+#include "ui/sample_list.h"
+
+using namespace mosalith;
+using mosalith::testing::FirstMismatch;
+
+namespace {
+
+// A graphic that is not a raster image: a holder that keeps one refuses to
+// be drawn on, which makes the composer fail.
+class StrangeGraphic : public ForeignGraphic {
+ public:
+  std::string KindName() const override { return "strange"; }
+};
+
+// What the original view must show, computed pixel by pixel: the source
+// sampled under each pixel's centre into 480 x 360, then the red 81 x 81
+// outline at the cut-out.
+std::string ViewMismatch(const RasterImage& shown, const RasterImage& source, int cutX, int cutY) {
+  return FirstMismatch(shown, 480, 360, [&](int x, int y) {
+    const bool column = (x == cutX || x == cutX + 80) && y >= cutY && y <= cutY + 80;
+    const bool row = (y == cutY || y == cutY + 80) && x >= cutX && x <= cutX + 80;
+    if (column || row) return clRed;
+    if (source.Empty()) return clWhite;
+    return source.PixelAt((2 * x + 1) * source.Width() / 960, (2 * y + 1) * source.Height() / 720);
+  });
+}
+
+RasterImage LoadedSample(const QString& entry) {
+  PictureHolder holder(480, 360);
+  LoadSampleJpeg(SampleResourceName(entry.toStdString()), holder);
+  RasterImage copy;
+  AssignImage(copy, holder.Bitmap());
+  return copy;
+}
+
+RasterImage CopyOfImage(const RasterImage& image) {
+  RasterImage copy;
+  AssignImage(copy, image);
+  return copy;
+}
+
+// Picks a file in the open dialog as a user does: the file type, then the
+// name typed into the name field, then Open.
+void ChooseFile(QWidget* modal, const QString& fileName, int filterIndex = 0) {
+  auto* dialog = qobject_cast<QFileDialog*>(modal);
+  QVERIFY(dialog);
+  if (filterIndex > 0) dialog->selectNameFilter(dialog->nameFilters().value(filterIndex - 1));
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QVERIFY(name);
+  name->setText(fileName);
+  static_cast<QDialog*>(dialog)->accept();  // the file dialog's own accept, as its Open button
+}
+
+}  // namespace
+
+class TestMoform : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void layout_data();
+  void layout();
+  void captionBandHidesElevenRowsAt36Fields();
+  void startUpState();
+  void focusOrder();
+  void drag_data();
+  void drag();
+  void dragToTheCornerShowsTheClippedFrame();
+  void radioGroupsRedrawOnlyOnAnotherOption();
+  void listLoadsEverySamplePassedOver();
+  void formActivateRunsOnce();
+  void failureReport();
+  void failureDuringHoldEndsIt();
+  void failingLoadKeepsBothViews();
+  void dialogKeepsFileTypeAndName();
+  void previewPane();
+
+ private:
+  void Show();
+  // Compares the window's pixels on the screen under a paint box with its
+  // backing image.
+  void VerifyOnScreen(PaintBox* box);
+  // Runs `inside` on the next modal dialog, once it is open.
+  void WhenModal(std::function<void(QWidget*)> inside);
+
+  std::unique_ptr<Tmoform> form_;
+  QStringList reports_;
+  QTemporaryDir dir_;
+};
+
+void TestMoform::init() {
+  reports_.clear();
+  form_ = std::make_unique<Tmoform>();
+  form_->ShowFailure = [this](const QString& text) { reports_ << text; };
+  Show();
+}
+
+void TestMoform::cleanup() { form_.reset(); }
+
+void TestMoform::Show() {
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void TestMoform::VerifyOnScreen(PaintBox* box) {
+  QCoreApplication::processEvents();
+  const QImage screen = form_->screen()->grabWindow(form_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint origin = box->mapTo(form_.get(), QPoint(0, 0));
+  const RasterImage& backing = box->Backing();
+  const std::string mismatch = FirstMismatch(backing, box->width(), box->height(), [&](int x, int y) {
+    const QRgb c = screen.pixel(origin.x() + x, origin.y() + y);
+    return Rgb{static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
+               static_cast<std::uint8_t>(qBlue(c))};
+  });
+  QVERIFY2(mismatch.empty(), (box->objectName().toStdString() + " " + mismatch).c_str());
+}
+
+void TestMoform::WhenModal(std::function<void(QWidget*)> inside) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [inside, poll] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      inside(modal);
+      *poll = nullptr;  // breaks the cycle
+      return;
+    }
+    QTimer::singleShot(10, *poll);
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+void TestMoform::layout_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("fields");
+  QTest::addColumn<QRect>("geometry");  // in the parent
+
+  const struct {
+    const char* name;
+    QRect geometry;
+  } both[] = {
+      {"Panel6", {0, 0, 1029, 652}},  {"mosalith", {0, 0, 1029, 652}}, {"Panel1", {0, 539, 1029, 113}},
+      {"Panel2", {0, 0, 1029, 539}},  {"Panel3", {509, 0, 520, 539}},  {"Panel7", {0, 0, 520, 40}},
+      {"PBrechts", {20, 89, 480, 360}}, {"Panel4", {0, 0, 509, 539}},  {"Panel5", {0, 0, 509, 40}},
+      {"Button1", {24, 40, 154, 25}}, {"Liste", {192, 16, 201, 74}},   {"auswahl1", {400, 16, 353, 73}},
+      {"auswahl2", {768, 16, 193, 41}},
+  };
+  for (int fields : {16, 36}) {
+    for (const auto& row : both) {
+      QTest::addRow("%s at %d", row.name, fields) << row.name << fields << row.geometry;
+    }
+  }
+  QTest::addRow("PBlinks at 16") << "PBlinks" << 16 << QRect(94, 109, 320, 320);
+  QTest::addRow("PBlinks at 36") << "PBlinks" << 36 << QRect(14, 29, 480, 480);
+}
+
+void TestMoform::layout() {
+  QFETCH(QString, name);
+  QFETCH(int, fields);
+  QFETCH(QRect, geometry);
+  QCOMPARE(form_->size(), QSize(1029, 652));
+  if (fields == 36) {
+    QTest::mouseClick(form_->auswahl2->Button(1), Qt::LeftButton);
+    QCOMPARE(form_->auswahl2->ItemIndex(), 1);
+  }
+  auto* widget = form_->findChild<QWidget*>(name);
+  QVERIFY(widget);
+  QCOMPARE(widget->geometry(), geometry);
+  if (fields == 36) {
+    // ... and back: the pattern view returns to its 16-field place.
+    QTest::mouseClick(form_->auswahl2->Button(0), Qt::LeftButton);
+    QCOMPARE(form_->PBlinks->geometry(), QRect(94, 109, 320, 320));
+  }
+}
+
+void TestMoform::captionBandHidesElevenRowsAt36Fields() {
+  QTest::mouseClick(form_->auswahl2->Button(1), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  const QImage screen = form_->screen()->grabWindow(form_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint origin = form_->PBlinks->mapTo(form_.get(), QPoint(0, 0));
+  const RasterImage& pattern = form_->PBlinks->Backing();
+  QCOMPARE(pattern.Width(), 480);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 480; ++x) {
+      const QRgb c = screen.pixel(origin.x() + x, origin.y() + y);
+      const Rgb shown{static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
+                      static_cast<std::uint8_t>(qBlue(c))};
+      // Rows 0 to 10 lie under the white caption band, below its text.
+      const Rgb want = y < 11 ? clWhite : pattern.PixelAt(x, y);
+      if (!(shown == want)) {
+        QFAIL(qPrintable(QStringLiteral("(%1, %2): got %3 want %4")
+                             .arg(x)
+                             .arg(y)
+                             .arg(QString::fromStdString(mosalith::testing::ToString(shown)),
+                                  QString::fromStdString(mosalith::testing::ToString(want)))));
+      }
+    }
+  }
+}
+
+void TestMoform::startUpState() {
+  const int index = form_->Liste->ItemIndex();
+  QVERIFY(index >= 0 && index < 14);
+  QCOMPARE(form_->Liste->count(), 14);
+  QCOMPARE(form_->auswahl1->ItemIndex(), 3);
+  QCOMPARE(form_->auswahl2->ItemIndex(), 0);
+  QCOMPARE(CutX, 0);
+  QCOMPARE(CutY, 0);
+  QCOMPARE(DragActive, false);
+  QCOMPARE(form_->windowTitle(), QStringLiteral("Mosalith"));
+  QCOMPARE(form_->Liste->item(0)->text(), QStringLiteral("Adam-Ries-Museum\t93"));
+
+  // The selected sample is the source picture, and both views show it.
+  const RasterImage sample = LoadedSample(form_->Liste->Entry(index));
+  const std::string source = FirstMismatch(form_->Image3.Bitmap(), sample);
+  QVERIFY2(source.empty(), source.c_str());
+  const std::string view = ViewMismatch(form_->PBrechts->Backing(), sample, 0, 0);
+  QVERIFY2(view.empty(), view.c_str());
+
+  // The pattern: method 3 at 16 fields puts the cut-out itself at (80, 80).
+  const RasterImage& pattern = form_->PBlinks->Backing();
+  const std::string cell = FirstMismatch(pattern, 320, 320, [&](int x, int y) {
+    const int cx = (x % 160 + 80) % 160, cy = (y % 160 + 80) % 160;  // cell offsets from the block's start
+    if (cx < 80 && cy < 80) return sample.PixelAt(cx, cy);
+    return pattern.PixelAt(x, y);
+  });
+  QVERIFY2(cell.empty(), cell.c_str());
+  PictureHolder tile(80, 80), rosette(160, 160);
+  const RasterImage expected = ComposePattern({.source = sample, .tileHolder = tile, .rosetteHolder = rosette});
+  const std::string whole = FirstMismatch(pattern, expected);
+  QVERIFY2(whole.empty(), whole.c_str());
+
+  VerifyOnScreen(form_->PBrechts);
+  VerifyOnScreen(form_->PBlinks);
+}
+
+void TestMoform::focusOrder() {
+  QList<QWidget*> owners;
+  QWidget* widget = form_->Liste;
+  do {
+    if (widget->window() == form_.get() && widget->isVisibleTo(form_.get()) && (widget->focusPolicy() & Qt::TabFocus)) {
+      QWidget* owner = qobject_cast<QRadioButton*>(widget) ? widget->parentWidget() : widget;
+      if (owners.isEmpty() || owners.last() != owner) owners << owner;
+    }
+    widget = widget->nextInFocusChain();
+  } while (widget != form_->Liste);
+  const QList<QWidget*> expected{form_->Liste, form_->auswahl1, form_->auswahl2, form_->Button1};
+  QCOMPARE(owners, expected);
+  QCOMPARE(form_->focusWidget(), form_->Liste);
+}
+
+void TestMoform::drag_data() {
+  // Every row starts with the cut-out at (100, 100) and no hold. The script:
+  // "p X Y B" press, "r X Y B" release (B one of L, R, M), "m X Y" move; X
+  // and Y in view pixels.
+  QTest::addColumn<QString>("script");
+  QTest::addColumn<QPoint>("cut");
+  QTest::addColumn<bool>("holding");
+  QTest::addColumn<QPoint>("grab");
+  QTest::addColumn<int>("redraws");
+
+  QTest::newRow("left line takes no hold") << "p 100 140 L; m 150 150" << QPoint(100, 100) << false << QPoint(0, 0) << 0;
+  QTest::newRow("top line takes no hold") << "p 140 100 L; m 150 150" << QPoint(100, 100) << false << QPoint(0, 0) << 0;
+  QTest::newRow("right line takes hold") << "p 180 140 L; m 200 150" << QPoint(120, 110) << true << QPoint(80, 40) << 1;
+  QTest::newRow("bottom line takes hold") << "p 140 180 L; m 150 200" << QPoint(110, 120) << true << QPoint(40, 80) << 1;
+  QTest::newRow("one past the right line") << "p 181 140 L; m 200 150" << QPoint(100, 100) << false << QPoint(0, 0) << 0;
+  QTest::newRow("first pixel then clamp") << "p 101 101 L; m 0 1" << QPoint(0, 0) << true << QPoint(1, 1) << 1;
+  QTest::newRow("past left and top") << "p 140 140 L; m -500 -400" << QPoint(0, 0) << true << QPoint(40, 40) << 1;
+  QTest::newRow("past right and bottom") << "p 140 140 L; m 900 700" << QPoint(400, 280) << true << QPoint(40, 40) << 1;
+  QTest::newRow("clamped moves still redraw") << "p 140 140 L; m 900 700; m 950 750; m 960 760" << QPoint(400, 280)
+                                              << true << QPoint(40, 40) << 3;
+  QTest::newRow("outside the window, mixed") << "p 140 140 L; m -600 900" << QPoint(0, 280) << true << QPoint(40, 40) << 1;
+  QTest::newRow("press and release redraw nothing") << "p 140 140 L; r 140 140 L" << QPoint(100, 100) << false
+                                                    << QPoint(40, 40) << 0;
+  QTest::newRow("press outside moves nothing") << "p 300 300 L; m 310 310; r 310 310 L" << QPoint(100, 100) << false
+                                               << QPoint(0, 0) << 0;
+  QTest::newRow("right button drags too") << "p 140 140 R; m 150 160" << QPoint(110, 120) << true << QPoint(40, 40) << 1;
+  QTest::newRow("middle button drags too") << "p 140 140 M; m 130 120" << QPoint(90, 80) << true << QPoint(40, 40) << 1;
+  // A second button is pressed where the pointer is.
+  QTest::newRow("right release during left hold") << "p 140 140 L; p 140 140 R; r 140 140 R; m 200 200"
+                                                  << QPoint(100, 100) << false << QPoint(40, 40) << 0;
+  QTest::newRow("press outside during hold keeps it") << "p 140 140 L; m 900 140; p 900 140 R; m 880 150"
+                                                      << QPoint(400, 110) << true << QPoint(40, 40) << 2;
+  QTest::newRow("new hold from the current frame") << "p 140 140 L; m 900 700; m 470 350; p 470 350 R; m 460 340"
+                                                   << QPoint(390, 270) << true << QPoint(70, 70) << 3;
+  QTest::newRow("release ends, later moves do nothing") << "p 140 140 L; m 150 150; r 150 150 L; m 10 10"
+                                                        << QPoint(110, 110) << false << QPoint(40, 40) << 1;
+}
+
+void TestMoform::drag() {
+  QFETCH(QString, script);
+  QFETCH(QPoint, cut);
+  QFETCH(bool, holding);
+  QFETCH(QPoint, grab);
+  QFETCH(int, redraws);
+
+  CutX = 100;
+  CutY = 100;
+  GrabX = 0;
+  GrabY = 0;
+  PaintBox* view = form_->PBrechts;
+  const int before = view->RedrawCount();
+  const int patternBefore = form_->PBlinks->RedrawCount();
+  for (const QString& step : script.split(';', Qt::SkipEmptyParts)) {
+    const QStringList part = step.trimmed().split(' ');
+    const QPoint at(part[1].toInt(), part[2].toInt());
+    const QPoint inWindow = view->mapTo(form_.get(), at);
+    if (inWindow.x() >= form_->width() || inWindow.y() >= form_->height()) {
+      QTest::ignoreMessage(QtWarningMsg, QRegularExpression("outside target window"));
+    }
+    const Qt::MouseButton button = part.value(3) == "R"   ? Qt::RightButton
+                                   : part.value(3) == "M" ? Qt::MiddleButton
+                                                          : Qt::LeftButton;
+    if (part[0] == "p") QTest::mousePress(view, button, {}, at);
+    if (part[0] == "r") QTest::mouseRelease(view, button, {}, at);
+    if (part[0] == "m") QTest::mouseMove(view, at);
+  }
+  QCOMPARE(QPoint(CutX, CutY), cut);
+  QCOMPARE(DragActive, holding);
+  QCOMPARE(QPoint(GrabX, GrabY), grab);
+  QCOMPARE(view->RedrawCount() - before, redraws);
+  QCOMPARE(form_->PBlinks->RedrawCount() - patternBefore, redraws);
+  // Let every held button go, so the next row starts with none.
+  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    if (QGuiApplication::mouseButtons() & button) QTest::mouseRelease(view, button, {}, QPoint(1, 1));
+  }
+}
+
+void TestMoform::dragToTheCornerShowsTheClippedFrame() {
+  QTest::mousePress(form_->PBrechts, Qt::LeftButton, {}, QPoint(40, 40));
+  QTest::mouseMove(form_->PBrechts, QPoint(470, 350));
+  QTest::mouseMove(form_->PBrechts, QPoint(479, 359));
+  QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(479, 359));
+  QCOMPARE(QPoint(CutX, CutY), QPoint(400, 280));
+  // The frame's right and bottom lines fall on column 480 and row 360,
+  // outside the view; the hit area then ends at the view's last pixel.
+  const RasterImage sample = LoadedSample(form_->Liste->Entry(form_->Liste->ItemIndex()));
+  const std::string view = ViewMismatch(form_->PBrechts->Backing(), sample, 400, 280);
+  QVERIFY2(view.empty(), view.c_str());
+  QVERIFY(form_->PBrechts->Backing().PixelAt(479, 359) == sample.PixelAt(479, 359));
+  PictureHolder tile(80, 80), rosette(160, 160);
+  const RasterImage expected =
+      ComposePattern({.source = sample, .cutX = 400, .cutY = 280, .tileHolder = tile, .rosetteHolder = rosette});
+  const std::string pattern = FirstMismatch(form_->PBlinks->Backing(), expected);
+  QVERIFY2(pattern.empty(), pattern.c_str());
+  VerifyOnScreen(form_->PBrechts);
+  VerifyOnScreen(form_->PBlinks);
+  QTest::mousePress(form_->PBrechts, Qt::LeftButton, {}, QPoint(479, 359));
+  QVERIFY(DragActive);
+  QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(479, 359));
+}
+
+void TestMoform::radioGroupsRedrawOnlyOnAnotherOption() {
+  PaintBox* view = form_->PBrechts;
+  int before = view->RedrawCount();
+  QTest::mouseClick(form_->auswahl1->Button(3), Qt::LeftButton);
+  QTest::mouseClick(form_->auswahl2->Button(0), Qt::LeftButton);
+  QCOMPARE(view->RedrawCount(), before);
+  QCOMPARE(form_->auswahl1->ItemIndex(), 3);
+
+  QTest::mouseClick(form_->auswahl1->Button(0), Qt::LeftButton);
+  QCOMPARE(form_->auswahl1->ItemIndex(), 0);
+  QCOMPARE(view->RedrawCount(), before + 1);
+
+  // The arrow keys pick the next option like a click.
+  form_->auswahl1->Button(0)->setFocus();
+  before = view->RedrawCount();
+  QTest::keyClick(form_->auswahl1->Button(0), Qt::Key_Down);
+  QCOMPARE(form_->auswahl1->ItemIndex(), 1);
+  QCOMPARE(view->RedrawCount(), before + 1);
+
+  // Setting an option from the program raises nothing.
+  before = view->RedrawCount();
+  form_->auswahl1->SetItemIndex(5);
+  QCOMPARE(view->RedrawCount(), before);
+}
+
+void TestMoform::listLoadsEverySamplePassedOver() {
+  form_->Liste->SetItemIndex(0);  // the program's own selection loads nothing
+  const int start = form_->PBrechts->RedrawCount();
+  QCOMPARE(form_->Liste->ItemIndex(), 0);
+  form_->Liste->setFocus();
+  for (int i = 0; i < 3; ++i) QTest::keyClick(form_->Liste, Qt::Key_Down);
+  QCOMPARE(form_->Liste->ItemIndex(), 3);
+  QCOMPARE(form_->PBrechts->RedrawCount(), start + 3);
+  const std::string burg = FirstMismatch(form_->Image3.Bitmap(), LoadedSample(QStringLiteral("Burg Kriebstein\t91")));
+  QVERIFY2(burg.empty(), burg.c_str());
+
+  const QRect row = form_->Liste->visualItemRect(form_->Liste->item(1));
+  QTest::mouseClick(form_->Liste->viewport(), Qt::LeftButton, {}, row.center());
+  QCOMPARE(form_->Liste->ItemIndex(), 1);
+  QCOMPARE(form_->PBrechts->RedrawCount(), start + 4);
+  const std::string azure = FirstMismatch(form_->Image3.Bitmap(), LoadedSample(QStringLiteral("Azure-Window\t75")));
+  QVERIFY2(azure.empty(), azure.c_str());
+}
+
+void TestMoform::formActivateRunsOnce() {
+  QTest::mousePress(form_->PBrechts, Qt::LeftButton, {}, QPoint(40, 40));
+  QTest::mouseMove(form_->PBrechts, QPoint(140, 120));
+  QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(140, 120));
+  form_->Liste->SetItemIndex(6);
+  form_->ListeClick(nullptr);
+  QCOMPARE(QPoint(CutX, CutY), QPoint(100, 80));
+
+  WhenModal([](QWidget* box) { static_cast<QDialog*>(box)->accept(); });
+  QMessageBox::information(form_.get(), QStringLiteral("Mosalith"), QStringLiteral("Hallo"));
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  form_->hide();
+  Show();
+  QCoreApplication::processEvents();
+  QCOMPARE(QPoint(CutX, CutY), QPoint(100, 80));
+  QCOMPARE(form_->Liste->ItemIndex(), 6);
+}
+
+void TestMoform::failureReport() {
+  // The report itself: the real message box, as the user sees it.
+  Tmoform plain;
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  WhenModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    QVERIFY(box);
+    title = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    buttons = box->standardButtons();
+    box->button(QMessageBox::Ok)->click();
+  });
+  plain.RunHandler([] { throw PictureError("JPEG error #52"); });
+  QCOMPARE(title, QStringLiteral("Mosalith"));
+  QCOMPARE(icon, QMessageBox::Critical);
+  QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(text, QStringLiteral("JPEG error #52."));
+
+  // The full stop rule: added only after a character that sorts after it.
+  const struct {
+    const char* message;
+    const char* shown;
+  } rows[] = {
+      {"Cannot open file /tmp/Bild", "Cannot open file /tmp/Bild."},
+      {"Unknown picture file extension (.xyz)", "Unknown picture file extension (.xyz)"},
+      {"Bitmap image is not valid", "Bitmap image is not valid."},
+      {"Ends with a stop.", "Ends with a stop."},
+      {"Exclaims!", "Exclaims!"},
+      {"Ends in a slash/", "Ends in a slash/."},
+  };
+  for (const auto& row : rows) {
+    form_->RunHandler([&] { throw std::runtime_error(row.message); });
+    QCOMPARE(reports_.value(reports_.size() - 1), QString::fromLatin1(row.shown));
+  }
+  QCOMPARE(reports_.size(), static_cast<qsizetype>(std::size(rows)));
+}
+
+void TestMoform::failureDuringHoldEndsIt() {
+  QTest::mousePress(form_->PBrechts, Qt::LeftButton, {}, QPoint(40, 40));
+  QVERIFY(DragActive);
+  const RasterImage patternBefore = CopyOfImage(form_->PBlinks->Backing());
+  QCoreApplication::processEvents();  // the paints still due from showing the window
+  form_->Image1.SetGraphic(std::make_unique<StrangeGraphic>());  // the composer cannot draw the tile now
+  QTest::mouseMove(form_->PBrechts, QPoint(60, 50));
+  QCOMPARE(reports_, QStringList{QStringLiteral("Can only modify an image if it contains a bitmap.")});
+  QCOMPARE(DragActive, false);
+  // The state reached stays: the frame moved, the pattern view kept its picture.
+  QCOMPARE(QPoint(CutX, CutY), QPoint(20, 10));
+  const std::string pattern = FirstMismatch(form_->PBlinks->Backing(), patternBefore);
+  QVERIFY2(pattern.empty(), pattern.c_str());
+  QTest::mouseMove(form_->PBrechts, QPoint(90, 90));
+  QCOMPARE(QPoint(CutX, CutY), QPoint(20, 10));
+  QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(90, 90));
+
+  // A failure inside a paint request is reported after the paint, and the
+  // view keeps what it showed.
+  form_->PBlinks->repaint();
+  QCOMPARE(reports_.size(), 1);
+  QTRY_COMPARE(reports_.size(), 2);
+  VerifyOnScreen(form_->PBlinks);
+}
+
+void TestMoform::failingLoadKeepsBothViews() {
+  const QString notJpeg = dir_.filePath(QStringLiteral("bild.jpg"));
+  QFile file(notJpeg);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("BM this is no JPEG");
+  file.close();
+
+  const RasterImage source = CopyOfImage(form_->Image3.Bitmap());
+  const RasterImage view = CopyOfImage(form_->PBrechts->Backing());
+  const RasterImage pattern = CopyOfImage(form_->PBlinks->Backing());
+  const int redraws = form_->PBrechts->RedrawCount();
+  WhenModal([&](QWidget* modal) { ChooseFile(modal, notJpeg); });
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QCOMPARE(reports_.size(), 1);
+  QVERIFY2(reports_[0].startsWith("JPEG error #") && reports_[0].endsWith('.'), qPrintable(reports_[0]));
+  QCOMPARE(form_->PBrechts->RedrawCount(), redraws);
+  const std::pair<const RasterImage*, const RasterImage*> kept[] = {
+      {&form_->Image3.Bitmap(), &source}, {&form_->PBrechts->Backing(), &view}, {&form_->PBlinks->Backing(), &pattern}};
+  for (const auto& [now, before] : kept) {
+    const std::string mismatch = FirstMismatch(*now, *before);
+    QVERIFY2(mismatch.empty(), mismatch.c_str());
+  }
+  VerifyOnScreen(form_->PBrechts);
+}
+
+void TestMoform::dialogKeepsFileTypeAndName() {
+  // A JPEG named .bmp loads under the first file type: the extension plays no part there.
+  const auto jpeg = FindResource("Jpeg", "puz62");
+  const QString disguised = dir_.filePath(QStringLiteral("felsen.bmp"));
+  QFile file(disguised);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
+  file.close();
+  QCOMPARE(form_->LadenD->FilterIndex(), 1);
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    QCOMPARE(dialog->nameFilters(), QStringList({"JPEG Image File (*.jpg)", "Bitmaps (*.bmp)"}));
+    ChooseFile(modal, disguised);
+  });
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  const std::string felsen = FirstMismatch(form_->Image3.Bitmap(), LoadedSample(QStringLiteral("Felsendom\t62")));
+  QVERIFY2(felsen.empty(), felsen.c_str());
+  QCOMPARE(form_->LadenD->FileName(), disguised);
+
+  // A cancelled use changes nothing, also what the dialog keeps.
+  const int redraws = form_->PBrechts->RedrawCount();
+  QString openedWith, fileShown;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    openedWith = dialog->selectedNameFilter();
+    fileShown = dialog->selectedFiles().value(0);
+    dialog->selectNameFilter(dialog->nameFilters().value(1));
+    dialog->reject();
+  });
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QCOMPARE(openedWith, QStringLiteral("JPEG Image File (*.jpg)"));
+  QCOMPARE(fileShown, disguised);
+  QCOMPARE(form_->PBrechts->RedrawCount(), redraws);
+  QCOMPARE(form_->LadenD->FilterIndex(), 1);
+
+  // The second file type loads by the extension, whatever its case.
+  const QString bitmap = dir_.filePath(QStringLiteral("KLEIN.BMP"));
+  QImage small(3, 2, QImage::Format_RGB32);
+  small.fill(qRgb(10, 200, 30));
+  QVERIFY(small.save(bitmap, "BMP"));
+  WhenModal([&](QWidget* modal) { ChooseFile(modal, bitmap, 2); });
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  QCOMPARE(form_->LadenD->FilterIndex(), 2);
+  QCOMPARE(form_->Image3.Bitmap().Width(), 3);
+  QVERIFY(form_->PBrechts->Backing().PixelAt(479, 359) == (Rgb{10, 200, 30}));
+}
+
+void TestMoform::previewPane() {
+  const auto jpeg = FindResource("Jpeg", "puz62");
+  const QString photo = dir_.filePath(QStringLiteral("foto.jpg"));
+  QFile file(photo);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
+  file.close();
+  const QString broken = dir_.filePath(QStringLiteral("kaputt.jpg"));
+  QFile junk(broken);
+  QVERIFY(junk.open(QIODevice::WriteOnly));
+  junk.write("nothing");
+  junk.close();
+
+  PicturePreview* preview = form_->LadenD->Preview();
+  preview->ShowFile(photo);
+  QVERIFY(preview->HasPicture());
+  QCOMPARE(preview->SizeText(), QStringLiteral("480 x 360"));
+  QVERIFY(preview->FullSizeButton()->isEnabled());
+  preview->ShowFile(broken);
+  QVERIFY(!preview->HasPicture());
+  QVERIFY(!preview->FullSizeButton()->isEnabled());
+
+  // A picture larger than the pane is scaled down with its proportions.
+  PreviewImage pane(nullptr);
+  pane.resize(200, 200);
+  pane.SetImage(QImage(480, 360, QImage::Format_RGB32));
+  QCOMPARE(pane.ImageRect(), QRect(0, 25, 200, 150));
+  pane.SetImage(QImage(50, 40, QImage::Format_RGB32));
+  QCOMPARE(pane.ImageRect(), QRect(75, 80, 50, 40));
+}
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  TestMoform test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "moform_test.moc"
