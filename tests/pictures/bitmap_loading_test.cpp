@@ -8,7 +8,7 @@
 
 #include "pictures/bitmap_reader.h"
 #include "pictures/picture_sources.h"
-#include "tests/pictures/jpeg_fixtures.h"
+#include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 
 namespace mosalith {
@@ -16,94 +16,15 @@ namespace {
 
 using testing::FirstMismatch;
 using testing::FourColours;
+using testing::BitmapFile;
+using testing::BitmapSpec;
+using testing::Colour;
+using testing::Compression;
+using testing::Put16;
+using testing::Put32;
 using testing::TempDir;
+using testing::WriteBitmap;
 using Bytes = std::vector<std::uint8_t>;
-
-void Put16(Bytes& b, std::size_t at, std::uint32_t v) { b[at] = v & 0xFF, b[at + 1] = (v >> 8) & 0xFF; }
-void Put32(Bytes& b, std::size_t at, std::uint32_t v) { Put16(b, at, v & 0xFFFF), Put16(b, at + 2, v >> 16); }
-
-// Distinct colours, one per palette index, spread over all three channels.
-Rgb Colour(int i) {
-  return Rgb{static_cast<std::uint8_t>(i * 37 + 11), static_cast<std::uint8_t>(255 - i * 59 % 256),
-             static_cast<std::uint8_t>(i * 101 % 256)};
-}
-
-enum class Compression { None = 0, Rle8 = 1, Rle4 = 2 };
-
-struct BitmapSpec {
-  int bits;
-  int width = 13;  // odd, so rows need padding at every depth
-  int height = 5;
-  bool topDown = false;
-  Compression compression = Compression::None;
-
-  int Colours() const { return bits <= 8 ? 1 << bits : 256; }
-  int Index(int x, int y) const { return (x * 7 + y * 3 + x * y) % Colours(); }
-  Rgb Expected(int x, int y) const { return Colour(Index(x, y)); }
-};
-
-// The file around the given pixel data: file header, BITMAPINFOHEADER and
-// the colour table (8 bits or fewer).
-Bytes BitmapFile(const BitmapSpec& s, const Bytes& pixels) {
-  const int paletteEntries = s.bits <= 8 ? s.Colours() : 0;
-  const std::size_t offset = 14 + 40 + 4 * static_cast<std::size_t>(paletteEntries);
-  Bytes b(offset + pixels.size(), 0);
-  for (std::size_t i = 0; i < pixels.size(); ++i) b[offset + i] = pixels[i];  // (GCC 12 misjudges insert here)
-  b[0] = 'B', b[1] = 'M';
-  Put32(b, 2, static_cast<std::uint32_t>(offset + pixels.size()));
-  Put32(b, 10, static_cast<std::uint32_t>(offset));
-  Put32(b, 14, 40);
-  Put32(b, 18, static_cast<std::uint32_t>(s.width));
-  Put32(b, 22, static_cast<std::uint32_t>(s.topDown ? -s.height : s.height));
-  Put16(b, 26, 1);
-  Put16(b, 28, static_cast<std::uint32_t>(s.bits));
-  Put32(b, 30, static_cast<std::uint32_t>(s.compression));
-  Put32(b, 34, static_cast<std::uint32_t>(pixels.size()));
-  Put32(b, 46, static_cast<std::uint32_t>(paletteEntries));
-  for (int i = 0; i < paletteEntries; ++i) {
-    const Rgb c = Colour(i);
-    std::uint8_t* p = &b[54 + 4 * static_cast<std::size_t>(i)];
-    p[0] = c.b, p[1] = c.g, p[2] = c.r;
-  }
-  return b;
-}
-
-// A whole bitmap file as Windows writes it: rows bottom-up (or top-down)
-// padded to 4 bytes, or run-length encoded.
-Bytes WriteBitmap(const BitmapSpec& s) {
-  Bytes pixels;
-  for (int row = 0; row < s.height; ++row) {
-    const int y = s.topDown ? row : s.height - 1 - row;
-    if (s.compression == Compression::Rle8) {
-      for (int x = 0; x < s.width; ++x) pixels.insert(pixels.end(), {1, static_cast<std::uint8_t>(s.Index(x, y))});
-      pixels.insert(pixels.end(), {0, 0});  // end of line
-      continue;
-    }
-    if (s.compression == Compression::Rle4) {
-      for (int x = 0; x < s.width; x += 2) {
-        const int next = x + 1 < s.width ? s.Index(x + 1, y) : 0;
-        pixels.insert(pixels.end(), {static_cast<std::uint8_t>(x + 1 < s.width ? 2 : 1),
-                                     static_cast<std::uint8_t>(s.Index(x, y) << 4 | next)});
-      }
-      pixels.insert(pixels.end(), {0, 0});
-      continue;
-    }
-    Bytes line((static_cast<std::size_t>(s.width) * s.bits + 31) / 32 * 4, 0);
-    for (int x = 0; x < s.width; ++x) {
-      if (s.bits <= 8) {
-        const int bit = x * s.bits;
-        line[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(s.Index(x, y) << (8 - s.bits - bit % 8));
-      } else {
-        const Rgb c = s.Expected(x, y);
-        std::uint8_t* p = &line[static_cast<std::size_t>(x) * (s.bits / 8)];
-        p[0] = c.b, p[1] = c.g, p[2] = c.r;  // a fourth byte stays 0
-      }
-    }
-    pixels.insert(pixels.end(), line.begin(), line.end());
-  }
-  if (s.compression != Compression::None) pixels.insert(pixels.end(), {0, 1});  // end of bitmap
-  return BitmapFile(s, pixels);
-}
 
 TEST(BitmapLoading, EveryVariantGivesTheColoursOfTheFile) {
   const struct {
@@ -184,11 +105,13 @@ TEST(BitmapLoading, ExtensionInCapitalsLoadsAndTheSameColoursComeFromEveryDepth)
 TEST(BitmapLoading, PixelsTheFileDoesNotSetAreColourZero) {
   TempDir dir;
   const BitmapSpec rle{.bits = 8, .compression = Compression::Rle8};
-  Bytes stream;  // bottom row: x 0-3, skip to x 9, x 9-12; then end of bitmap
-  for (int x = 0; x < 4; ++x) stream.insert(stream.end(), {1, static_cast<std::uint8_t>(rle.Index(x, 4))});
-  stream.insert(stream.end(), {0, 2, 5, 0});
-  for (int x = 9; x < 13; ++x) stream.insert(stream.end(), {1, static_cast<std::uint8_t>(rle.Index(x, 4))});
-  stream.insert(stream.end(), {0, 0, 0, 1});
+  // Bottom row: x 0-3, a skip to x 9, x 9-12; then the end of the bitmap.
+  Bytes stream;
+  const auto run = [&](int x) { stream.push_back(1), stream.push_back(static_cast<std::uint8_t>(rle.Index(x, 4))); };
+  for (int x = 0; x < 4; ++x) run(x);
+  for (std::uint8_t b : {0, 2, 5, 0}) stream.push_back(b);
+  for (int x = 9; x < 13; ++x) run(x);
+  for (std::uint8_t b : {0, 0, 0, 1}) stream.push_back(b);
   PictureHolder holder(480, 360);
   LoadPictureFile(dir.Write("skips.bmp", BitmapFile(rle, stream)), holder);
   EXPECT_EQ(FirstMismatch(holder.Bitmap(), 13, 5,

@@ -12,7 +12,7 @@
 #include <jerror.h>
 
 #include "pictures/picture_sources.h"
-#include "tests/pictures/jpeg_fixtures.h"
+#include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 
 namespace mosalith {

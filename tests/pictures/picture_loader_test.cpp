@@ -14,13 +14,18 @@
 
 #include "pictures/foreign_graphics.h"
 #include "pictures/picture_sources.h"
-#include "tests/pictures/jpeg_fixtures.h"
+#include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 
 namespace mosalith {
 namespace {
 
+using testing::BitmapClaiming;
+using testing::EmfFile;
 using testing::EncodeJpeg;
+using testing::IconFile;
+using testing::PlaceableWmfFile;
+using testing::WmfFile;
 using testing::FirstMismatch;
 using testing::FourColours;
 using testing::PhotoLike;
@@ -34,69 +39,12 @@ RasterImage CountingDecoder(std::span<const std::uint8_t>) {
   return FourColours(PixelDepth::Bits24);
 }
 
-void Put16(Bytes& b, std::size_t at, std::uint32_t v) {
-  b[at] = v & 0xFF, b[at + 1] = (v >> 8) & 0xFF;
-}
-void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
-  Put16(b, at, v & 0xFFFF), Put16(b, at + 2, v >> 16);
-}
-
-// One 16x16 image: directory, entry, then a BITMAPINFOHEADER and its pixels.
-Bytes Icon() {
-  Bytes b(6 + 16 + 40 + 16 * 16 * 4 + 16 * 4, 0);
-  Put16(b, 2, 1), Put16(b, 4, 1);
-  b[6] = 16, b[7] = 16;
-  Put16(b, 10, 1), Put16(b, 12, 32);
-  Put32(b, 14, static_cast<std::uint32_t>(b.size() - 22)), Put32(b, 18, 22);
-  Put32(b, 22, 40), Put32(b, 26, 16), Put32(b, 30, 32), Put16(b, 34, 1), Put16(b, 36, 32);
-  return b;
-}
-
-// A METAHEADER and the end record (size 3 words, function 0).
-Bytes Wmf() {
-  Bytes b(18 + 6, 0);
-  Put16(b, 0, 1), Put16(b, 2, 9), Put16(b, 4, 0x300), Put32(b, 6, 12);
-  Put32(b, 18, 3);
-  return b;
-}
-
-Bytes PlaceableWmf() {
-  Bytes b(22, 0);
-  Put32(b, 0, 0x9AC6CDD7);
-  Put16(b, 10, 100), Put16(b, 12, 80), Put16(b, 14, 1440);
-  std::uint32_t sum = 0;
-  for (std::size_t i = 0; i < 20; i += 2) sum ^= static_cast<std::uint32_t>(b[i] | b[i + 1] << 8);
-  Put16(b, 20, sum);
-  const Bytes body = Wmf();
-  b.insert(b.end(), body.begin(), body.end());
-  return b;
-}
-
-// An ENHMETAHEADER of 88 bytes and the EMR_EOF record of 20.
-Bytes Emf() {
-  Bytes b(108, 0);
-  Put32(b, 0, 1), Put32(b, 4, 88), Put32(b, 40, 0x464D4520), Put32(b, 44, 0x10000), Put32(b, 48, 108);
-  Put32(b, 52, 2);
-  Put32(b, 88, 14), Put32(b, 92, 20);
-  return b;
-}
-
 Bytes Damaged(Bytes b, std::size_t at, std::uint8_t value) {
   b[at] = value;
   return b;
 }
 
 Bytes Cut(const Bytes& b, std::size_t size) { return {b.begin(), b.begin() + static_cast<std::ptrdiff_t>(size)}; }
-
-// A bitmap file header that claims a size; the decoder must never see it.
-Bytes BitmapClaiming(std::int32_t width, std::int32_t height) {
-  Bytes b(54, 0);
-  b[0] = 'B', b[1] = 'M';
-  Put32(b, 2, 54), Put32(b, 10, 54), Put32(b, 14, 40);
-  Put32(b, 18, static_cast<std::uint32_t>(width)), Put32(b, 22, static_cast<std::uint32_t>(height));
-  Put16(b, 26, 1), Put16(b, 28, 24);
-  return b;
-}
 
 std::string LoadFailure(const std::string& path, PictureHolder& holder) {
   try {
@@ -130,14 +78,14 @@ TEST(PictureLoader, EveryFailureHasItsMessageAndKeepsThePreviousPicture) {
       {"huge.bmp", BitmapClaiming(100000, 100000), tooLarge},
       {"huge-top-down.bmp", BitmapClaiming(100000, -100000), tooLarge},
       {"text.ico", {'h', 'e', 'l', 'l', 'o'}, "Icon image is not valid"},
-      {"cursor.ico", Damaged(Icon(), 2, 2), "Icon image is not valid"},
-      {"cut.ico", Cut(Icon(), 100), "Icon image is not valid"},
+      {"cursor.ico", Damaged(IconFile(), 2, 2), "Icon image is not valid"},
+      {"cut.ico", Cut(IconFile(), 100), "Icon image is not valid"},
       {"empty.ico", {0}, "Icon image is not valid"},
       {"text.wmf", {'h', 'e', 'l', 'l', 'o'}, "Metafile is not valid"},
-      {"bad-checksum.wmf", Damaged(PlaceableWmf(), 20, 0), "Metafile is not valid"},
-      {"cut.wmf", Cut(Wmf(), 20), "Metafile is not valid"},
-      {"cut.emf", Cut(Emf(), 100), "Metafile is not valid"},
-      {"unsigned.emf", Damaged(Emf(), 40, 0), "Metafile is not valid"},
+      {"bad-checksum.wmf", Damaged(PlaceableWmfFile(), 20, 0), "Metafile is not valid"},
+      {"cut.wmf", Cut(WmfFile(), 20), "Metafile is not valid"},
+      {"cut.emf", Cut(EmfFile(), 100), "Metafile is not valid"},
+      {"unsigned.emf", Damaged(EmfFile(), 40, 0), "Metafile is not valid"},
       {"text.jpg", {'h', 'e', 'l', 'l', 'o'}, "JPEG error #" + std::to_string(JERR_NO_SOI)},
       {"headerless.jpeg", Cut(jpeg, testing::FindMarker(jpeg, 0xDA)), "JPEG error #" + std::to_string(JERR_SOF_NO_SOS)},
   };
@@ -163,9 +111,9 @@ TEST(PictureLoader, OtherKindsOfGraphicLoadAndGiveWayToAnEmptyRasterImage) {
     Bytes content;
     std::string kind;
   } cases[] = {
-      {"icon.ico", Icon(), "icon"},          {"ICON.ICO", Icon(), "icon"},
-      {"plain.wmf", Wmf(), "metafile"},      {"placeable.WMF", PlaceableWmf(), "metafile"},
-      {"enhanced.emf", Emf(), "metafile"},   {"enhanced-named.wmf", Emf(), "metafile"},
+      {"icon.ico", IconFile(), "icon"},          {"ICON.ICO", IconFile(), "icon"},
+      {"plain.wmf", WmfFile(), "metafile"},      {"placeable.WMF", PlaceableWmfFile(), "metafile"},
+      {"enhanced.emf", EmfFile(), "metafile"},   {"enhanced-named.wmf", EmfFile(), "metafile"},
       {"photo.jpg", jpeg, "JPEG picture"},   {"photo.JPEG", jpeg, "JPEG picture"},
       {"empty.jpg", {}, "JPEG picture"},  // empty data are kept without a header parse
   };

@@ -1,4 +1,4 @@
-#include "jpeg_fixtures.h"
+#include "picture_fixtures.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +10,132 @@
 #include <jpeglib.h>
 
 namespace mosalith::testing {
+using Bytes = std::vector<std::uint8_t>;
+
+void Put16(Bytes& b, std::size_t at, std::uint32_t v) { b[at] = v & 0xFF, b[at + 1] = (v >> 8) & 0xFF; }
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) { Put16(b, at, v & 0xFFFF), Put16(b, at + 2, v >> 16); }
+
+
+
+// Distinct colours, one per palette index, spread over all three channels.
+Rgb Colour(int i) {
+  return Rgb{static_cast<std::uint8_t>(i * 37 + 11), static_cast<std::uint8_t>(255 - i * 59 % 256),
+             static_cast<std::uint8_t>(i * 101 % 256)};
+}
+
+// The file around the given pixel data: file header, BITMAPINFOHEADER and
+// the colour table (8 bits or fewer).
+Bytes BitmapFile(const BitmapSpec& s, const Bytes& pixels) {
+  const int paletteEntries = s.bits <= 8 ? s.Colours() : 0;
+  const std::size_t offset = 14 + 40 + 4 * static_cast<std::size_t>(paletteEntries);
+  Bytes b(offset + pixels.size(), 0);
+  for (std::size_t i = 0; i < pixels.size(); ++i) b[offset + i] = pixels[i];  // (GCC 12 misjudges insert here)
+  b[0] = 'B', b[1] = 'M';
+  Put32(b, 2, static_cast<std::uint32_t>(offset + pixels.size()));
+  Put32(b, 10, static_cast<std::uint32_t>(offset));
+  Put32(b, 14, 40);
+  Put32(b, 18, static_cast<std::uint32_t>(s.width));
+  Put32(b, 22, static_cast<std::uint32_t>(s.topDown ? -s.height : s.height));
+  Put16(b, 26, 1);
+  Put16(b, 28, static_cast<std::uint32_t>(s.bits));
+  Put32(b, 30, static_cast<std::uint32_t>(s.compression));
+  Put32(b, 34, static_cast<std::uint32_t>(pixels.size()));
+  Put32(b, 46, static_cast<std::uint32_t>(paletteEntries));
+  for (int i = 0; i < paletteEntries; ++i) {
+    const Rgb c = Colour(i);
+    std::uint8_t* p = &b[54 + 4 * static_cast<std::size_t>(i)];
+    p[0] = c.b, p[1] = c.g, p[2] = c.r;
+  }
+  return b;
+}
+
+// A whole bitmap file as Windows writes it: rows bottom-up (or top-down)
+// padded to 4 bytes, or run-length encoded.
+Bytes WriteBitmap(const BitmapSpec& s) {
+  Bytes pixels;
+  for (int row = 0; row < s.height; ++row) {
+    const int y = s.topDown ? row : s.height - 1 - row;
+    if (s.compression == Compression::Rle8) {
+      for (int x = 0; x < s.width; ++x) pixels.insert(pixels.end(), {1, static_cast<std::uint8_t>(s.Index(x, y))});
+      pixels.insert(pixels.end(), {0, 0});  // end of line
+      continue;
+    }
+    if (s.compression == Compression::Rle4) {
+      for (int x = 0; x < s.width; x += 2) {
+        const int next = x + 1 < s.width ? s.Index(x + 1, y) : 0;
+        pixels.insert(pixels.end(), {static_cast<std::uint8_t>(x + 1 < s.width ? 2 : 1),
+                                     static_cast<std::uint8_t>(s.Index(x, y) << 4 | next)});
+      }
+      pixels.insert(pixels.end(), {0, 0});
+      continue;
+    }
+    Bytes line((static_cast<std::size_t>(s.width) * s.bits + 31) / 32 * 4, 0);
+    for (int x = 0; x < s.width; ++x) {
+      if (s.bits <= 8) {
+        const int bit = x * s.bits;
+        line[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(s.Index(x, y) << (8 - s.bits - bit % 8));
+      } else {
+        const Rgb c = s.Expected(x, y);
+        std::uint8_t* p = &line[static_cast<std::size_t>(x) * (s.bits / 8)];
+        p[0] = c.b, p[1] = c.g, p[2] = c.r;  // a fourth byte stays 0
+      }
+    }
+    pixels.insert(pixels.end(), line.begin(), line.end());
+  }
+  if (s.compression != Compression::None) pixels.insert(pixels.end(), {0, 1});  // end of bitmap
+  return BitmapFile(s, pixels);
+}
+
+// A bitmap file header that claims a size; the decoder must never see it.
+Bytes BitmapClaiming(std::int32_t width, std::int32_t height) {
+  Bytes b(54, 0);
+  b[0] = 'B', b[1] = 'M';
+  Put32(b, 2, 54), Put32(b, 10, 54), Put32(b, 14, 40);
+  Put32(b, 18, static_cast<std::uint32_t>(width)), Put32(b, 22, static_cast<std::uint32_t>(height));
+  Put16(b, 26, 1), Put16(b, 28, 24);
+  return b;
+}
+
+// One 16x16 image: directory, entry, then a BITMAPINFOHEADER and its pixels.
+Bytes IconFile() {
+  Bytes b(6 + 16 + 40 + 16 * 16 * 4 + 16 * 4, 0);
+  Put16(b, 2, 1), Put16(b, 4, 1);
+  b[6] = 16, b[7] = 16;
+  Put16(b, 10, 1), Put16(b, 12, 32);
+  Put32(b, 14, static_cast<std::uint32_t>(b.size() - 22)), Put32(b, 18, 22);
+  Put32(b, 22, 40), Put32(b, 26, 16), Put32(b, 30, 32), Put16(b, 34, 1), Put16(b, 36, 32);
+  return b;
+}
+
+// A METAHEADER and the end record (size 3 words, function 0).
+Bytes WmfFile() {
+  Bytes b(18 + 6, 0);
+  Put16(b, 0, 1), Put16(b, 2, 9), Put16(b, 4, 0x300), Put32(b, 6, 12);
+  Put32(b, 18, 3);
+  return b;
+}
+
+Bytes PlaceableWmfFile() {
+  Bytes b(22, 0);
+  Put32(b, 0, 0x9AC6CDD7);
+  Put16(b, 10, 100), Put16(b, 12, 80), Put16(b, 14, 1440);
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < 20; i += 2) sum ^= static_cast<std::uint32_t>(b[i] | b[i + 1] << 8);
+  Put16(b, 20, sum);
+  const Bytes body = WmfFile();
+  b.insert(b.end(), body.begin(), body.end());
+  return b;
+}
+
+// An ENHMETAHEADER of 88 bytes and the EMR_EOF record of 20.
+Bytes EmfFile() {
+  Bytes b(108, 0);
+  Put32(b, 0, 1), Put32(b, 4, 88), Put32(b, 40, 0x464D4520), Put32(b, 44, 0x10000), Put32(b, 48, 108);
+  Put32(b, 52, 2);
+  Put32(b, 88, 14), Put32(b, 92, 20);
+  return b;
+}
+
 
 std::vector<std::uint8_t> EncodeJpeg(const RasterImage& picture, const JpegOptions& options) {
   jpeg_compress_struct cinfo{};

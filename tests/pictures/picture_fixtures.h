@@ -41,6 +41,45 @@ RasterImage PhotoLike(int width, int height, std::uint32_t seed);
 // npos; the file is walked segment by segment up to the first scan.
 std::size_t FindMarker(const std::vector<std::uint8_t>& jpeg, std::uint8_t code);
 
+
+// Windows picture files written by hand, byte by byte, little-endian.
+void Put16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value);
+void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value);
+
+// Distinct colours, one per palette index, spread over all three channels.
+Rgb Colour(int i);
+
+enum class Compression { None = 0, Rle8 = 1, Rle4 = 2 };
+
+struct BitmapSpec {
+  int bits;
+  int width = 13;  // odd, so rows need padding at every depth
+  int height = 5;
+  bool topDown = false;
+  Compression compression = Compression::None;
+
+  int Colours() const { return bits <= 8 ? 1 << bits : 256; }
+  int Index(int x, int y) const { return (x * 7 + y * 3 + x * y) % Colours(); }
+  Rgb Expected(int x, int y) const { return Colour(Index(x, y)); }
+};
+
+// The file around the given pixel data: file header, BITMAPINFOHEADER and
+// the colour table (8 bits or fewer).
+std::vector<std::uint8_t> BitmapFile(const BitmapSpec& spec, const std::vector<std::uint8_t>& pixels);
+// A whole bitmap file as Windows writes it: rows bottom-up (or top-down)
+// padded to 4 bytes, or run-length encoded.
+std::vector<std::uint8_t> WriteBitmap(const BitmapSpec& spec);
+// Only the headers of a 24-bit bitmap file claiming the given size.
+std::vector<std::uint8_t> BitmapClaiming(std::int32_t width, std::int32_t height);
+
+// An icon file with one 16x16 image.
+std::vector<std::uint8_t> IconFile();
+// A Windows metafile of just its header and end record; with the placeable
+// header in front; an enhanced metafile of its header and end record.
+std::vector<std::uint8_t> WmfFile();
+std::vector<std::uint8_t> PlaceableWmfFile();
+std::vector<std::uint8_t> EmfFile();
+
 // A fresh folder for one test's files, removed with the object.
 class TempDir {
  public:
