@@ -295,13 +295,12 @@ void Tmoform::PBrechtsPaint(QObject* Sender) {
   view.Canvas().brushStyle = BrushStyle::bsClear;
   view.Canvas().penColor = clRed;
   DrawRectangle(view, CutX, CutY, CutX + 81, CutY + 81);
-  Stamp(PBrechts->Canvas(), 0, 0, view);
-  PBrechts->Present();
+  PBrechts->Show(std::move(view));
   PBlinksPaint(Sender);
 }
 
 void Tmoform::PBlinksPaint(QObject*) {
-  const RasterImage pattern = ComposePattern(PatternRequest{
+  PBlinks->Show(ComposePattern(PatternRequest{
       .source = Image3.Bitmap(),
       .cutX = CutX,
       .cutY = CutY,
@@ -311,9 +310,7 @@ void Tmoform::PBlinksPaint(QObject*) {
       .viewHeight = PBlinks->height(),
       .tileHolder = Image1,
       .rosetteHolder = Image2,
-  });
-  Stamp(PBlinks->Canvas(), 0, 0, pattern);
-  PBlinks->Present();
+  }));
 }
 
 void Tmoform::PB3MDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {

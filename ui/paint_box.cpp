@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "raster/drawing.h"
 #include "raster_to_qimage.h"
 
 namespace mosalith {
@@ -20,6 +21,19 @@ RasterImage& PaintBox::Canvas() {
     backing_ = RasterImage::Sized(width(), height());
   }
   return backing_;
+}
+
+void PaintBox::Show(RasterImage picture) {
+  if (picture.Width() == width() && picture.Height() == height() && picture.Depth() == PixelDepth::Device &&
+      !picture.Transparent()) {
+    // Stamping a picture of the box's own size and depth would copy every
+    // pixel unchanged: take it over instead, with the box's plain copy mode.
+    backing_ = std::move(picture);
+    backing_.Canvas() = CanvasSettings{};
+  } else {
+    Stamp(Canvas(), 0, 0, picture);
+  }
+  Present();
 }
 
 void PaintBox::Present() {

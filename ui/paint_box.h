@@ -24,6 +24,10 @@ class PaintBox : public QWidget {
   RasterImage& Canvas();
   const RasterImage& Backing() const { return backing_; }
 
+  // Stamps the picture onto the box at (0, 0), as a plain copy, and
+  // presents the result.
+  void Show(RasterImage picture);
+
   // Shows the backing image: at once, or, while any paint box is being
   // painted, with the next paint (Qt paints one widget at a time).
   void Present();
