@@ -191,6 +191,15 @@ TEST(LoadJpegFile, DecodesWhateverTheExtensionAndKeepsTheTargetOnFailure) {
   }
 }
 
+TEST(LoadJpegFile, FileBeyondOneGibibyteIsRefusedUnread) {
+  TempDir dir;
+  const std::string path = dir.Write("huge.jpg", EncodeJpeg(PhotoLike(8, 8, 1)));
+  std::filesystem::resize_file(path, (std::uintmax_t{1} << 30) + 1);  // sparse: costs no disk
+  RasterImage target = FourColours(PixelDepth::Bits24);
+  EXPECT_EQ(JpegFileFailure(path, target), "File " + path + " is too large (more than 1 GiB)");
+  EXPECT_EQ(FirstMismatch(target, FourColours(PixelDepth::Bits24)), "");
+}
+
 TEST(LoadJpegFile, UnreadableFileCannotBeOpened) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempDir dir;
