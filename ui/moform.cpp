@@ -17,10 +17,10 @@
 #include "paint_box.h"
 #include "panel.h"
 #include "pattern/compose.h"
+#include "pattern/original_view.h"
 #include "picture_dialog.h"
 #include "pictures/picture_sources.h"
 #include "radio_group.h"
-#include "raster/drawing.h"
 #include "sample_list.h"
 
 namespace mosalith {
@@ -290,12 +290,7 @@ void Tmoform::auswahl2Click(QObject* Sender) {
 }
 
 void Tmoform::PBrechtsPaint(QObject* Sender) {
-  RasterImage view = RasterImage::Sized(PBrechts->width(), PBrechts->height());
-  StampScaled(view, Rect{0, 0, kViewWidth, kViewHeight}, Image3.Bitmap());
-  view.Canvas().brushStyle = BrushStyle::bsClear;
-  view.Canvas().penColor = clRed;
-  DrawRectangle(view, CutX, CutY, CutX + 81, CutY + 81);
-  PBrechts->Show(std::move(view));
+  PBrechts->Show(DrawOriginalView(Image3.Bitmap(), CutX, CutY));
   PBlinksPaint(Sender);
 }
 

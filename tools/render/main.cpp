@@ -9,7 +9,7 @@
 
 #include "app/failure_text.h"
 #include "image_files.h"
-#include "original_view.h"
+#include "pattern/original_view.h"
 #include "pattern/compose.h"
 #include "pictures/picture_sources.h"
 #include "raster/picture_holder.h"

@@ -1,4 +1,4 @@
-#include "original_view.h"
+#include "pattern/original_view.h"
 
 #include "pattern/compose.h"
 #include "raster/drawing.h"
