@@ -20,6 +20,11 @@ struct SourceSpan {
   int paletteSize;
 };
 
+// dst &= src over n bytes: the whole of SRCAND.
+void AndBytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) dst[k] &= src[k];
+}
+
 // The colour bytes of a pixel in a non-indexed depth, for comparing colours.
 std::uint32_t ColourBytes(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
@@ -45,10 +50,13 @@ void CombineSpan(std::uint8_t* dst, PixelDepth dstDepth, const SourceSpan& src, 
     const std::uint32_t key = std::uint32_t{transparentKey->b} | std::uint32_t{transparentKey->g} << 8 |
                               std::uint32_t{transparentKey->r} << 16;
     if (bpp == 4) {
-      for (int i = 0; i < n; ++i, converted += 4, dst += 4) {
-        std::uint32_t pixel;
-        std::memcpy(&pixel, converted, 4);
-        if ((pixel & 0xFFFFFFu) != key) std::memcpy(dst, &pixel, 4);
+      // Written without a branch so that it runs four pixels at a time.
+      for (int i = 0; i < n; ++i) {
+        std::uint32_t pixel, below;
+        std::memcpy(&pixel, converted + 4 * i, 4);
+        std::memcpy(&below, dst + 4 * i, 4);
+        const std::uint32_t result = (pixel & 0xFFFFFFu) != key ? pixel : below;
+        std::memcpy(dst + 4 * i, &result, 4);
       }
     } else {
       for (int i = 0; i < n; ++i, converted += 3, dst += 3) {
@@ -57,8 +65,7 @@ void CombineSpan(std::uint8_t* dst, PixelDepth dstDepth, const SourceSpan& src, 
     }
     return;
   }
-  const std::size_t bytes = static_cast<std::size_t>(n) * bpp;
-  for (std::size_t k = 0; k < bytes; ++k) dst[k] &= converted[k];
+  AndBytes(dst, converted, static_cast<std::size_t>(n) * bpp);
 }
 
 // Source column (or row) sampled for target offset t of a span scaled from
@@ -218,8 +225,7 @@ void Stamp(RasterImage& target, int x, int y, const PreparedStamp& stamp) {
     if (begin >= end) continue;
     const std::uint8_t* src = image.Row(static_cast<int>(j)) + begin * bpp;
     std::uint8_t* dst = target.Row(static_cast<int>(y + j)) + (x + begin) * bpp;
-    const std::size_t bytes = static_cast<std::size_t>(end - begin) * bpp;
-    for (std::size_t k = 0; k < bytes; ++k) dst[k] &= src[k];
+    AndBytes(dst, src, static_cast<std::size_t>(end - begin) * bpp);
   }
 }
 

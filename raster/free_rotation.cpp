@@ -49,7 +49,8 @@ Geometry TurnedGeometry(int w, int h, double angle) {
                   std::abs(Round(Extended{1} * w * s)) + std::abs(Round(Extended{1} * h * c))};
 }
 
-// Which source pixel each target pixel takes, or -1 for the fill colour.
+// Which source pixel each target pixel takes. The fill colour is the
+// source's bottom-left pixel, so uncovered pixels simply name that one.
 struct TurnMap {
   int sourceWidth = 0, sourceHeight = 0;
   double angle = 0;
@@ -78,8 +79,8 @@ void BuildTurnMap(TurnMap& map) {
       const std::int64_t sx = (RoundedDifference(columnCos[c], rowSin) + w - 1) / 2;
       const std::int64_t sy = (RoundedDifference(columnSin[c], -rowCos) + h - 1) / 2;
       const bool inside = sx >= 0 && sx < w && sy >= 0 && sy < h;
-      map.sourceX[r * g.width + c] = inside ? static_cast<std::int32_t>(sx) : -1;
-      map.sourceY[r * g.width + c] = inside ? static_cast<std::int32_t>(sy) : -1;
+      map.sourceX[r * g.width + c] = inside ? static_cast<std::int32_t>(sx) : 0;
+      map.sourceY[r * g.width + c] = static_cast<std::int32_t>(inside ? sy : h - 1);
     }
   }
 }
@@ -109,15 +110,14 @@ const TurnMap& MappingFor(int w, int h, double angle, const Geometry& g, TurnMap
 void MapPixels(const RasterImage& source, RasterImage& target, const Geometry& g, double angle) {
   TurnMap uncached;
   const TurnMap& map = MappingFor(source.Width(), source.Height(), angle, g, uncached);
-  std::uint8_t fill[4];
-  std::memcpy(fill, PixelRow(source, source.Height() - 1), 4);  // the bottom-left pixel
+  // Each source row's address, asked of PixelRow once rather than per pixel.
+  std::vector<const std::uint8_t*> sourceRows(source.Height());
+  for (int y = 0; y < source.Height(); ++y) sourceRows[y] = PixelRow(source, y);
   for (std::int64_t r = 0; r < g.height; ++r) {
     std::uint8_t* out = PixelRow(target, static_cast<int>(r));
     const std::int32_t* sx = &map.sourceX[r * g.width];
     const std::int32_t* sy = &map.sourceY[r * g.width];
-    for (std::int64_t c = 0; c < g.width; ++c) {
-      std::memcpy(out + 4 * c, sx[c] < 0 ? fill : PixelRow(source, sy[c]) + 4 * sx[c], 4);
-    }
+    for (std::int64_t c = 0; c < g.width; ++c) std::memcpy(out + 4 * c, sourceRows[sy[c]] + 4 * sx[c], 4);
   }
 }
 
@@ -145,8 +145,7 @@ TrackedPoint RotateBitmap(RasterImage& source, RasterImage& target, double angle
   const Geometry g = TurnedGeometry(w, h, angle);
   // The angle is not reduced to one turn: a full turn is carried out too.
   if (Extended{1} * std::max(w, h) * std::fabs(Extended{angle}) > 1) {
-    target.SetWidth(static_cast<int>(g.width));
-    target.SetHeight(static_cast<int>(g.height));
+    target.Recreate(static_cast<int>(g.width), static_cast<int>(g.height));  // every pixel is set below
     if (!target.Empty()) MapPixels(source, target, g, angle);
   }
   const Direction d = DirectionTo(Point{w / 2, h / 2}, x, y);

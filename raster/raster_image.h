@@ -70,6 +70,13 @@ class RasterImage {
   void SetWidth(int width);
   void SetHeight(int height);
 
+  // A new pixel area of this size at the same depth whose pixels are left
+  // as they come: only for a caller that writes every pixel next.
+  void Recreate(int width, int height) {
+    Reallocate(width, height, depth_, false);
+    PictureChanged();
+  }
+
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool transparent);
 
