@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -24,12 +25,17 @@ namespace {
 
 const char* const kNames[] = {"p.bmp", "p.BMP", "p.ico", "p.wmf", "p.emf", "p.jpg", "p.jpeg", "p.png", "p"};
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/mosalith-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    return std::string(pattern);
+// A plain array, not a std::string: it must outlive the exit handler that
+// removes the folder (libFuzzer ends with exit()).
+char folder[] = "/tmp/mosalith-fuzz-XXXXXX";
+
+const char* Folder() {
+  static const bool made = [] {
+    if (!mkdtemp(folder)) std::abort();
+    std::atexit([] { std::filesystem::remove_all(folder); });
+    return true;
   }();
+  (void)made;
   return folder;
 }
 
@@ -60,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::span<const std::uint8_t> data(bytes + 1, size - 1);
   if (Slow(data)) return -1;
   const bool jpegFileType = bytes[0] & 0x80;
-  const std::string path = Folder() + "/" + kNames[(bytes[0] & 0x7F) % std::size(kNames)];
+  const std::string path = std::string(Folder()) + "/" + kNames[(bytes[0] & 0x7F) % std::size(kNames)];
   WriteFile(path, data);
 
   PictureHolder holder(480, 360);

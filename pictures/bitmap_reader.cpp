@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <QtGlobal>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -30,6 +31,23 @@ class AllocationLimit {
 
  private:
   int saved_;
+};
+
+// Qt's reader reports what it steps over in a damaged file (a seek past the
+// end, a colour index out of the table) as warnings on stderr. Like libjpeg's
+// warnings they are dropped; a file it cannot read becomes our own failure.
+class QtWarningsDropped {
+ public:
+  QtWarningsDropped() { previous_ = qInstallMessageHandler(Handle); }
+  QtWarningsDropped(const QtWarningsDropped&) = delete;
+  QtWarningsDropped& operator=(const QtWarningsDropped&) = delete;
+  ~QtWarningsDropped() { qInstallMessageHandler(previous_); }
+
+ private:
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && previous_) previous_(type, context, message);
+  }
+  static inline QtMessageHandler previous_ = nullptr;
 };
 
 [[noreturn]] void NotValid() { throw PictureError("Bitmap image is not valid"); }
@@ -89,6 +107,7 @@ RasterImage DecodeBitmap(std::span<const std::uint8_t> data) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
+  const QtWarningsDropped quiet;
   QImageReader reader(&buffer, "bmp");
   reader.setAutoDetectImageFormat(false);  // a bitmap file, or no picture at all
   const QSize claimed = reader.size();
