@@ -58,14 +58,14 @@ int main(int argc, char** argv) {
     Write(loaderDir + "/jpg-" + name, Prefixed(5, bytes));       // "p.jpg" under file type 2
   }
   // Selectors follow the loader fuzzer's name table: 0 p.bmp, 2 p.ico, 3 p.wmf, 4 p.emf.
-  for (const BitmapSpec& spec : {BitmapSpec{.bits = 1}, BitmapSpec{.bits = 4}, BitmapSpec{.bits = 8},
-                                 BitmapSpec{.bits = 24}, BitmapSpec{.bits = 32},
-                                 BitmapSpec{.bits = 8, .topDown = true},
-                                 BitmapSpec{.bits = 8, .compression = Compression::Rle8},
-                                 BitmapSpec{.bits = 4, .compression = Compression::Rle4}}) {
-    Write(loaderDir + "/bmp-" + std::to_string(spec.bits) + "-" + std::to_string(static_cast<int>(spec.compression)) +
-              (spec.topDown ? "-top-down" : ""),
-          Prefixed(0, WriteBitmap(spec)));
+  for (const BitmapLayout& layout : {BitmapLayout{.bits = 1}, BitmapLayout{.bits = 4}, BitmapLayout{.bits = 8},
+                                 BitmapLayout{.bits = 24}, BitmapLayout{.bits = 32},
+                                 BitmapLayout{.bits = 8, .topDown = true},
+                                 BitmapLayout{.bits = 8, .compression = Compression::Rle8},
+                                 BitmapLayout{.bits = 4, .compression = Compression::Rle4}}) {
+    Write(loaderDir + "/bmp-" + std::to_string(layout.bits) + "-" + std::to_string(static_cast<int>(layout.compression)) +
+              (layout.topDown ? "-top-down" : ""),
+          Prefixed(0, WriteBitmap(layout)));
   }
   Write(loaderDir + "/ico", Prefixed(2, IconFile()));
   Write(loaderDir + "/wmf", Prefixed(3, WmfFile()));

@@ -17,7 +17,7 @@ namespace {
 using testing::FirstMismatch;
 using testing::FourColours;
 using testing::BitmapFile;
-using testing::BitmapSpec;
+using testing::BitmapLayout;
 using testing::Colour;
 using testing::Compression;
 using testing::Put16;
@@ -29,7 +29,7 @@ using Bytes = std::vector<std::uint8_t>;
 TEST(BitmapLoading, EveryVariantGivesTheColoursOfTheFile) {
   const struct {
     const char* name;
-    BitmapSpec spec;
+    BitmapLayout layout;
     PixelDepth depth;
   } cases[] = {
       {"1 bit", {.bits = 1}, PixelDepth::Indexed8},
@@ -47,12 +47,12 @@ TEST(BitmapLoading, EveryVariantGivesTheColoursOfTheFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PictureHolder holder(480, 360);
-    ASSERT_NO_THROW(LoadPictureFile(dir.Write("picture.bmp", WriteBitmap(c.spec)), holder));
+    ASSERT_NO_THROW(LoadPictureFile(dir.Write("picture.bmp", WriteBitmap(c.layout)), holder));
     ASSERT_TRUE(holder.HoldsBitmap());
     const RasterImage& image = holder.Bitmap();
     EXPECT_EQ(image.Depth(), c.depth);
-    EXPECT_EQ(FirstMismatch(image, c.spec.width, c.spec.height,
-                            [&](int x, int y) { return c.spec.Expected(x, y); }),
+    EXPECT_EQ(FirstMismatch(image, c.layout.width, c.layout.height,
+                            [&](int x, int y) { return c.layout.Expected(x, y); }),
               "");
   }
 }
@@ -62,12 +62,12 @@ TEST(BitmapLoading, ExtensionInCapitalsLoadsAndTheSameColoursComeFromEveryDepth)
   TempDir dir;
   RasterImage first;
   for (int bits : {1, 4, 8, 24, 32}) {
-    BitmapSpec spec{.bits = bits, .width = 9, .height = 4};
-    Bytes file = WriteBitmap(spec);
+    BitmapLayout layout{.bits = bits, .width = 9, .height = 4};
+    Bytes file = WriteBitmap(layout);
     if (bits > 8) {
       // Rewrite the true-colour pixels with the 1-bit picture's colours.
-      spec.bits = 1;
-      const BitmapSpec oneBit = spec;
+      layout.bits = 1;
+      const BitmapLayout oneBit = layout;
       const std::size_t stride = (9 * static_cast<std::size_t>(bits) / 8 + 3) / 4 * 4;
       for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 9; ++x) {
@@ -80,7 +80,7 @@ TEST(BitmapLoading, ExtensionInCapitalsLoadsAndTheSameColoursComeFromEveryDepth)
       // Indices of the 1-bit picture, colours 0 and 1 in every table.
       for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 9; ++x) {
-          const int index = BitmapSpec{.bits = 1}.Index(x, y);
+          const int index = BitmapLayout{.bits = 1}.Index(x, y);
           const std::size_t stride = (9 * static_cast<std::size_t>(bits) + 31) / 32 * 4;
           const std::size_t offset = 54 + 4 * (std::size_t{1} << bits);
           std::uint8_t& byte = file[offset + (3 - static_cast<std::size_t>(y)) * stride + static_cast<std::size_t>(x * bits / 8)];
@@ -93,7 +93,7 @@ TEST(BitmapLoading, ExtensionInCapitalsLoadsAndTheSameColoursComeFromEveryDepth)
     LoadPictureFile(dir.Write("PICTURE" + std::to_string(bits) + ".BMP", file), holder);
     if (bits == 1) {
       AssignImage(first, holder.Bitmap());
-      EXPECT_EQ(FirstMismatch(first, 9, 4, [](int x, int y) { return BitmapSpec{.bits = 1}.Expected(x, y); }), "");
+      EXPECT_EQ(FirstMismatch(first, 9, 4, [](int x, int y) { return BitmapLayout{.bits = 1}.Expected(x, y); }), "");
     } else {
       EXPECT_EQ(FirstMismatch(holder.Bitmap(), first), "") << bits << " bits";
     }
@@ -104,7 +104,7 @@ TEST(BitmapLoading, ExtensionInCapitalsLoadsAndTheSameColoursComeFromEveryDepth)
 // memory held before (ctest runs this with MALLOC_PERTURB_ to make that show).
 TEST(BitmapLoading, PixelsTheFileDoesNotSetAreColourZero) {
   TempDir dir;
-  const BitmapSpec rle{.bits = 8, .compression = Compression::Rle8};
+  const BitmapLayout rle{.bits = 8, .compression = Compression::Rle8};
   // Bottom row: x 0-3, a skip to x 9, x 9-12; then the end of the bitmap.
   Bytes stream;
   const auto run = [&](int x) { stream.push_back(1), stream.push_back(static_cast<std::uint8_t>(rle.Index(x, 4))); };
@@ -119,7 +119,7 @@ TEST(BitmapLoading, PixelsTheFileDoesNotSetAreColourZero) {
             "");
 
   // Data that end after the two bottom rows of a 24-bit picture.
-  const BitmapSpec cut{.bits = 24};
+  const BitmapLayout cut{.bits = 24};
   const Bytes whole = WriteBitmap(cut);
   LoadPictureFile(dir.Write("cut.bmp", {whole.begin(), whole.begin() + 54 + 2 * 40}), holder);
   EXPECT_EQ(FirstMismatch(holder.Bitmap(), 13, 5, [&](int x, int y) { return y >= 3 ? cut.Expected(x, y) : clBlack; }),

@@ -25,7 +25,7 @@ Rgb Colour(int i) {
 
 // The file around the given pixel data: file header, BITMAPINFOHEADER and
 // the colour table (8 bits or fewer).
-Bytes BitmapFile(const BitmapSpec& s, const Bytes& pixels) {
+Bytes BitmapFile(const BitmapLayout& s, const Bytes& pixels) {
   const int paletteEntries = s.bits <= 8 ? s.Colours() : 0;
   const std::size_t offset = 14 + 40 + 4 * static_cast<std::size_t>(paletteEntries);
   Bytes b(offset + pixels.size(), 0);
@@ -51,7 +51,7 @@ Bytes BitmapFile(const BitmapSpec& s, const Bytes& pixels) {
 
 // A whole bitmap file as Windows writes it: rows bottom-up (or top-down)
 // padded to 4 bytes, or run-length encoded.
-Bytes WriteBitmap(const BitmapSpec& s) {
+Bytes WriteBitmap(const BitmapLayout& s) {
   Bytes pixels;
   for (int row = 0; row < s.height; ++row) {
     const int y = s.topDown ? row : s.height - 1 - row;

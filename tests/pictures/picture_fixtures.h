@@ -51,7 +51,7 @@ Rgb Colour(int i);
 
 enum class Compression { None = 0, Rle8 = 1, Rle4 = 2 };
 
-struct BitmapSpec {
+struct BitmapLayout {
   int bits;
   int width = 13;  // odd, so rows need padding at every depth
   int height = 5;
@@ -65,10 +65,10 @@ struct BitmapSpec {
 
 // The file around the given pixel data: file header, BITMAPINFOHEADER and
 // the colour table (8 bits or fewer).
-std::vector<std::uint8_t> BitmapFile(const BitmapSpec& spec, const std::vector<std::uint8_t>& pixels);
+std::vector<std::uint8_t> BitmapFile(const BitmapLayout& layout, const std::vector<std::uint8_t>& pixels);
 // A whole bitmap file as Windows writes it: rows bottom-up (or top-down)
 // padded to 4 bytes, or run-length encoded.
-std::vector<std::uint8_t> WriteBitmap(const BitmapSpec& spec);
+std::vector<std::uint8_t> WriteBitmap(const BitmapLayout& layout);
 // Only the headers of a 24-bit bitmap file claiming the given size.
 std::vector<std::uint8_t> BitmapClaiming(std::int32_t width, std::int32_t height);
 
