@@ -122,6 +122,15 @@ TEST(HexRosette, TurnedCopiesLandAroundTheCentreAndTheStripsAreWhite) {
     EXPECT_EQ(rosette.PixelAt(80 + u, 40 + v), tile.PixelAt(u, v)) << u << "," << v;
     EXPECT_EQ(rosette.PixelAt(79 - u, 119 - v), tile.PixelAt(u, v)) << u << "," << v;
   }
+  // Each copy's centre pixel lands on the circle of radius 40 about (80, 80):
+  // the stamps at (80, 40), (46, -9), (6, -9), (0, 40), (6, 61), (46, 61)
+  // plus the tracked centre (40, 40) or (54, 54). The turned copies' centre
+  // pixel is the tile's (39, 39); the unturned one's is (40, 40).
+  EXPECT_EQ(rosette.PixelAt(120, 80), tile.PixelAt(40, 40));
+  for (auto [x, y] : {std::pair{100, 45}, std::pair{60, 45}, std::pair{40, 80}, std::pair{60, 115},
+                      std::pair{100, 115}}) {
+    EXPECT_EQ(rosette.PixelAt(x, y), tile.PixelAt(39, 39)) << x << "," << y;
+  }
   EXPECT_EQ(tile.PixelAt(10, 40), source.PixelAt(110, 100));  // kept part of the tile
   EXPECT_EQ(tile.PixelAt(71, 5), source.PixelAt(171, 65));  // the strip of columns 69 to 71
   EXPECT_EQ(tile.PixelAt(72, 40), clWhite);
