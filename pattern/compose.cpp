@@ -11,7 +11,8 @@ namespace {
 // Captures the 80 x 80 cut-out of the source scaled to 480 x 360. The source
 // is scaled straight into the tile, shifted by the cut-out position, which
 // samples exactly the pixels that a full 480 x 360 scaled copy would hold
-// there, without building the other 98 percent of it.
+// there, without building the other 98 percent of it. The tile is whitened
+// first, as the scaled copy starts white: an empty source leaves it so.
 void CaptureTile(RasterImage& tile, const RasterImage& source, int cutX, int cutY) {
   const RasterImage white = RasterImage::Sized(kTileSize, kTileSize, tile.Depth());
   CopyArea(tile, Rect{0, 0, kTileSize, kTileSize}, white, Rect{0, 0, kTileSize, kTileSize});
