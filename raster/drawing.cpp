@@ -139,7 +139,9 @@ void PaintSpan(RasterImage& target, std::int64_t y, std::int64_t x0, std::int64_
   std::uint8_t pixel[4];
   detail::PutPixel(pixel, target.Depth(), colour);
   std::uint8_t* p = target.Row(static_cast<int>(y)) + x0 * bpp;
-  if (bpp == 4) {
+  if (std::all_of(pixel + 1, pixel + bpp, [&](std::uint8_t b) { return b == pixel[0]; })) {
+    std::memset(p, pixel[0], static_cast<std::size_t>(x1 - x0) * bpp);  // white, black
+  } else if (bpp == 4) {
     for (std::int64_t x = x0; x < x1; ++x, p += 4) std::copy_n(pixel, 4, p);
   } else {
     for (std::int64_t x = x0; x < x1; ++x, p += 3) std::copy_n(pixel, 3, p);
@@ -189,20 +191,24 @@ void Stamp(RasterImage& target, int x, int y, const RasterImage& image) {
        image.Transparent());
 }
 
-PreparedStamp::PreparedStamp(const RasterImage& image, PixelDepth targetDepth) {
-  AssignImage(image_, image);
-  SetPixelDepth(image_, targetDepth);
-  nonWhite_.resize(image_.Height());
+PreparedStamp::PreparedStamp(const RasterImage& image, PixelDepth targetDepth) : image_(&image) {
+  if (image.Depth() != targetDepth) {
+    AssignImage(converted_, image);
+    SetPixelDepth(converted_, targetDepth);
+    image_ = &converted_;
+  }
+  const RasterImage& prepared = *image_;
+  nonWhite_.resize(prepared.Height());
   if (targetDepth == PixelDepth::Indexed8) {
-    for (Span& span : nonWhite_) span.end = image_.Width();
+    for (Span& span : nonWhite_) span.end = prepared.Width();
     return;
   }
   const int bpp = BytesPerPixel(targetDepth);
-  for (int y = 0; y < image_.Height(); ++y) {
-    const std::uint8_t* row = image_.Row(y);
+  for (int y = 0; y < prepared.Height(); ++y) {
+    const std::uint8_t* row = prepared.Row(y);
     const auto isWhite = [&](int x) { return ColourBytes(row + x * bpp) == 0xFFFFFF; };
     Span& span = nonWhite_[y];
-    span.end = image_.Width();
+    span.end = prepared.Width();
     while (span.begin < span.end && isWhite(span.begin)) ++span.begin;
     while (span.end > span.begin && isWhite(span.end - 1)) --span.end;
   }

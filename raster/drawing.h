@@ -31,15 +31,20 @@ void Stamp(RasterImage& target, int x, int y, const RasterImage& image);
 // not white, since white changes nothing under SRCAND.
 class PreparedStamp {
  public:
+  // The image must outlive the prepared stamp when it already has the
+  // target depth: it is then used as it is, not copied.
   PreparedStamp(const RasterImage& image, PixelDepth targetDepth);
-  const RasterImage& Image() const { return image_; }
+  PreparedStamp(const PreparedStamp&) = delete;  // it may point into itself
+  PreparedStamp& operator=(const PreparedStamp&) = delete;
+  const RasterImage& Image() const { return *image_; }
   struct Span {
     int begin = 0, end = 0;  // columns begin..end-1; empty when all white
   };
   Span NonWhite(int row) const { return nonWhite_[row]; }
 
  private:
-  RasterImage image_;
+  RasterImage converted_;
+  const RasterImage* image_;
   std::vector<Span> nonWhite_;
 };
 
