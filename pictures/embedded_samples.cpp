@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "letter_case.h"
 #include "picture_sources.h"
 
 #ifndef MOSALITH_RESOURCE_DIR
@@ -55,15 +56,6 @@ const Resource kResources[] = {
     MOSALITH_SAMPLE(91), MOSALITH_SAMPLE(93), MOSALITH_SAMPLE(100), MOSALITH_SAMPLE(105),
 };
 #undef MOSALITH_SAMPLE
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 

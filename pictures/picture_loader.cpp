@@ -6,6 +6,7 @@
 #include "bitmap_header.h"
 #include "foreign_graphics.h"
 #include "jpeg_decoder.h"
+#include "letter_case.h"
 #include "picture_file.h"
 #include "picture_sources.h"
 
@@ -13,15 +14,6 @@ namespace mosalith {
 namespace {
 
 enum class Kind { Bitmap, Icon, Metafile, Jpeg };
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 Kind KindOf(std::string_view extension) {
   struct Entry {

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
@@ -15,16 +14,10 @@
 #include <limits>
 #include <vector>
 
+#include "pictures/letter_case.h"
+
 namespace mosalith {
 namespace {
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                    });
-}
 
 // One row, top row 0, as blue, green, red bytes. A colour index outside the
 // table reads as black, as RasterImage::PixelAt does.
@@ -219,8 +212,8 @@ void WritePng(ReplacingFile& file, const RasterImage& image, const std::string& 
 }  // namespace
 
 std::optional<ImageFileFormat> FormatForFileName(std::string_view fileName) {
-  if (EndsWithNoCase(fileName, ".png")) return ImageFileFormat::Png;
-  if (EndsWithNoCase(fileName, ".bmp")) return ImageFileFormat::Bmp;
+  if (EndsWithIgnoringCase(fileName, ".png")) return ImageFileFormat::Png;
+  if (EndsWithIgnoringCase(fileName, ".bmp")) return ImageFileFormat::Bmp;
   return std::nullopt;
 }
 

@@ -1,19 +1,13 @@
 #include "render_options.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "pattern/compose.h"
+#include "pictures/letter_case.h"
 
 namespace mosalith {
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -110,7 +104,7 @@ std::optional<std::string> FindSampleEntry(std::string_view name, const std::vec
     const std::size_t tab = text.find('\t');
     const std::string_view displayName = text.substr(0, tab);
     const std::string_view number = tab == std::string_view::npos ? std::string_view() : text.substr(tab + 1);
-    if (EqualNoCase(name, displayName) || (!number.empty() && name == number)) return entry;
+    if (EqualsIgnoringCase(name, displayName) || (!number.empty() && name == number)) return entry;
   }
   return std::nullopt;
 }
