@@ -19,34 +19,13 @@
 namespace mosalith {
 namespace {
 
-// One row, top row 0, as blue, green, red bytes. A colour index outside the
-// table reads as black, as RasterImage::PixelAt does.
-void RowToBgr(const RasterImage& image, int y, std::uint8_t* out) {
-  const std::uint8_t* row = image.Row(y);
-  const int width = image.Width();
-  switch (image.Depth()) {
-    case PixelDepth::Bits24:
-      std::memcpy(out, row, static_cast<std::size_t>(width) * 3);
-      break;
-    case PixelDepth::Device:
-    case PixelDepth::Bits32:
-      for (int x = 0; x < width; ++x, out += 3, row += 4) {
-        out[0] = row[0];
-        out[1] = row[1];
-        out[2] = row[2];
-      }
-      break;
-    case PixelDepth::Indexed8: {
-      const std::vector<Rgb>& palette = image.Palette();
-      for (int x = 0; x < width; ++x, out += 3) {
-        const Rgb c = row[x] < palette.size() ? palette[row[x]] : clBlack;
-        out[0] = c.b;
-        out[1] = c.g;
-        out[2] = c.r;
-      }
-      break;
-    }
-  }
+// The picture as 24-bit rows of blue, green, red: the raster layer converts
+// every depth, colour tables included.
+RasterImage Bgr24Copy(const RasterImage& image) {
+  RasterImage bgr;
+  AssignImage(bgr, image);
+  SetPixelDepth(bgr, PixelDepth::Bits24);
+  return bgr;
 }
 
 std::string Reason(int error) { return std::strerror(error); }
@@ -142,8 +121,10 @@ void WriteBmp(ReplacingFile& file, const RasterImage& image, const std::string& 
   PutLe16(header + 26, 1);
   PutLe16(header + 28, 24);
   PutLe32(header + 34, static_cast<std::uint32_t>(rowBytes * static_cast<std::uint64_t>(height)));
+  const RasterImage bgr = Bgr24Copy(image);
   for (int y = 0; y < height; ++y) {
-    RowToBgr(image, y, bytes.data() + 54 + rowBytes * static_cast<std::uint64_t>(height - 1 - y));
+    std::memcpy(bytes.data() + 54 + rowBytes * static_cast<std::uint64_t>(height - 1 - y), PixelRow(bgr, y),
+                static_cast<std::size_t>(width) * 3);
   }
   file.Write(bytes.data(), bytes.size());
 }
@@ -194,13 +175,9 @@ bool EncodePng(std::FILE* stream, int width, int height, png_bytepp rows, PngFai
 void WritePng(ReplacingFile& file, const RasterImage& image, const std::string& fileName) {
   const int width = image.Width();
   const int height = image.Height();
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-  std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(height));
+  RasterImage bgr = Bgr24Copy(image);
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    rows[static_cast<std::size_t>(y)] = pixels.data() + rowBytes * static_cast<std::size_t>(y);
-    RowToBgr(image, y, rows[static_cast<std::size_t>(y)]);
-  }
+  for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = PixelRow(bgr, y);
   PngFailure failure{};
   if (!EncodePng(file.Stream(), width, height, rows.data(), failure)) {
     // A failed fwrite inside libpng leaves its reason in the stream.
