@@ -2,7 +2,6 @@
 // files compared pixel for pixel with the library called directly.
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,7 +19,8 @@
 #include "pattern/compose.h"
 #include "pictures/picture_sources.h"
 #include "tests/support/fixtures.h"
-#include "tools/render/image_files.h"
+#include "tests/support/written_pictures.h"
+#include "pictures/picture_writer.h"
 
 extern char** environ;
 
@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FirstMismatch;
 using testing::NoiseImage;
+using testing::ReadPngFile;
 
 struct Outcome {
   int exitCode = -1;
@@ -101,18 +102,6 @@ RasterImage ReadBitmapFile(const fs::path& path) {
   return image;
 }
 
-RasterImage ReadPngFile(const fs::path& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
-  png.format = PNG_FORMAT_BGR;
-  RasterImage image = RasterImage::Sized(static_cast<int>(png.width), static_cast<int>(png.height), PixelDepth::Bits24);
-  // Bottom-up rows: the first row in memory is the last one of the picture.
-  const png_int_32 stride = -static_cast<png_int_32>(image.Stride());
-  if (!png_image_finish_read(&png, nullptr, PixelRow(image, image.Height() - 1), stride, nullptr)) return {};
-  return image;
-}
-
 // What the library says when it loads the file itself, as the window shows it.
 template <typename Load>
 std::string LibraryFailure(Load load) {
@@ -126,7 +115,7 @@ std::string LibraryFailure(Load load) {
 
 TEST_F(RenderTest, BadArgumentsGiveOneLineReasonAndUsageAndExitTwo) {
   const std::string in = Path("in.bmp").string(), out = Path("out.png").string();
-  WriteImageFile(in, NoiseImage(480, 360, PixelDepth::Bits24, 1), ImageFileFormat::Bmp);
+  WritePictureFile(in, NoiseImage(480, 360, PixelDepth::Bits24, 1));
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus", in, out},         {"-x", in, out},
       {"--method", "6", in, out},   {"--method", "-1", in, out},  {"--method", "two", in, out},
@@ -135,7 +124,7 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineReasonAndUsageAndExitTwo) {
       {"--cut", "1.5,2", in, out},  {"--cut", "12", in, out},     {"--cut", "a,b", in, out},
       {"--cut", "1,2,3", in, out},  {"--cut", " 1,2", in, out},
       {"--view", "tile", in, out},  {"--sample", "Atlantis", out},
-      {in, Path("out.jpg").string()}, {in, Path("out").string()},
+      {in, Path("out.gif").string()}, {in, Path("out").string()},
       {in},                         {},                           {"--sample", "62"},
       {"--sample", "62", in, out},  {in, out, out},               {in, out, "--method"},
   };
@@ -196,7 +185,7 @@ TEST_F(RenderTest, LoadFailureShowsTheWindowsMessageAndLeavesTheOutputAlone) {
 }
 
 TEST_F(RenderTest, WriteFailureExitsOneAndLeavesNothingBehind) {
-  WriteImageFile(Path("in.bmp").string(), NoiseImage(40, 30, PixelDepth::Bits24, 2), ImageFileFormat::Bmp);
+  WritePictureFile(Path("in.bmp").string(), NoiseImage(40, 30, PixelDepth::Bits24, 2));
   const std::string target = Path("no-such-folder/out.png").string();
   const Outcome outcome = Run({"--view", "source", Path("in.bmp").string(), target});
   EXPECT_EQ(outcome.exitCode, 1);
@@ -235,7 +224,7 @@ std::string IndexedBitmap(int width, int height, const std::vector<Rgb>& palette
 TEST_F(RenderTest, SourceViewRoundTripKeepsEveryPixel) {
   // An odd width, so bitmap rows carry padding.
   const RasterImage noise = NoiseImage(37, 23, PixelDepth::Bits24, 3);
-  WriteImageFile(Path("noise.bmp").string(), noise, ImageFileFormat::Bmp);
+  WritePictureFile(Path("noise.bmp").string(), noise);
   const std::vector<Rgb> palette = {{10, 20, 30}, {250, 0, 0}, {0, 250, 0}, {0, 0, 250}, {1, 2, 3}, {99, 98, 97}};
   WriteAll(Path("indexed.bmp"), IndexedBitmap(21, 11, palette, 5));
   const RasterImage indexed = ReadBitmapFile(Path("indexed.bmp"));
@@ -270,7 +259,7 @@ TEST_F(RenderTest, SourceViewRoundTripKeepsEveryPixel) {
 }
 
 TEST_F(RenderTest, PatternEqualsTheComposerCalledDirectly) {
-  WriteImageFile(Path("in.bmp").string(), NoiseImage(480, 360, PixelDepth::Bits24, 4), ImageFileFormat::Bmp);
+  WritePictureFile(Path("in.bmp").string(), NoiseImage(480, 360, PixelDepth::Bits24, 4));
   const RasterImage source = ReadBitmapFile(Path("in.bmp"));
   struct Cut {
     int x, y;
@@ -303,7 +292,7 @@ TEST_F(RenderTest, PatternEqualsTheComposerCalledDirectly) {
 TEST_F(RenderTest, OriginalViewShowsTheStretchedPictureWithTheRedFrame) {
   // 240 x 180 stretched to 480 x 360: every source pixel becomes a 2 x 2 block.
   const RasterImage source = NoiseImage(240, 180, PixelDepth::Bits24, 6);
-  WriteImageFile(Path("in.bmp").string(), source, ImageFileFormat::Bmp);
+  WritePictureFile(Path("in.bmp").string(), source);
   struct Cut {
     int x, y;
   };

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/failure_text.h"
-#include "image_files.h"
 #include "pattern/original_view.h"
 #include "pattern/compose.h"
 #include "pictures/picture_sources.h"
+#include "pictures/picture_writer.h"
 #include "raster/picture_holder.h"
 #include "render_options.h"
 
@@ -22,7 +22,7 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 bool HasBmpExtension(std::string_view fileName) {
-  return FormatForFileName(fileName) == ImageFileFormat::Bmp;
+  return PictureFileFormatFor(fileName) == PictureFileFormat::Bmp;
 }
 
 // Loads as the window does: a sample from the catalogue; a .bmp file through
@@ -44,10 +44,10 @@ void Render(const RenderOptions& options) {
   const RasterImage& source = sourceHolder.Bitmap();
   switch (options.view) {
     case RenderView::Source:
-      WriteImageFile(options.output, source, options.format);
+      WritePictureFile(options.output, source);
       break;
     case RenderView::Original:
-      WriteImageFile(options.output, DrawOriginalView(source, options.cutX, options.cutY), options.format);
+      WritePictureFile(options.output, DrawOriginalView(source, options.cutX, options.cutY));
       break;
     case RenderView::Pattern: {
       PictureHolder tile(kTileSize, kTileSize);
@@ -63,7 +63,7 @@ void Render(const RenderOptions& options) {
                                                                 .viewHeight = size,
                                                                 .tileHolder = tile,
                                                                 .rosetteHolder = rosette});
-      WriteImageFile(options.output, pattern, options.format);
+      WritePictureFile(options.output, pattern);
       break;
     }
   }

@@ -5,6 +5,7 @@
 
 #include "pattern/compose.h"
 #include "pictures/letter_case.h"
+#include "pictures/picture_writer.h"
 
 namespace mosalith {
 namespace {
@@ -77,7 +78,7 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
          "                       (--sample NAME | INPUT) OUTPUT\n"
          "\n"
          "Builds a Mosalith pattern (or the original view) from a picture file or a\n"
-         "built-in sample and writes it to OUTPUT, a .png or .bmp file.\n"
+         "built-in sample and writes it to OUTPUT, a .png, .jpg (.jpeg) or .bmp file.\n"
          "\n"
          "  --method N      the method, 0 to 5 (default 3):\n"
          "                    0 Quadrat - Drehung      1 Quadrat - Drehung II\n"
@@ -164,9 +165,9 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
   }
   if (!options.sampleEntry) options.input = operands.front();
   options.output = operands.back();
-  const std::optional<ImageFileFormat> format = FormatForFileName(options.output);
-  if (!format) throw UsageError("OUTPUT must end in .png or .bmp, not " + Quoted(options.output));
-  options.format = *format;
+  if (!PictureFileFormatFor(options.output)) {
+    throw UsageError("OUTPUT must end in .png, .jpg, .jpeg or .bmp, not " + Quoted(options.output));
+  }
   return options;
 }
 

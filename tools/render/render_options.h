@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "image_files.h"
 
 namespace mosalith {
 
@@ -30,7 +29,6 @@ struct RenderOptions {
   std::optional<std::string> sampleEntry;  // the catalogue entry ("Felsendom\t62") when --sample was given
   std::string input;                       // the picture file otherwise
   std::string output;
-  ImageFileFormat format = ImageFileFormat::Png;
 };
 
 // The usage text, ending in a newline; it lists the samples of the catalogue.

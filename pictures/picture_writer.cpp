@@ -1,0 +1,293 @@
+#include "picture_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include "letter_case.h"
+
+namespace mosalith {
+namespace {
+
+std::string Reason(int error) { return std::strerror(error != 0 ? error : EIO); }
+
+[[noreturn]] void FailWriting(const std::string& fileName, const std::string& reason) {
+  throw PictureWriteError("Cannot write file " + fileName + ": " + reason);
+}
+
+// The mode the target gets: an existing file's own, else what a new file
+// normally gets (mkstemp makes its file private).
+mode_t ModeForTarget(const std::string& target) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// The temporary file beside the target. Until Commit() succeeds the target is
+// untouched; the destructor removes whatever was written.
+class ReplacingFile {
+ public:
+  explicit ReplacingFile(const std::string& target) : target_(target) {
+    const std::filesystem::path path(target);
+    std::filesystem::path dir = path.parent_path();
+    if (dir.empty()) dir = ".";
+    // Hidden, and in the target's folder so that the rename stays on one file system.
+    std::string name = ".";
+    name.append(path.filename().string()).append(".XXXXXX");
+    tempName_ = (dir / name).string();
+    const int fd = ::mkstemp(tempName_.data());
+    if (fd < 0) throw PictureWriteError("Cannot create file " + target_ + ": " + Reason(errno));
+    stream_ = ::fdopen(fd, "wb");
+    if (stream_ == nullptr || ::fchmod(fd, ModeForTarget(target)) != 0) {
+      // The destructor does not run for a constructor that throws.
+      const int error = errno;
+      if (stream_ != nullptr) {
+        std::fclose(stream_);
+      } else {
+        ::close(fd);
+      }
+      ::unlink(tempName_.c_str());
+      throw PictureWriteError("Cannot create file " + target_ + ": " + Reason(error));
+    }
+  }
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  ~ReplacingFile() {
+    if (stream_ != nullptr) std::fclose(stream_);
+    if (!committed_) ::unlink(tempName_.c_str());
+  }
+
+  std::FILE* Stream() { return stream_; }
+
+  void Write(const void* data, std::size_t size) {
+    if (std::fwrite(data, 1, size, stream_) != size) Fail(errno);
+  }
+
+  [[noreturn]] void Fail(int error) { FailWriting(target_, Reason(error)); }
+
+  // Flushed and synced before the rename, so that after a crash the target
+  // holds either the old or the whole new picture.
+  void Commit() {
+    std::FILE* stream = stream_;
+    stream_ = nullptr;
+    errno = 0;
+    const bool written = std::fflush(stream) == 0 && !std::ferror(stream) && ::fsync(::fileno(stream)) == 0;
+    const int writeError = errno;
+    if (std::fclose(stream) != 0 && written) Fail(errno);
+    if (!written) Fail(writeError);
+    if (std::rename(tempName_.c_str(), target_.c_str()) != 0) Fail(errno);
+    committed_ = true;
+  }
+
+ private:
+  std::string target_;
+  std::string tempName_;
+  std::FILE* stream_ = nullptr;
+  bool committed_ = false;
+};
+
+void PutLe16(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void PutLe32(std::uint8_t* p, std::uint32_t v) {
+  PutLe16(p, v);
+  PutLe16(p + 2, v >> 16);
+}
+
+// A bottom-up bitmap: the last row of the picture comes first.
+void WriteBmp(ReplacingFile& file, const std::string& fileName, int width, int height, const PictureRowSource& rows) {
+  const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3};
+  const std::uint64_t pixelBytes = rowBytes * static_cast<std::uint64_t>(height);
+  if (54 + pixelBytes > std::numeric_limits<std::uint32_t>::max()) {
+    FailWriting(fileName, "the picture is too large for a bitmap file");
+  }
+  std::uint8_t header[54] = {'B', 'M'};
+  PutLe32(header + 2, static_cast<std::uint32_t>(54 + pixelBytes));
+  PutLe32(header + 10, 54);  // the pixels follow the two headers
+  PutLe32(header + 14, 40);  // BITMAPINFOHEADER
+  PutLe32(header + 18, static_cast<std::uint32_t>(width));
+  PutLe32(header + 22, static_cast<std::uint32_t>(height));  // positive: bottom-up
+  PutLe16(header + 26, 1);
+  PutLe16(header + 28, 24);
+  PutLe32(header + 34, static_cast<std::uint32_t>(pixelBytes));
+  file.Write(header, sizeof header);
+  std::vector<std::uint8_t> row(rowBytes, 0);  // the padding stays 0
+  for (int y = height - 1; y >= 0; --y) {
+    rows(y, row.data());
+    file.Write(row.data(), row.size());
+  }
+}
+
+// libpng and libjpeg report fatal errors through callbacks that must not
+// return; they jump back into the encoder, which then returns false. No
+// object with a destructor lives in the library frames that the jump skips.
+struct EncoderFailure {
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void PngError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<EncoderFailure*>(png_get_error_ptr(png));
+  std::snprintf(failure->message, sizeof failure->message, "%s", message);
+  std::longjmp(failure->jump, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+struct PngWriteStructs {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  PngWriteStructs() = default;
+  PngWriteStructs(const PngWriteStructs&) = delete;
+  PngWriteStructs& operator=(const PngWriteStructs&) = delete;
+  ~PngWriteStructs() { png_destroy_write_struct(&png, &info); }
+};
+
+bool EncodePng(std::FILE* stream, int width, int height, const PictureRowSource& rows, EncoderFailure& failure) {
+  PngWriteStructs structs;
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+  structs.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, PngError, PngWarning);
+  if (structs.png != nullptr) structs.info = png_create_info_struct(structs.png);
+  if (structs.info == nullptr) {
+    std::snprintf(failure.message, sizeof failure.message, "out of memory");
+    return false;
+  }
+  png_structp png = structs.png;
+  if (setjmp(failure.jump) != 0) return false;
+  png_init_io(png, stream);
+  png_set_IHDR(png, structs.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Fast deflate with the Sub filter: patterns of photographs come out close
+  // to the default settings' size in a fraction of their time.
+  png_set_compression_level(png, 2);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_write_info(png, structs.info);
+  png_set_bgr(png);  // the rows hold blue, green, red
+  for (int y = 0; y < height; ++y) {
+    rows(y, row.data());
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+struct JpegErrors {
+  jpeg_error_mgr pub;  // first, so libjpeg's pointer is also ours
+  EncoderFailure* failure;
+};
+
+[[noreturn]] void JpegError(j_common_ptr cinfo) {
+  auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, errors->failure->message);
+  std::longjmp(errors->failure->jump, 1);
+}
+
+void JpegMessage(j_common_ptr, int) {}
+
+struct JpegCompressor {
+  jpeg_compress_struct cinfo{};
+  JpegCompressor() = default;
+  JpegCompressor(const JpegCompressor&) = delete;
+  JpegCompressor& operator=(const JpegCompressor&) = delete;
+  ~JpegCompressor() { jpeg_destroy_compress(&cinfo); }
+};
+
+bool EncodeJpeg(std::FILE* stream, int width, int height, const PictureRowSource& rows, EncoderFailure& failure) {
+  JpegCompressor compressor;
+  JpegErrors errors{};
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
+  jpeg_compress_struct& cinfo = compressor.cinfo;
+  cinfo.err = jpeg_std_error(&errors.pub);
+  errors.pub.error_exit = JpegError;
+  errors.pub.emit_message = JpegMessage;
+  errors.failure = &failure;
+  if (setjmp(failure.jump) != 0) return false;
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, stream);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_EXT_BGR;  // the rows hold blue, green, red
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, kJpegWriteQuality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  JSAMPROW rowPointer = row.data();
+  for (int y = 0; y < height; ++y) {
+    rows(y, row.data());
+    jpeg_write_scanlines(&cinfo, &rowPointer, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  return true;
+}
+
+using Encoder = bool (*)(std::FILE*, int, int, const PictureRowSource&, EncoderFailure&);
+
+void WriteEncoded(ReplacingFile& file, const std::string& fileName, int width, int height,
+                  const PictureRowSource& rows, Encoder encode) {
+  EncoderFailure failure{};
+  errno = 0;
+  if (!encode(file.Stream(), width, height, rows, failure)) {
+    // A failed fwrite inside the library leaves its reason in the stream.
+    if (std::ferror(file.Stream())) file.Fail(errno);
+    FailWriting(fileName, failure.message);
+  }
+}
+
+}  // namespace
+
+std::optional<PictureFileFormat> PictureFileFormatFor(std::string_view fileName) {
+  if (EndsWithIgnoringCase(fileName, ".png")) return PictureFileFormat::Png;
+  if (EndsWithIgnoringCase(fileName, ".jpg") || EndsWithIgnoringCase(fileName, ".jpeg")) return PictureFileFormat::Jpeg;
+  if (EndsWithIgnoringCase(fileName, ".bmp")) return PictureFileFormat::Bmp;
+  return std::nullopt;
+}
+
+void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows) {
+  const std::optional<PictureFileFormat> format = PictureFileFormatFor(fileName);
+  if (!format) FailWriting(fileName, "the name must end in .png, .jpg, .jpeg or .bmp");
+  if (width < 1 || height < 1) FailWriting(fileName, "the picture is empty");
+  ReplacingFile file(fileName);
+  switch (*format) {
+    case PictureFileFormat::Png:
+      WriteEncoded(file, fileName, width, height, rows, EncodePng);
+      break;
+    case PictureFileFormat::Jpeg:
+      WriteEncoded(file, fileName, width, height, rows, EncodeJpeg);
+      break;
+    case PictureFileFormat::Bmp:
+      WriteBmp(file, fileName, width, height, rows);
+      break;
+  }
+  file.Commit();
+}
+
+void WritePictureFile(const std::string& fileName, const RasterImage& image) {
+  // The rows as 24-bit blue, green, red: the raster layer converts every
+  // depth, colour tables included.
+  RasterImage converted;
+  if (image.Depth() != PixelDepth::Bits24) {
+    AssignImage(converted, image);
+    SetPixelDepth(converted, PixelDepth::Bits24);
+  }
+  const RasterImage& bgr = image.Depth() == PixelDepth::Bits24 ? image : converted;
+  const std::size_t rowBytes = static_cast<std::size_t>(image.Width()) * 3;
+  WritePictureFile(fileName, image.Width(), image.Height(),
+                   [&](int y, std::uint8_t* row) { std::memcpy(row, PixelRow(bgr, y), rowBytes); });
+}
+
+}  // namespace mosalith

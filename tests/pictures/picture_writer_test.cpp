@@ -1,0 +1,264 @@
+// Picture files written whole or not at all: every pixel of a PNG or bitmap
+// read back, a JPEG decoded by the program's own decoder, and each failure
+// leaving the folder as it was.
+
+#include "pictures/picture_writer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "pictures/jpeg_decoder.h"
+#include "pictures/picture_file.h"
+#include "tests/pictures/picture_fixtures.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/written_pictures.h"
+
+namespace mosalith {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FirstMismatch;
+using testing::NoiseImage;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PictureWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(::testing::TempDir()) / "mosalith-writer-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_ / "locked", fs::perms::owner_all, ignored);
+    fs::remove_all(dir_);
+  }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Every file under the test folder, names relative to it.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+      names.push_back(fs::relative(entry.path(), dir_).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+// The write's failure message, or "" when it succeeded.
+template <typename Write>
+std::string FailureOf(Write write) {
+  try {
+    write();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// Runs a write in a child process that first gives itself a handicap (a
+// file size limit, another user), and returns the write's failure message.
+template <typename Handicap>
+std::string FailureInChild(Handicap handicap, const std::string& fileName, const RasterImage& image) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return "(no pipe)";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeEnds[0]);
+    const std::string message =
+        handicap() ? FailureOf([&] { WritePictureFile(fileName, image); }) : std::string("(no handicap)");
+    const ssize_t written = write(pipeEnds[1], message.data(), message.size());
+    _exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  std::string message;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? message : "(child failed)";
+}
+
+RasterImage Indexed(int width, int height) {
+  RasterImage image = RasterImage::Sized(width, height, PixelDepth::Indexed8);
+  image.SetPalette({{10, 20, 30}, {250, 0, 0}, {0, 250, 0}, {1, 2, 3}});
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) PixelRow(image, y)[x] = static_cast<std::uint8_t>((x + 3 * y) % 4);
+  }
+  return image;
+}
+
+TEST_F(PictureWriterTest, LosslessFormatsKeepEveryPixelAtEveryDepth) {
+  struct Picture {
+    const char* what;
+    RasterImage image;
+  };
+  // Odd widths, so bitmap rows carry padding.
+  Picture pictures[] = {{"24-bit", NoiseImage(37, 23, PixelDepth::Bits24, 1)},
+                        {"32-bit", NoiseImage(5, 3, PixelDepth::Bits32, 2)},
+                        {"device", NoiseImage(480, 480, PixelDepth::Device, 3)},
+                        {"indexed", Indexed(21, 11)},
+                        {"one pixel", NoiseImage(1, 1, PixelDepth::Bits24, 4)}};
+  for (const Picture& picture : pictures) {
+    for (const std::string name : {"out.png", "OUT.PNG", "out.bmp", "out.Bmp"}) {
+      SCOPED_TRACE(std::string(picture.what) + " as " + name);
+      WritePictureFile(Path(name), picture.image);
+      const bool png = PictureFileFormatFor(name) == PictureFileFormat::Png;
+      const RasterImage back = png ? testing::ReadPngFile(Path(name)) : testing::ReadBmp24File(Path(name));
+      EXPECT_EQ(FirstMismatch(back, picture.image), "");
+      EXPECT_EQ(Files(), std::vector<std::string>{name});
+      fs::remove(Path(name));
+    }
+  }
+}
+
+TEST_F(PictureWriterTest, JpegDecodesToTheSizeAndCloseColours) {
+  const RasterImage picture = testing::PhotoLike(97, 61, 5);
+  for (const std::string name : {"out.jpg", "out.JPEG", "out.Jpg"}) {
+    SCOPED_TRACE(name);
+    WritePictureFile(Path(name), picture);
+    const RasterImage back = DecodeJpeg(ReadPictureFile(Path(name)));
+    ASSERT_EQ(back.Width(), 97);
+    ASSERT_EQ(back.Height(), 61);
+    long total = 0;
+    int worst = 0;
+    for (int y = 0; y < 61; ++y) {
+      for (int x = 0; x < 97; ++x) {
+        const Rgb a = back.PixelAt(x, y), b = picture.PixelAt(x, y);
+        for (const int d : {a.r - b.r, a.g - b.g, a.b - b.b}) {
+          total += std::abs(d);
+          worst = std::max(worst, std::abs(d));
+        }
+      }
+    }
+    EXPECT_LT(static_cast<double>(total) / (97 * 61 * 3), 3.0);  // quality 92, not a low one
+    EXPECT_LT(worst, 40);
+    EXPECT_EQ(Files(), std::vector<std::string>{name});
+    fs::remove(Path(name));
+  }
+}
+
+TEST_F(PictureWriterTest, ReplacesAnExistingFileWhole) {
+  std::ofstream(Path("out.png")) << "the previous file, longer than nothing";
+  const RasterImage picture = NoiseImage(9, 7, PixelDepth::Bits24, 6);
+  WritePictureFile(Path("out.png"), picture);
+  EXPECT_EQ(FirstMismatch(testing::ReadPngFile(Path("out.png")), picture), "");
+  EXPECT_EQ(Files(), std::vector<std::string>{"out.png"});
+}
+
+TEST_F(PictureWriterTest, RowsComeFromTheSourceInTheFormatsOrder) {
+  const RasterImage picture = NoiseImage(13, 5, PixelDepth::Bits24, 7);
+  for (const std::string name : {"rows.png", "rows.bmp"}) {
+    SCOPED_TRACE(name);
+    std::vector<int> asked;
+    WritePictureFile(Path(name), 13, 5, [&](int y, std::uint8_t* bgr) {
+      asked.push_back(y);
+      std::copy_n(PixelRow(picture, y), 13 * 3, bgr);
+    });
+    const bool png = name == "rows.png";
+    const std::vector<int> topDown{0, 1, 2, 3, 4}, bottomUp{4, 3, 2, 1, 0};
+    EXPECT_EQ(asked, png ? topDown : bottomUp);
+    EXPECT_EQ(FirstMismatch(png ? testing::ReadPngFile(Path(name)) : testing::ReadBmp24File(Path(name)), picture), "");
+  }
+}
+
+TEST_F(PictureWriterTest, FailuresNameTheFileAndLeaveTheFolderAsItWas) {
+  const RasterImage picture = NoiseImage(64, 64, PixelDepth::Bits24, 8);
+  std::ofstream(Path("kept.png")) << "the previous file";
+  const std::string missingFolder = Path("no-such-folder/out.png");
+  struct Case {
+    std::string fileName;
+    std::string message;
+  };
+  const Case cases[] = {
+      {Path("out.gif"), "Cannot write file " + Path("out.gif") + ": the name must end in .png, .jpg, .jpeg or .bmp"},
+      {Path("kept.png.txt"), "Cannot write file " + Path("kept.png.txt") + ": the name must end in .png, .jpg, .jpeg or .bmp"},
+      {Path("png"), "Cannot write file " + Path("png") + ": the name must end in .png, .jpg, .jpeg or .bmp"},
+      {missingFolder, "Cannot create file " + missingFolder + ": No such file or directory"},
+      {Path("kept.png/out.bmp"), "Cannot create file " + Path("kept.png/out.bmp") + ": Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileName);
+    EXPECT_EQ(FailureOf([&] { WritePictureFile(c.fileName, picture); }), c.message);
+  }
+  EXPECT_EQ(FailureOf([&] { WritePictureFile(Path("empty.png"), RasterImage()); }),
+            "Cannot write file " + Path("empty.png") + ": the picture is empty");
+  EXPECT_EQ(Files(), std::vector<std::string>{"kept.png"});
+  EXPECT_EQ(ReadAll(Path("kept.png")), "the previous file");
+}
+
+TEST_F(PictureWriterTest, AFailingRowSourceLeavesNothingBehind) {
+  std::ofstream(Path("kept.jpg")) << "the previous file";
+  for (const std::string name : {"kept.jpg", "new.png", "new.bmp"}) {
+    SCOPED_TRACE(name);
+    const std::string message = FailureOf([&] {
+      WritePictureFile(Path(name), 40, 40, [](int y, std::uint8_t* bgr) {
+        if (y == 20) throw std::runtime_error("Not enough memory to continue the pattern");
+        std::fill_n(bgr, 40 * 3, std::uint8_t{128});
+      });
+    });
+    EXPECT_EQ(message, "Not enough memory to continue the pattern");
+    EXPECT_EQ(Files(), std::vector<std::string>{"kept.jpg"});
+  }
+  EXPECT_EQ(ReadAll(Path("kept.jpg")), "the previous file");
+}
+
+TEST_F(PictureWriterTest, AFullDiskKeepsTheOldFile) {
+  // A file size limit makes every write beyond it fail as a full disk would.
+  const auto smallDisk = [] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  };
+  const RasterImage picture = NoiseImage(200, 200, PixelDepth::Bits24, 9);
+  for (const std::string name : {"kept.png", "kept.jpg", "kept.bmp"}) {
+    SCOPED_TRACE(name);
+    std::ofstream(Path(name)) << "the previous file";
+    EXPECT_EQ(FailureInChild(smallDisk, Path(name), picture), "Cannot write file " + Path(name) + ": File too large");
+    EXPECT_EQ(ReadAll(Path(name)), "the previous file");
+    fs::remove(Path(name));
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(PictureWriterTest, AnUnwritableFolderKeepsTheOldFile) {
+  fs::create_directory(dir_ / "locked");
+  std::ofstream(Path("locked/kept.png")) << "the previous file";
+  fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+  // Root may write anywhere, so the write then runs as the user nobody.
+  const auto withoutRights = [] { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); };
+  const RasterImage picture = NoiseImage(8, 8, PixelDepth::Bits24, 10);
+  for (const std::string name : {"locked/kept.png", "locked/new.bmp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FailureInChild(withoutRights, Path(name), picture),
+              "Cannot create file " + Path(name) + ": Permission denied");
+  }
+  EXPECT_EQ(ReadAll(Path("locked/kept.png")), "the previous file");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"locked", "locked/kept.png"}));
+}
+
+}  // namespace
+}  // namespace mosalith
