@@ -19,24 +19,16 @@ void CaptureTile(RasterImage& tile, const RasterImage& source, int cutX, int cut
   StampScaled(tile, Rect{-cutX, -cutY, kViewWidth - cutX, kViewHeight - cutY}, source);
 }
 
-}  // namespace
-
-RasterImage ComposePattern(const PatternRequest& request) {
-  const int cutX = std::clamp(request.cutX, 0, kMaxCutX);
-  const int cutY = std::clamp(request.cutY, 0, kMaxCutY);
+// Steps 1 to 5: the tile captured and masked; method 5 builds its rosette.
+RasterImage& PrepareTile(const PatternRequest& request) {
   RasterImage& tile = request.tileHolder.Canvas();
-  CaptureTile(tile, request.source, cutX, cutY);
+  CaptureTile(tile, request.source, std::clamp(request.cutX, 0, kMaxCutX), std::clamp(request.cutY, 0, kMaxCutY));
   if (request.method == kTriangleMirror) detail::MaskForTriangleMirroring(tile);
   if (request.method == kTriangleTurn) detail::MaskTileAndBuildRosette(tile, request.rosetteHolder);
+  return tile;
+}
 
-  const bool thirtySixFields = request.fieldCount == 1;
-  detail::ComposerContext context{
-      .pattern = RasterImage::Sized(request.viewWidth, request.viewHeight),
-      .wrapSize = thirtySixFields ? 480 : 320,
-      .periodCount = thirtySixFields ? 2 : 1,
-      .gridOffset = 0,
-      .tile = tile,
-  };
+void StampByMethod(detail::ComposerContext& context, const PatternRequest& request) {
   switch (request.method) {
     case kSquareTurn:
     case kSquareTurnII:
@@ -53,7 +45,48 @@ RasterImage ComposePattern(const PatternRequest& request) {
     default:  // an unknown method leaves the pattern white
       break;
   }
+}
+
+}  // namespace
+
+RasterImage ComposePattern(const PatternRequest& request) {
+  RasterImage& tile = PrepareTile(request);
+  const bool thirtySixFields = request.fieldCount == 1;
+  detail::ComposerContext context{
+      .pattern = RasterImage::Sized(request.viewWidth, request.viewHeight),
+      .wrapSize = thirtySixFields ? 480 : 320,
+      .periodCount = thirtySixFields ? 2 : 1,
+      .gridOffset = 0,
+      .thirtySixFields = thirtySixFields,
+      .tile = tile,
+  };
+  StampByMethod(context, request);
   return std::move(context.pattern);
+}
+
+RasterImage ComposeContinuedPattern(const PatternRequest& request, int width, int height) {
+  RasterImage& tile = PrepareTile(request);
+  const bool thirtySixFields = request.fieldCount == 1;
+  // The tilings run over a square that holds the target: the hexagons' loops
+  // are bounded by its width alone. Loops that go on further than the view's
+  // only add stamps beyond the view, on the same lattice: the square
+  // methods' positions are the same 160-pixel grid, wrapped at a larger
+  // multiple of 160; the triangle columns, 138 apart, reach past the side.
+  const int side = std::max({width, height, thirtySixFields ? 480 : 320});
+  const int periodCount = (side + 137) / 138;
+  detail::ComposerContext context{
+      .pattern = RasterImage::Sized(side, side),
+      .wrapSize = 160 * (periodCount + 1),
+      .periodCount = periodCount,
+      .gridOffset = 0,
+      .thirtySixFields = thirtySixFields,
+      .tile = tile,
+  };
+  StampByMethod(context, request);
+  if (width == side && height == side) return std::move(context.pattern);
+  RasterImage pattern = RasterImage::Sized(width, height);
+  CopyArea(pattern, Rect{0, 0, width, height}, context.pattern, Rect{0, 0, width, height});
+  return pattern;
 }
 
 }  // namespace mosalith

@@ -11,6 +11,7 @@ struct ComposerContext {
   int wrapSize = 320;   // square methods take their stamp positions modulo this
   int periodCount = 1;  // upper bound of the tiling loops
   int gridOffset = 0;   // added to every stamp position of the square and triangle tilings
+  bool thirtySixFields = false;  // decides which square methods shift their grid
   RasterImage& tile;
 };
 

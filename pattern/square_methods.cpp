@@ -23,7 +23,7 @@ void TileSquares(ComposerContext& context, int x0, int y0) {
 // the grid's origin depends on the field count: both sizes then show the
 // same point at the view's centre.
 bool UsesShiftedGrid(const ComposerContext& context, int method) {
-  if (context.periodCount == 1) return method == kSquareTurnII || method == kSquareMirrorII;
+  if (!context.thirtySixFields) return method == kSquareTurnII || method == kSquareMirrorII;
   return method == kSquareTurn || method == kSquareMirror;
 }
 
