@@ -17,6 +17,9 @@
 
 #include "app/failure_text.h"
 #include "pattern/compose.h"
+#include "pattern/pattern_period.h"
+#include "pictures/jpeg_decoder.h"
+#include "pictures/picture_file.h"
 #include "pictures/picture_sources.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/written_pictures.h"
@@ -123,7 +126,13 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineReasonAndUsageAndExitTwo) {
       {"--cut", "401,0", in, out},  {"--cut", "0,281", in, out},  {"--cut", "-1,5", in, out},
       {"--cut", "1.5,2", in, out},  {"--cut", "12", in, out},     {"--cut", "a,b", in, out},
       {"--cut", "1,2,3", in, out},  {"--cut", " 1,2", in, out},
-      {"--view", "tile", in, out},  {"--sample", "Atlantis", out},
+      {"--view", "tiles", in, out}, {"--sample", "Atlantis", out},
+      {"--size", "0x10", in, out},  {"--size", "10x0", in, out},  {"--size", "16385x10", in, out},
+      {"--size", "10x16385", in, out}, {"--size", "-5x10", in, out}, {"--size", "100", in, out},
+      {"--size", "10x", in, out},   {"--size", "x10", in, out},   {"--size", "10x10x10", in, out},
+      {"--size", "10X10", in, out}, {"--size", "10 x 10", in, out}, {"--size", "", in, out},
+      {"--size", "100x100", "--view", "tile", in, out},           {"--view", "original", "--size=9x9", in, out},
+      {"--size", "100x100", "--view", "source", in, out},
       {in, Path("out.gif").string()}, {in, Path("out").string()},
       {in},                         {},                           {"--sample", "62"},
       {"--sample", "62", in, out},  {in, out, out},               {in, out, "--method"},
@@ -287,6 +296,74 @@ TEST_F(RenderTest, PatternEqualsTheComposerCalledDirectly) {
   PictureHolder tile(80, 80), rosette(160, 160);
   const RasterImage expected = ComposePattern(PatternRequest{.source = source, .tileHolder = tile, .rosetteHolder = rosette});
   EXPECT_EQ(FirstMismatch(ReadPngFile(Path("default.png")), expected), "");
+}
+
+TEST_F(RenderTest, SizeContinuesThePatternAndTileIsItsRepeatUnit) {
+  WritePictureFile(Path("in.bmp").string(), NoiseImage(480, 360, PixelDepth::Bits24, 7));
+  const RasterImage source = ReadBitmapFile(Path("in.bmp"));
+  for (int method = 0; method <= 5; ++method) {
+    for (const int fields : {16, 36}) {
+      SCOPED_TRACE("method " + std::to_string(method) + ", " + std::to_string(fields) + " fields");
+      PictureHolder tile(80, 80), rosette(160, 160);
+      const int view = fields == 36 ? 480 : 320;
+      const PatternRequest request{.source = source, .cutX = 211, .cutY = 37, .method = method,
+                                   .fieldCount = fields == 36 ? 1 : 0, .viewWidth = view, .viewHeight = view,
+                                   .tileHolder = tile, .rosetteHolder = rosette};
+      const RasterImage continued = ComposeContinuedPattern(request, 1021, 677);
+      const std::vector<std::string> common = {"--method", std::to_string(method), "--fields", std::to_string(fields),
+                                               "--cut", "211,37", Path("in.bmp").string()};
+      auto with = [&](std::vector<std::string> args, const std::string& output) {
+        args.insert(args.begin(), common.begin(), common.end());
+        args.push_back(Path(output).string());
+        return args;
+      };
+      const Outcome large = Run(with({"--size", "1021x677"}, "large.bmp"));
+      ASSERT_EQ(large.exitCode, 0) << large.err;
+      EXPECT_EQ(FirstMismatch(ReadBitmapFile(Path("large.bmp")), continued), "");
+
+      ASSERT_EQ(Run(with({"--view", "tile"}, "tile.png")).exitCode, 0);
+      const RasterImage unit = ReadPngFile(Path("tile.png"));
+      const PatternPeriod period = PeriodOfPattern(method);
+      EXPECT_EQ(unit.Width(), period.width);
+      EXPECT_EQ(unit.Height(), period.height);
+      EXPECT_EQ(FirstMismatch(continued, 1021, 677,
+                              [&](int x, int y) { return unit.PixelAt(x % unit.Width(), y % unit.Height()); }),
+                "");
+    }
+  }
+}
+
+TEST_F(RenderTest, SizeOfTheViewOrSmallerGivesItsTopLeftPart) {
+  WritePictureFile(Path("in.bmp").string(), NoiseImage(480, 360, PixelDepth::Bits24, 8));
+  const RasterImage source = ReadBitmapFile(Path("in.bmp"));
+  PictureHolder tile(80, 80), rosette(160, 160);
+  const RasterImage pattern = ComposePattern(PatternRequest{.source = source, .method = 4, .fieldCount = 1,
+                                                            .viewWidth = 480, .viewHeight = 480,
+                                                            .tileHolder = tile, .rosetteHolder = rosette});
+  struct Case {
+    std::string size;
+    int width, height;
+  };
+  for (const Case& c : {Case{"480x480", 480, 480}, Case{"1x1", 1, 1}, Case{"479x3", 479, 3}, Case{"07x300", 7, 300}}) {
+    SCOPED_TRACE(c.size);
+    const Outcome outcome = Run({"--method", "4", "--fields", "36", "--size", c.size, Path("in.bmp").string(),
+                                 Path("out.png").string()});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(FirstMismatch(ReadPngFile(Path("out.png")), c.width, c.height,
+                            [&](int x, int y) { return pattern.PixelAt(x, y); }),
+              "");
+  }
+}
+
+TEST_F(RenderTest, JpegOutputDecodesToThePatternsSize) {
+  for (const std::string output : {"out.jpg", "OUT.JPEG"}) {
+    SCOPED_TRACE(output);
+    const Outcome outcome = Run({"--sample", "62", "--size", "700x500", Path(output).string()});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    const RasterImage decoded = DecodeJpeg(ReadPictureFile(Path(output).string()));
+    EXPECT_EQ(decoded.Width(), 700);
+    EXPECT_EQ(decoded.Height(), 500);
+  }
 }
 
 TEST_F(RenderTest, OriginalViewShowsTheStretchedPictureWithTheRedFrame) {

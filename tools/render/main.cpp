@@ -1,7 +1,10 @@
 // mosalith-render: the window's pictures and patterns, written to files. It
 // loads, draws and composes with the same library code as the window.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -10,8 +13,10 @@
 #include "app/failure_text.h"
 #include "pattern/original_view.h"
 #include "pattern/compose.h"
+#include "pattern/pattern_period.h"
 #include "pictures/picture_sources.h"
 #include "pictures/picture_writer.h"
+#include "raster/drawing.h"
 #include "raster/picture_holder.h"
 #include "render_options.h"
 
@@ -38,6 +43,39 @@ void LoadSource(const RenderOptions& options, PictureHolder& holder) {
   }
 }
 
+RasterImage ComposeView(const RasterImage& source, const RenderOptions& options) {
+  PictureHolder tile(kTileSize, kTileSize);
+  PictureHolder rosette(2 * kTileSize, 2 * kTileSize);
+  const bool thirtySix = options.fields == 36;
+  const int size = thirtySix ? 480 : 320;
+  return ComposePattern(PatternRequest{.source = source,
+                                       .cutX = options.cutX,
+                                       .cutY = options.cutY,
+                                       .method = options.method,
+                                       .fieldCount = thirtySix ? 1 : 0,
+                                       .viewWidth = size,
+                                       .viewHeight = size,
+                                       .tileHolder = tile,
+                                       .rosetteHolder = rosette});
+}
+
+// The pattern continued over width x height: the view's period, repeated.
+// Written row by row from that small unit, so even a 16384 x 16384 picture
+// takes no more memory than a row.
+void WriteContinuedPattern(const std::string& fileName, const RasterImage& view, int method, int width, int height) {
+  const PatternPeriod period = PeriodOfPattern(method);
+  RasterImage unit = RasterImage::Sized(period.width, period.height, PixelDepth::Bits24);
+  CopyArea(unit, Rect{0, 0, period.width, period.height}, view, Rect{0, 0, period.width, period.height});
+  const std::size_t unitRowBytes = static_cast<std::size_t>(period.width) * 3;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+  WritePictureFile(fileName, width, height, [&](int y, std::uint8_t* bgr) {
+    const std::uint8_t* unitRow = PixelRow(unit, y % period.height);
+    for (std::size_t done = 0; done < rowBytes; done += unitRowBytes) {
+      std::memcpy(bgr + done, unitRow, std::min(unitRowBytes, rowBytes - done));
+    }
+  });
+}
+
 void Render(const RenderOptions& options) {
   PictureHolder sourceHolder(kViewWidth, kViewHeight);
   LoadSource(options, sourceHolder);
@@ -49,23 +87,19 @@ void Render(const RenderOptions& options) {
     case RenderView::Original:
       WritePictureFile(options.output, DrawOriginalView(source, options.cutX, options.cutY));
       break;
-    case RenderView::Pattern: {
-      PictureHolder tile(kTileSize, kTileSize);
-      PictureHolder rosette(2 * kTileSize, 2 * kTileSize);
-      const bool thirtySix = options.fields == 36;
-      const int size = thirtySix ? 480 : 320;
-      const RasterImage pattern = ComposePattern(PatternRequest{.source = source,
-                                                                .cutX = options.cutX,
-                                                                .cutY = options.cutY,
-                                                                .method = options.method,
-                                                                .fieldCount = thirtySix ? 1 : 0,
-                                                                .viewWidth = size,
-                                                                .viewHeight = size,
-                                                                .tileHolder = tile,
-                                                                .rosetteHolder = rosette});
-      WritePictureFile(options.output, pattern);
+    case RenderView::Tile: {
+      const PatternPeriod period = PeriodOfPattern(options.method);
+      WriteContinuedPattern(options.output, ComposeView(source, options), options.method, period.width, period.height);
       break;
     }
+    case RenderView::Pattern:
+      if (options.size) {
+        WriteContinuedPattern(options.output, ComposeView(source, options), options.method, options.size->width,
+                              options.size->height);
+      } else {
+        WritePictureFile(options.output, ComposeView(source, options));
+      }
+      break;
   }
 }
 

@@ -47,11 +47,23 @@ void ParseCut(std::string_view text, RenderOptions& options) {
   options.cutY = *y;
 }
 
+RenderSize ParseSize(std::string_view text) {
+  const std::size_t x = text.find('x');
+  const std::optional<int> width = WholeNumber(text.substr(0, x));
+  const std::optional<int> height = x == std::string_view::npos ? std::nullopt : WholeNumber(text.substr(x + 1));
+  if (!width || !height) throw UsageError("--size must be two whole numbers WxH, not " + Quoted(text));
+  if (*width < 1 || *width > kMaxRenderSide || *height < 1 || *height > kMaxRenderSide) {
+    throw UsageError("--size WxH must lie within 1..16384 each, not " + Quoted(text));
+  }
+  return {*width, *height};
+}
+
 RenderView ParseView(std::string_view text) {
   if (text == "pattern") return RenderView::Pattern;
+  if (text == "tile") return RenderView::Tile;
   if (text == "original") return RenderView::Original;
   if (text == "source") return RenderView::Source;
-  throw UsageError("--view must be pattern, original or source, not " + Quoted(text));
+  throw UsageError("--view must be pattern, tile, original or source, not " + Quoted(text));
 }
 
 }  // namespace
@@ -74,7 +86,8 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
     samples += item;
     lineLength += item.size();
   }
-  return "Usage: mosalith-render [--method N] [--fields 16|36] [--cut X,Y] [--view pattern|original|source]\n"
+  return "Usage: mosalith-render [--method N] [--fields 16|36] [--cut X,Y] [--size WxH]\n"
+         "                       [--view pattern|tile|original|source]\n"
          "                       (--sample NAME | INPUT) OUTPUT\n"
          "\n"
          "Builds a Mosalith pattern (or the original view) from a picture file or a\n"
@@ -87,8 +100,11 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
          "  --fields 16|36  16 fields: 320 x 320 pixels (default); 36 fields: 480 x 480\n"
          "  --cut X,Y       top-left corner of the 80 x 80 cut-out in the picture scaled\n"
          "                  to 480 x 360; X 0..400, Y 0..280 (default 0,0)\n"
-         "  --view VIEW     pattern (default); original: the 480 x 360 view with the red\n"
-         "                  frame; source: the picture as loaded, at its own size\n"
+         "  --size WxH      the pattern continued over W x H pixels, each 1 to 16384; its\n"
+         "                  top-left part is the view's pattern (default: the view's size)\n"
+         "  --view VIEW     pattern (default); tile: the pattern's seamless repeat unit;\n"
+         "                  original: the 480 x 360 view with the red frame; source:\n"
+         "                  the picture as loaded, at its own size\n"
          "  --sample NAME   a built-in sample, by name or number, instead of INPUT:\n"
          "                    " + samples + "\n"
          "  INPUT           a picture file: a name ending in .bmp is read as a Windows\n"
@@ -130,7 +146,8 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    if (name != "--method" && name != "--fields" && name != "--cut" && name != "--view" && name != "--sample") {
+    if (name != "--method" && name != "--fields" && name != "--cut" && name != "--size" && name != "--view" &&
+        name != "--sample") {
       throw UsageError("unknown option " + Quoted(name));
     }
     std::string_view value;
@@ -147,6 +164,8 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
       options.fields = ParseFields(value);
     } else if (name == "--cut") {
       ParseCut(value, options);
+    } else if (name == "--size") {
+      options.size = ParseSize(value);
     } else if (name == "--view") {
       options.view = ParseView(value);
     } else {
@@ -154,6 +173,8 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
       if (!options.sampleEntry) throw UsageError("unknown sample " + Quoted(value));
     }
   }
+
+  if (options.size && options.view != RenderView::Pattern) throw UsageError("--size goes only with --view pattern");
 
   const std::size_t wanted = options.sampleEntry ? 1 : 2;
   if (operands.size() < wanted) {

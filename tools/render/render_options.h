@@ -17,7 +17,14 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class RenderView { Pattern, Original, Source };
+enum class RenderView { Pattern, Tile, Original, Source };
+
+inline constexpr int kMaxRenderSide = 16384;
+
+struct RenderSize {
+  int width = 0;
+  int height = 0;
+};
 
 struct RenderOptions {
   bool help = false;
@@ -26,6 +33,7 @@ struct RenderOptions {
   int cutX = 0;
   int cutY = 0;
   RenderView view = RenderView::Pattern;
+  std::optional<RenderSize> size;          // the pattern continued over this size, when --size was given
   std::optional<std::string> sampleEntry;  // the catalogue entry ("Felsendom\t62") when --sample was given
   std::string input;                       // the picture file otherwise
   std::string output;
