@@ -79,13 +79,14 @@ class ReplacingFile {
 
   [[noreturn]] void Fail(int error) { FailWriting(target_, Reason(error)); }
 
-  // Flushed and synced before the rename, so that after a crash the target
-  // holds either the old or the whole new picture.
+  // Flushed and closed before the rename; a write error that shows only
+  // then still fails. Not synced: that would cost the renderer more than
+  // the whole pattern, and guards only against a crash of the system.
   void Commit() {
     std::FILE* stream = stream_;
     stream_ = nullptr;
     errno = 0;
-    const bool written = std::fflush(stream) == 0 && !std::ferror(stream) && ::fsync(::fileno(stream)) == 0;
+    const bool written = std::fflush(stream) == 0 && !std::ferror(stream);
     const int writeError = errno;
     if (std::fclose(stream) != 0 && written) Fail(errno);
     if (!written) Fail(writeError);
@@ -172,8 +173,9 @@ bool EncodePng(std::FILE* stream, int width, int height, const PictureRowSource&
   png_init_io(png, stream);
   png_set_IHDR(png, structs.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Fast deflate with the Sub filter: patterns of photographs come out close
-  // to the default settings' size in a fraction of their time.
+  // Fast deflate with the Sub filter: on the samples' 480 x 480 patterns 4
+  // to 6 times faster than libpng's defaults (level 6, adaptive filters),
+  // for files 1.02 to 1.26 times their size (bench/write_benchmark.cpp).
   png_set_compression_level(png, 2);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, structs.info);

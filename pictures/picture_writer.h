@@ -4,8 +4,8 @@
 // uncompressed), in any letter case. Plain C++ with libpng and libjpeg.
 //
 // A file appears whole or not at all: the data go to a hidden temporary file
-// beside the target, which is flushed, synced, closed and then renamed over
-// the target. Any failure (bad extension, no permission, missing folder, full
+// beside the target, which is flushed, closed and then renamed over the
+// target. Any failure (bad extension, no permission, missing folder, full
 // disk, encoder error, a row source that throws) removes the temporary file,
 // leaves an existing target as it was and throws; a PictureWriteError's what()
 // names the file, e.g. "Cannot create file /x/y.png: Permission denied".
