@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the six methods at 36 fields from one sample into docs/gallery/,
-# with the original view that shows the cut-out, for the README.
+# with the original view that shows the cut-out, a seamless tile and a
+# pattern continued beyond the view, for the README.
 #
 #   tools/make_gallery.sh [SAMPLE [X,Y]]     (defaults: Felsendom 210,105)
 #
@@ -21,4 +22,7 @@ names=(quadrat-drehung quadrat-drehung-ii quadrat-spiegelung quadrat-spiegelung-
 for method in "${!names[@]}"; do
   "$render" --sample "$sample" --cut "$cut" --method "$method" --fields 36 "$out/$method-${names[method]}.png"
 done
-echo "Wrote $out/original.png and six patterns from \"$sample\", cut-out at $cut."
+# A seamless tile, and a pattern continued beyond the view.
+"$render" --sample "$sample" --cut "$cut" --method 5 --fields 36 --view tile "$out/tile-dreieck-drehung.png"
+"$render" --sample "$sample" --cut "$cut" --method 2 --fields 36 --size 1280x720 "$out/continued-quadrat-spiegelung.jpg"
+echo "Wrote $out/original.png, six patterns, a tile and a continued pattern from \"$sample\", cut-out at $cut."
