@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
   libjpeg62-turbo-dev                          # JPEG decoding and the sample encoder
   qt6-base-dev libgl-dev                       # the window and bitmap reading
-  libpng-dev                                   # PNG writing in mosalith-render
+  libpng-dev                                   # PNG writing (pictures/picture_writer)
   fonts-dejavu-core                            # the window's face where Verdana is missing
   xvfb xauth                                   # screenshots and the window driven under X
   "$@"
