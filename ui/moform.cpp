@@ -18,6 +18,7 @@
 #include "panel.h"
 #include "pattern/compose.h"
 #include "pattern/original_view.h"
+#include "pattern_export.h"
 #include "picture_dialog.h"
 #include "pictures/picture_sources.h"
 #include "radio_group.h"
@@ -83,6 +84,7 @@ Tmoform::Tmoform(QWidget* parent)
   CreateComponents();
   NameComponents();
   WireEvents();
+  WireAdditions();
   // The first layout: the outermost panel fills the client area and every
   // aligned panel below it takes its size; Panel4's first size runs
   // Panel51Resize.
@@ -199,6 +201,15 @@ void Tmoform::WireEvents() {
   };
   Panel4->OnResize = [this] { RunHandler([this] { Panel51Resize(Panel4); }); };
   PBlinks->OnPaint = [this] { RunHandler([this] { PBlinksPaint(PBlinks); }); };
+}
+
+void Tmoform::WireAdditions() {
+  Export = new PatternExport(this, PBlinks, [this](const std::function<void()>& handler) { RunHandler(handler); });
+  // The original view keeps every button for dragging; the pattern view has
+  // none of its own, so the right one opens the menu there.
+  PBlinks->OnMouseDown = [this](QMouseEvent* e) {
+    if (e->button() == Qt::RightButton) Export->ShowMenu(e->globalPosition().toPoint());
+  };
 }
 
 void Tmoform::RunHandler(const std::function<void()>& handler) {

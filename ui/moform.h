@@ -19,6 +19,7 @@ namespace mosalith {
 class OpenPictureDialog;
 class PaintBox;
 class Panel;
+class PatternExport;
 class RadioGroup;
 class SampleList;
 
@@ -80,6 +81,10 @@ class Tmoform : public QWidget {
   PaintBox* PBlinks;
   Panel* Panel5;
 
+  // Beyond the window's own events: keeping the pattern (context menu of
+  // PBlinks, Ctrl+S, Ctrl+C).
+  PatternExport* Export;
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -87,6 +92,7 @@ class Tmoform : public QWidget {
   void CreateComponents();
   void NameComponents();
   void WireEvents();
+  void WireAdditions();
   void ReportFailure(const QString& text);
 
   bool activated_ = false;

@@ -1,0 +1,304 @@
+// The window's additions, driven headless: the pattern view's context menu,
+// Ctrl+S and Ctrl+C, the saved files and the clipboard checked pixel by pixel
+// against the view, and failed saves.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QtTest>
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "pictures/picture_sources.h"
+#include "raster/drawing.h"
+#include "tests/support/fixtures.h"
+#include "ui/moform.h"
+#include "ui/paint_box.h"
+#include "ui/panel.h"
+#include "ui/pattern_export.h"
+#include "ui/picture_dialog.h"
+#include "ui/radio_group.h"
+#include "ui/raster_to_qimage.h"
+#include "ui/sample_list.h"
+
+using namespace mosalith;
+using mosalith::testing::FirstMismatch;
+
+namespace {
+
+Rgb RgbOf(QRgb c) {
+  return Rgb{static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
+             static_cast<std::uint8_t>(qBlue(c))};
+}
+
+// Every pixel of the picture against the image, sizes included.
+std::string PictureMismatch(const QImage& picture, const RasterImage& image) {
+  if (picture.isNull()) return "no picture";
+  return FirstMismatch(image, picture.width(), picture.height(),
+                       [&](int x, int y) { return RgbOf(picture.pixel(x, y)); });
+}
+
+void WriteFile(const QString& fileName, QByteArrayView bytes) {
+  QFile file(fileName);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes.data(), bytes.size()), bytes.size());
+}
+
+QByteArray ReadFile(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestWindowAdditions : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void menuOnRightPressOverThePatternOnly();
+  void shortcutsWorkWhicheverControlHasTheFocus();
+  void savedFileHoldsTheViewsPattern_data();
+  void savedFileHoldsTheViewsPattern();
+  void dialogStartsInTheLastSavesFolder();
+  void failedSaveLeavesNoFileAndReports_data();
+  void failedSaveLeavesNoFileAndReports();
+  void copyPutsThePatternOnTheClipboard();
+
+ private:
+  // A varied pattern: method 5 from an off-centre cut-out, at the field count.
+  void ShowPattern(int fields);
+  // Saves through Ctrl+S, the save dialog answered with the name and type.
+  void SaveAs(const QString& fileName, int typeIndex);
+  // Everything in the test's folder, hidden files included.
+  QStringList FilesInDir() const {
+    return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  }
+
+  std::unique_ptr<Tmoform> form_;
+  QStringList reports_;
+  QStringList startFolders_;  // where each use of the save dialog started
+  QTemporaryDir dir_;
+};
+
+void TestWindowAdditions::init() {
+  QVERIFY(dir_.isValid());
+  QDir(dir_.path()).removeRecursively();
+  QVERIFY(QDir().mkpath(dir_.path()));
+  reports_.clear();
+  startFolders_.clear();
+  form_ = std::make_unique<Tmoform>();
+  form_->ShowFailure = [this](const QString& text) { reports_ << text; };
+  form_->Export->ChooseFile = [this](const QString& startFolder) {
+    startFolders_ << startFolder;
+    return ChosenFile{};
+  };
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));  // window shortcuts need the active window
+}
+
+void TestWindowAdditions::cleanup() { form_.reset(); }
+
+void TestWindowAdditions::ShowPattern(int fields) {
+  // The frame starts at (0, 0): dragged to (123, 77).
+  QTest::mousePress(form_->PBrechts, Qt::LeftButton, {}, QPoint(40, 40));
+  QTest::mouseMove(form_->PBrechts, QPoint(163, 117));
+  QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(163, 117));
+  QTest::mouseClick(form_->auswahl1->Button(5), Qt::LeftButton);
+  QTest::mouseClick(form_->auswahl2->Button(fields == 36 ? 1 : 0), Qt::LeftButton);
+  QCOMPARE(form_->PBlinks->Backing().Width(), fields == 36 ? 480 : 320);
+}
+
+void TestWindowAdditions::SaveAs(const QString& fileName, int typeIndex) {
+  form_->Export->ChooseFile = [this, fileName, typeIndex](const QString& startFolder) {
+    startFolders_ << startFolder;
+    return ChosenFile{fileName, typeIndex};
+  };
+  QTest::keyClick(form_->Liste, Qt::Key_S, Qt::ControlModifier);
+}
+
+void TestWindowAdditions::menuOnRightPressOverThePatternOnly() {
+  QMenu* menu = form_->Export->Menu();
+  QStringList texts;
+  for (const QAction* action : menu->actions()) texts << action->text();
+  QCOMPARE(texts, QStringList({QStringLiteral("Muster speichern …"), QStringLiteral("Muster kopieren")}));
+  QCOMPARE(form_->Export->SaveAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+  QCOMPARE(form_->Export->CopyAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+
+  // The left button over the pattern, and any button over the original view, open nothing.
+  QTest::mouseClick(form_->PBlinks, Qt::LeftButton, {}, QPoint(50, 50));
+  QTest::mousePress(form_->PBrechts, Qt::RightButton, {}, QPoint(40, 40));
+  QTest::mouseRelease(form_->PBrechts, Qt::RightButton, {}, QPoint(40, 40));
+  QVERIFY(!menu->isVisible());
+
+  // The right press opens it at once, where the pointer is.
+  QTest::mousePress(form_->PBlinks, Qt::RightButton, {}, QPoint(50, 60));
+  QVERIFY(menu->isVisible());
+  QCOMPARE(menu->pos(), form_->PBlinks->mapToGlobal(QPoint(50, 60)));
+  QTest::mouseRelease(form_->PBlinks, Qt::RightButton, {}, QPoint(50, 60));
+  QVERIFY(menu->isVisible());  // the release where it was pressed chooses nothing
+
+  // Choosing "Muster speichern …" opens the save dialog.
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().value(0)).center());
+  QTRY_COMPARE(startFolders_.size(), 1);
+  QVERIFY(!menu->isVisible());
+}
+
+void TestWindowAdditions::shortcutsWorkWhicheverControlHasTheFocus() {
+  ShowPattern(16);
+  QWidget* const controls[] = {form_->Liste, form_->auswahl1->Button(5), form_->auswahl2->Button(0), form_->Button1};
+  for (QWidget* control : controls) {
+    control->setFocus();
+    QCOMPARE(QApplication::focusWidget(), control);
+    QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+    QTest::keyClick(control, Qt::Key_C, Qt::ControlModifier);
+    const std::string copied = PictureMismatch(QGuiApplication::clipboard()->image(), form_->PBlinks->Backing());
+    QVERIFY2(copied.empty(), (control->objectName().toStdString() + ": " + copied).c_str());
+
+    const auto before = startFolders_.size();
+    QTest::keyClick(control, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(startFolders_.size(), before + 1);
+  }
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+}
+
+void TestWindowAdditions::savedFileHoldsTheViewsPattern_data() {
+  QTest::addColumn<int>("fields");
+  QTest::addColumn<QString>("chosen");  // the name as typed
+  QTest::addColumn<int>("typeIndex");   // 0 PNG, 1 JPEG, 2 BMP
+  QTest::addColumn<QString>("written");
+
+  for (int fields : {16, 36}) {
+    QTest::addRow("png at %d", fields) << fields << "muster.png" << 0 << "muster.png";
+    QTest::addRow("bmp at %d", fields) << fields << "muster.bmp" << 2 << "muster.bmp";
+  }
+  QTest::newRow("no extension, PNG type") << 36 << "muster" << 0 << "muster.png";
+  QTest::newRow("no extension, bitmap type") << 16 << "muster" << 2 << "muster.bmp";
+  QTest::newRow("the extension wins over the type") << 16 << "Muster.BMP" << 0 << "Muster.BMP";
+  QTest::newRow("jpeg at 36") << 36 << "muster" << 1 << "muster.jpg";
+}
+
+void TestWindowAdditions::savedFileHoldsTheViewsPattern() {
+  QFETCH(int, fields);
+  QFETCH(QString, chosen);
+  QFETCH(int, typeIndex);
+  QFETCH(QString, written);
+
+  ShowPattern(fields);
+  const RasterImage& pattern = form_->PBlinks->Backing();
+  SaveAs(dir_.filePath(chosen), typeIndex);
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  QCOMPARE(FilesInDir(), QStringList{written});  // no temporary file left beside it
+
+  const QString fileName = dir_.filePath(written);
+  if (typeIndex == 1) {
+    // Lossy: the right size, and close to the pattern on average.
+    RasterImage decoded;
+    LoadJpegFile(QFile::encodeName(fileName).toStdString(), decoded);
+    QCOMPARE(decoded.Width(), pattern.Width());
+    QCOMPARE(decoded.Height(), pattern.Height());
+    double error = 0;
+    for (int y = 0; y < pattern.Height(); ++y) {
+      for (int x = 0; x < pattern.Width(); ++x) {
+        const Rgb a = decoded.PixelAt(x, y), b = pattern.PixelAt(x, y);
+        error += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+      }
+    }
+    QVERIFY(error / (3.0 * pattern.Width() * pattern.Height()) < 6);
+    return;
+  }
+  // Read back by Qt's own readers, independent of the writer; at 36 fields
+  // the rows under the caption band are in the file too.
+  const std::string mismatch = PictureMismatch(QImage(fileName), pattern);
+  QVERIFY2(mismatch.empty(), mismatch.c_str());
+  if (typeIndex == 2) {
+    // Bitmaps load back through the window's own loader as well.
+    PictureHolder holder(0, 0);
+    LoadPictureFile(QFile::encodeName(fileName).toStdString(), holder);
+    const std::string loaded = FirstMismatch(holder.Bitmap(), pattern);
+    QVERIFY2(loaded.empty(), loaded.c_str());
+  }
+}
+
+void TestWindowAdditions::dialogStartsInTheLastSavesFolder() {
+  QTest::keyClick(form_->Liste, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(startFolders_.value(0), SaveDialogFolder(QString()));
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  QCOMPARE(startFolders_.value(0), QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
+
+  QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("neu")));
+  SaveAs(dir_.filePath(QStringLiteral("neu/a.png")), 0);
+  SaveAs(dir_.filePath(QStringLiteral("b.png")), 0);
+  QCOMPARE(startFolders_.value(2), QDir(dir_.path()).absoluteFilePath(QStringLiteral("neu")));
+  // A failed save is no save: the next one starts where the last good one went.
+  SaveAs(dir_.filePath(QStringLiteral("fehlt/c.png")), 0);
+  QCOMPARE(reports_.size(), 1);
+  SaveAs(dir_.filePath(QStringLiteral("d.png")), 0);
+  QCOMPARE(startFolders_.value(4), QDir(dir_.path()).absolutePath());
+
+  // A folder that has gone since falls back.
+  QVERIFY(QDir(dir_.filePath(QStringLiteral("neu"))).removeRecursively());
+  QCOMPARE(SaveDialogFolder(dir_.filePath(QStringLiteral("neu"))), SaveDialogFolder(QString()));
+}
+
+void TestWindowAdditions::failedSaveLeavesNoFileAndReports_data() {
+  QTest::addColumn<QString>("chosen");
+  QTest::addColumn<QString>("existing");  // "" none, "file" or "folder" of the chosen name
+
+  QTest::newRow("missing folder") << "fehlt/muster.png" << "";
+  QTest::newRow("unknown extension") << "muster.gif" << "";
+  QTest::newRow("extension of another kind") << "muster.v2" << "";
+  QTest::newRow("existing file, unknown extension") << "alt.gif" << "file";
+  QTest::newRow("a folder of that name") << "ordner.png" << "folder";
+}
+
+void TestWindowAdditions::failedSaveLeavesNoFileAndReports() {
+  QFETCH(QString, chosen);
+  QFETCH(QString, existing);
+
+  const QString fileName = dir_.filePath(chosen);
+  const QByteArray oldContent("schon da");
+  if (existing == "file") WriteFile(fileName, oldContent);
+  if (existing == "folder") QVERIFY(QDir(dir_.path()).mkdir(chosen));
+  const QStringList before = FilesInDir();
+
+  SaveAs(fileName, 0);
+  QCOMPARE(reports_.size(), 1);
+  QVERIFY2(reports_[0].contains(fileName), qPrintable(reports_[0]));
+  QCOMPARE(FilesInDir(), before);
+  if (existing == "file") QCOMPARE(ReadFile(fileName), oldContent);
+  if (existing == "folder") QVERIFY(QFileInfo(fileName).isDir());
+
+  // The program goes on: the next save works.
+  SaveAs(dir_.filePath(QStringLiteral("danach.png")), 0);
+  QCOMPARE(reports_.size(), 1);
+  QVERIFY(QFileInfo::exists(dir_.filePath(QStringLiteral("danach.png"))));
+}
+
+void TestWindowAdditions::copyPutsThePatternOnTheClipboard() {
+  for (int fields : {36, 16}) {
+    ShowPattern(fields);
+    QGuiApplication::clipboard()->clear();
+    form_->Export->CopyAction()->trigger();  // as the menu entry does
+    const std::string mismatch = PictureMismatch(QGuiApplication::clipboard()->image(), form_->PBlinks->Backing());
+    QVERIFY2(mismatch.empty(), mismatch.c_str());
+  }
+}
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  TestWindowAdditions test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_additions_test.moc"
