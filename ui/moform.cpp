@@ -20,6 +20,7 @@
 #include "pattern/original_view.h"
 #include "pattern_export.h"
 #include "picture_dialog.h"
+#include "picture_drop.h"
 #include "pictures/picture_sources.h"
 #include "radio_group.h"
 #include "sample_list.h"
@@ -209,6 +210,13 @@ void Tmoform::WireAdditions() {
   // none of its own, so the right one opens the menu there.
   PBlinks->OnMouseDown = [this](QMouseEvent* e) {
     if (e->button() == Qt::RightButton) Export->ShowMenu(e->globalPosition().toPoint());
+  };
+  Drop = new PictureDrop(this);
+  Drop->OnDrop = [this](const QString& fileName) {
+    RunHandler([&] {
+      LoadDroppedPicture(fileName, Image3);
+      PBrechtsPaint(this);
+    });
   };
 }
 

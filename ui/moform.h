@@ -20,6 +20,7 @@ class OpenPictureDialog;
 class PaintBox;
 class Panel;
 class PatternExport;
+class PictureDrop;
 class RadioGroup;
 class SampleList;
 
@@ -82,8 +83,9 @@ class Tmoform : public QWidget {
   Panel* Panel5;
 
   // Beyond the window's own events: keeping the pattern (context menu of
-  // PBlinks, Ctrl+S, Ctrl+C).
+  // PBlinks, Ctrl+S, Ctrl+C) and pictures dropped on the window.
   PatternExport* Export;
+  PictureDrop* Drop;
 
  protected:
   void showEvent(QShowEvent* event) override;

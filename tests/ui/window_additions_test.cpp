@@ -1,6 +1,6 @@
 // The window's additions, driven headless: the pattern view's context menu,
 // Ctrl+S and Ctrl+C, the saved files and the clipboard checked pixel by pixel
-// against the view, and failed saves.
+// against the view, failed saves, and pictures dropped on the window.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QtTest>
 
@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include "ui/panel.h"
 #include "ui/pattern_export.h"
 #include "ui/picture_dialog.h"
+#include "ui/picture_drop.h"
 #include "ui/radio_group.h"
 #include "ui/raster_to_qimage.h"
 #include "ui/sample_list.h"
@@ -43,6 +45,12 @@ std::string PictureMismatch(const QImage& picture, const RasterImage& image) {
                        [&](int x, int y) { return RgbOf(picture.pixel(x, y)); });
 }
 
+RasterImage CopyOfImage(const RasterImage& image) {
+  RasterImage copy;
+  AssignImage(copy, image);
+  return copy;
+}
+
 void WriteFile(const QString& fileName, QByteArrayView bytes) {
   QFile file(fileName);
   QVERIFY(file.open(QIODevice::WriteOnly));
@@ -52,6 +60,25 @@ void WriteFile(const QString& fileName, QByteArrayView bytes) {
 QByteArray ReadFile(const QString& fileName) {
   QFile file(fileName);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray SampleJpeg(const char* name) {
+  const auto bytes = FindResource("Jpeg", name);
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+RasterImage LoadedSample(const char* name) {
+  PictureHolder holder(480, 360);
+  LoadSampleJpeg(name, holder);
+  return CopyOfImage(holder.Bitmap());
+}
+
+std::unique_ptr<QMimeData> Files(const QStringList& fileNames) {
+  auto data = std::make_unique<QMimeData>();
+  QList<QUrl> urls;
+  for (const QString& name : fileNames) urls << QUrl::fromLocalFile(name);
+  data->setUrls(urls);
+  return data;
 }
 
 }  // namespace
@@ -71,12 +98,20 @@ class TestWindowAdditions : public QObject {
   void failedSaveLeavesNoFileAndReports_data();
   void failedSaveLeavesNoFileAndReports();
   void copyPutsThePatternOnTheClipboard();
+  void dropsReachTheWindowOverEveryControl();
+  void droppedPictureLoads_data();
+  void droppedPictureLoads();
+  void droppedBrokenPictureKeepsTheSource();
+  void dropsOfOtherThingsAreRefused_data();
+  void dropsOfOtherThingsAreRefused();
 
  private:
   // A varied pattern: method 5 from an off-centre cut-out, at the field count.
   void ShowPattern(int fields);
   // Saves through Ctrl+S, the save dialog answered with the name and type.
   void SaveAs(const QString& fileName, int typeIndex);
+  // Sends a drag enter and, when it is accepted, the drop; true when accepted.
+  bool Drop(const QMimeData& data);
   // Everything in the test's folder, hidden files included.
   QStringList FilesInDir() const {
     return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -124,6 +159,19 @@ void TestWindowAdditions::SaveAs(const QString& fileName, int typeIndex) {
     return ChosenFile{fileName, typeIndex};
   };
   QTest::keyClick(form_->Liste, Qt::Key_S, Qt::ControlModifier);
+}
+
+bool TestWindowAdditions::Drop(const QMimeData& data) {
+  const QPoint at = form_->PBrechts->mapTo(form_.get(), QPoint(200, 100));
+  QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_.get(), &enter);
+  if (!enter.isAccepted()) return false;
+  QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_.get(), &move);
+  QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_.get(), &drop);
+  // Copied, never moved: the file stays where it was.
+  return move.isAccepted() && drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
 }
 
 void TestWindowAdditions::menuOnRightPressOverThePatternOnly() {
@@ -292,6 +340,116 @@ void TestWindowAdditions::copyPutsThePatternOnTheClipboard() {
     const std::string mismatch = PictureMismatch(QGuiApplication::clipboard()->image(), form_->PBlinks->Backing());
     QVERIFY2(mismatch.empty(), mismatch.c_str());
   }
+}
+
+void TestWindowAdditions::dropsReachTheWindowOverEveryControl() {
+  // Qt hands a drag to the innermost widget under it that takes drops.
+  QWidget* const controls[] = {form_->PBrechts, form_->PBlinks, form_->Liste->viewport(), form_->Button1,
+                               form_->auswahl1->Button(0), form_->Panel1};
+  for (QWidget* control : controls) {
+    QWidget* target = control;
+    while (target && !target->acceptDrops()) target = target->parentWidget();
+    QCOMPARE(target, form_.get());
+  }
+}
+
+void TestWindowAdditions::droppedPictureLoads_data() {
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QString>("expect");  // "bitmap" or "felsendom"
+
+  QTest::newRow("bitmap, upper case") << QStringList{"KLEIN.BMP"} << "bitmap";
+  QTest::newRow("jpeg") << QStringList{"foto.jpg"} << "felsendom";
+  QTest::newRow("a JPEG named otherwise loads as JPEG") << QStringList{"foto.png"} << "felsendom";
+  QTest::newRow("several: the first") << QStringList{"klein.bmp", "foto.jpg"} << "bitmap";
+}
+
+void TestWindowAdditions::droppedPictureLoads() {
+  QFETCH(QStringList, files);
+  QFETCH(QString, expect);
+
+  const RasterImage four = mosalith::testing::FourColours(PixelDepth::Bits24);
+  QStringList paths;
+  for (const QString& name : files) {
+    paths << dir_.filePath(name);
+    if (name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
+      QVERIFY(CopyOf(four).save(paths.last(), "BMP"));
+    } else {
+      WriteFile(paths.last(), SampleJpeg("puz62"));
+    }
+  }
+  const int filterIndex = form_->LadenD->FilterIndex();
+  const QString dialogName = form_->LadenD->FileName();
+  const int redraws = form_->PBrechts->RedrawCount();
+
+  QVERIFY(Drop(*Files(paths)));
+  QTRY_COMPARE(form_->PBrechts->RedrawCount(), redraws + 1);
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  const RasterImage felsendom = LoadedSample("puz62");
+  const std::string source = FirstMismatch(form_->Image3.Bitmap(), expect == "bitmap" ? four : felsendom);
+  QVERIFY2(source.empty(), source.c_str());
+  // The views follow: the pattern is that of the new picture.
+  QVERIFY(form_->PBrechts->Backing().PixelAt(479, 359) == form_->Image3.Bitmap().PixelAt(
+                                                             form_->Image3.Bitmap().Width() - 1,
+                                                             form_->Image3.Bitmap().Height() - 1));
+  QCOMPARE(form_->LadenD->FilterIndex(), filterIndex);
+  QCOMPARE(form_->LadenD->FileName(), dialogName);
+}
+
+void TestWindowAdditions::droppedBrokenPictureKeepsTheSource() {
+  const QString broken = dir_.filePath(QStringLiteral("kaputt.jpg"));
+  WriteFile(broken, "BM this is no JPEG");
+  const QString vanished = dir_.filePath(QStringLiteral("weg.bmp"));
+  const RasterImage source = CopyOfImage(form_->Image3.Bitmap());
+  const RasterImage pattern = CopyOfImage(form_->PBlinks->Backing());
+
+  QVERIFY(Drop(*Files({broken})));
+  QTRY_COMPARE(reports_.size(), 1);
+  QVERIFY2(reports_[0].startsWith("JPEG error #"), qPrintable(reports_[0]));
+  QVERIFY(Drop(*Files({vanished})));
+  QTRY_COMPARE(reports_.size(), 2);
+  QVERIFY2(reports_[1].contains(vanished), qPrintable(reports_[1]));
+
+  const std::string kept = FirstMismatch(form_->Image3.Bitmap(), source);
+  QVERIFY2(kept.empty(), kept.c_str());
+  const std::string view = FirstMismatch(form_->PBlinks->Backing(), pattern);
+  QVERIFY2(view.empty(), view.c_str());
+}
+
+void TestWindowAdditions::dropsOfOtherThingsAreRefused_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("text") << "text";
+  QTest::newRow("remote address") << "remote";
+  QTest::newRow("folder") << "folder";
+  QTest::newRow("remote address first, file second") << "remote first";
+}
+
+void TestWindowAdditions::dropsOfOtherThingsAreRefused() {
+  QFETCH(QString, kind);
+  const QString file = dir_.filePath(QStringLiteral("foto.jpg"));
+  WriteFile(file, SampleJpeg("puz62"));
+  QMimeData data;
+  if (kind == "text") data.setText(file);
+  if (kind == "remote") data.setUrls({QUrl(QStringLiteral("https://example.org/foto.jpg"))});
+  if (kind == "folder") data.setUrls({QUrl::fromLocalFile(dir_.path())});
+  if (kind == "remote first") {
+    data.setUrls({QUrl(QStringLiteral("https://example.org/foto.jpg")), QUrl::fromLocalFile(file)});
+  }
+  const int redraws = form_->PBrechts->RedrawCount();
+  QVERIFY(!Drop(data));
+
+  // Even a drop that comes without an accepted enter loads nothing.
+  QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_.get(), &drop);
+  QVERIFY(!drop.isAccepted());
+  QCoreApplication::processEvents();
+  QCOMPARE(form_->PBrechts->RedrawCount(), redraws);
+  QVERIFY(reports_.isEmpty());
+
+  // A drag that offers only to move a file is refused too: it would take the file away.
+  const std::unique_ptr<QMimeData> moved = Files({file});
+  QDragEnterEvent enter(QPoint(300, 200), Qt::MoveAction, moved.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_.get(), &enter);
+  QVERIFY(!enter.isAccepted());
 }
 
 int main(int argc, char** argv) {
