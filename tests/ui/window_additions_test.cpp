@@ -6,8 +6,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -95,6 +98,7 @@ class TestWindowAdditions : public QObject {
   void savedFileHoldsTheViewsPattern_data();
   void savedFileHoldsTheViewsPattern();
   void dialogStartsInTheLastSavesFolder();
+  void saveDialogAddsTheSelectedTypesExtension();
   void failedSaveLeavesNoFileAndReports_data();
   void failedSaveLeavesNoFileAndReports();
   void copyPutsThePatternOnTheClipboard();
@@ -118,6 +122,7 @@ class TestWindowAdditions : public QObject {
   }
 
   std::unique_ptr<Tmoform> form_;
+  std::function<ChosenFile(const QString&)> dialog_;  // the window's own way to ask
   QStringList reports_;
   QStringList startFolders_;  // where each use of the save dialog started
   QTemporaryDir dir_;
@@ -131,6 +136,7 @@ void TestWindowAdditions::init() {
   startFolders_.clear();
   form_ = std::make_unique<Tmoform>();
   form_->ShowFailure = [this](const QString& text) { reports_ << text; };
+  dialog_ = form_->Export->ChooseFile;
   form_->Export->ChooseFile = [this](const QString& startFolder) {
     startFolders_ << startFolder;
     return ChosenFile{};
@@ -216,6 +222,13 @@ void TestWindowAdditions::shortcutsWorkWhicheverControlHasTheFocus() {
     QTest::keyClick(control, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(startFolders_.size(), before + 1);
   }
+  // While a button holds the frame, Ctrl+S opens no dialog: it would take
+  // the mouse and leave the frame stuck to the pointer.
+  const auto before = startFolders_.size();
+  QTest::mousePress(form_->PBrechts, Qt::LeftButton, {}, QPoint(150, 100));
+  QTest::keyClick(form_->Liste, Qt::Key_S, Qt::ControlModifier);
+  QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(150, 100));
+  QCOMPARE(startFolders_.size(), before);
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
 }
 
@@ -296,6 +309,47 @@ void TestWindowAdditions::dialogStartsInTheLastSavesFolder() {
   // A folder that has gone since falls back.
   QVERIFY(QDir(dir_.filePath(QStringLiteral("neu"))).removeRecursively());
   QCOMPARE(SaveDialogFolder(dir_.filePath(QStringLiteral("neu"))), SaveDialogFolder(QString()));
+}
+
+void TestWindowAdditions::saveDialogAddsTheSelectedTypesExtension() {
+  form_->Export->ChooseFile = dialog_;
+  QStringList filters;
+  QString selected, folder;
+  bool saving = false;
+  const QString typed = dir_.filePath(QStringLiteral("gewählt"));
+  // Runs once the dialog is open: looks at it, picks the bitmap type as a
+  // user does (two steps down in the type box), types the name and confirms.
+  std::function<void()> answer = [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      QTimer::singleShot(10, answer);
+      return;
+    }
+    filters = dialog->nameFilters();
+    selected = dialog->selectedNameFilter();
+    folder = dialog->directory().absolutePath();
+    saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (types && name) {
+      QTest::keyClick(types, Qt::Key_Down);
+      QTest::keyClick(types, Qt::Key_Down);
+      name->setText(typed);
+    }
+    static_cast<QDialog*>(dialog)->accept();
+  };
+  QTimer::singleShot(0, answer);
+  QTest::keyClick(form_->Liste, Qt::Key_S, Qt::ControlModifier);
+
+  QCOMPARE(filters, QStringList({QStringLiteral("PNG-Bild (*.png)"), QStringLiteral("JPEG-Bild (*.jpg *.jpeg)"),
+                                 QStringLiteral("Windows-Bitmap (*.bmp)")}));
+  QCOMPARE(selected, QStringLiteral("PNG-Bild (*.png)"));
+  QCOMPARE(folder, QDir(SaveDialogFolder(QString())).absolutePath());
+  QVERIFY(saving);
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  QCOMPARE(FilesInDir(), QStringList{QStringLiteral("gewählt.bmp")});
+  const std::string mismatch = PictureMismatch(QImage(typed + ".bmp", "BMP"), form_->PBlinks->Backing());
+  QVERIFY2(mismatch.empty(), mismatch.c_str());
 }
 
 void TestWindowAdditions::failedSaveLeavesNoFileAndReports_data() {
