@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 #include <array>
+#include <utility>
 
 #include "paint_box.h"
 #include "pictures/picture_writer.h"
