@@ -18,7 +18,9 @@
 #include "panel.h"
 #include "pattern/compose.h"
 #include "pattern/original_view.h"
+#include "pattern_export.h"
 #include "picture_dialog.h"
+#include "picture_drop.h"
 #include "pictures/picture_sources.h"
 #include "radio_group.h"
 #include "sample_list.h"
@@ -83,6 +85,7 @@ Tmoform::Tmoform(QWidget* parent)
   CreateComponents();
   NameComponents();
   WireEvents();
+  WireAdditions();
   // The first layout: the outermost panel fills the client area and every
   // aligned panel below it takes its size; Panel4's first size runs
   // Panel51Resize.
@@ -199,6 +202,22 @@ void Tmoform::WireEvents() {
   };
   Panel4->OnResize = [this] { RunHandler([this] { Panel51Resize(Panel4); }); };
   PBlinks->OnPaint = [this] { RunHandler([this] { PBlinksPaint(PBlinks); }); };
+}
+
+void Tmoform::WireAdditions() {
+  Export = new PatternExport(this, PBlinks, [this](const std::function<void()>& handler) { RunHandler(handler); });
+  // The original view keeps every button for dragging; the pattern view has
+  // none of its own, so the right one opens the menu there.
+  PBlinks->OnMouseDown = [this](QMouseEvent* e) {
+    if (e->button() == Qt::RightButton) Export->ShowMenu(e->globalPosition().toPoint());
+  };
+  Drop = new PictureDrop(this);
+  Drop->OnDrop = [this](const QString& fileName) {
+    RunHandler([&] {
+      LoadDroppedPicture(fileName, Image3);
+      PBrechtsPaint(this);
+    });
+  };
 }
 
 void Tmoform::RunHandler(const std::function<void()>& handler) {

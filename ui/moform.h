@@ -19,6 +19,8 @@ namespace mosalith {
 class OpenPictureDialog;
 class PaintBox;
 class Panel;
+class PatternExport;
+class PictureDrop;
 class RadioGroup;
 class SampleList;
 
@@ -80,6 +82,11 @@ class Tmoform : public QWidget {
   PaintBox* PBlinks;
   Panel* Panel5;
 
+  // Beyond the window's own events: keeping the pattern (context menu of
+  // PBlinks, Ctrl+S, Ctrl+C) and pictures dropped on the window.
+  PatternExport* Export;
+  PictureDrop* Drop;
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -87,6 +94,7 @@ class Tmoform : public QWidget {
   void CreateComponents();
   void NameComponents();
   void WireEvents();
+  void WireAdditions();
   void ReportFailure(const QString& text);
 
   bool activated_ = false;

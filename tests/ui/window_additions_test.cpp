@@ -1,0 +1,516 @@
+// The window's additions, driven headless: the pattern view's context menu,
+// Ctrl+S and Ctrl+C, the saved files and the clipboard checked pixel by pixel
+// against the view, failed saves, and pictures dropped on the window.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QtTest>
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "pictures/picture_sources.h"
+#include "raster/drawing.h"
+#include "tests/support/fixtures.h"
+#include "ui/moform.h"
+#include "ui/paint_box.h"
+#include "ui/panel.h"
+#include "ui/pattern_export.h"
+#include "ui/picture_dialog.h"
+#include "ui/picture_drop.h"
+#include "ui/radio_group.h"
+#include "ui/raster_to_qimage.h"
+#include "ui/sample_list.h"
+
+using namespace mosalith;
+using mosalith::testing::FirstMismatch;
+
+namespace {
+
+Rgb RgbOf(QRgb c) {
+  return Rgb{static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
+             static_cast<std::uint8_t>(qBlue(c))};
+}
+
+// Every pixel of the picture against the image, sizes included.
+std::string PictureMismatch(const QImage& picture, const RasterImage& image) {
+  if (picture.isNull()) return "no picture";
+  return FirstMismatch(image, picture.width(), picture.height(),
+                       [&](int x, int y) { return RgbOf(picture.pixel(x, y)); });
+}
+
+RasterImage CopyOfImage(const RasterImage& image) {
+  RasterImage copy;
+  AssignImage(copy, image);
+  return copy;
+}
+
+void WriteFile(const QString& fileName, QByteArrayView bytes) {
+  QFile file(fileName);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes.data(), bytes.size()), bytes.size());
+}
+
+QByteArray ReadFile(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray SampleJpeg(const char* name) {
+  const auto bytes = FindResource("Jpeg", name);
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+RasterImage LoadedSample(const char* name) {
+  PictureHolder holder(480, 360);
+  LoadSampleJpeg(name, holder);
+  return CopyOfImage(holder.Bitmap());
+}
+
+std::unique_ptr<QMimeData> Files(const QStringList& fileNames) {
+  auto data = std::make_unique<QMimeData>();
+  QList<QUrl> urls;
+  for (const QString& name : fileNames) urls << QUrl::fromLocalFile(name);
+  data->setUrls(urls);
+  return data;
+}
+
+}  // namespace
+
+class TestWindowAdditions : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void menuOnRightPressOverThePatternOnly();
+  void shortcutsWorkWhicheverControlHasTheFocus();
+  void savedFileHoldsTheViewsPattern_data();
+  void savedFileHoldsTheViewsPattern();
+  void dialogStartsInTheLastSavesFolder();
+  void saveDialogAddsTheSelectedTypesExtension();
+  void failedSaveLeavesNoFileAndReports_data();
+  void failedSaveLeavesNoFileAndReports();
+  void copyPutsThePatternOnTheClipboard();
+  void dropsReachTheWindowOverEveryControl();
+  void droppedPictureLoads_data();
+  void droppedPictureLoads();
+  void droppedBrokenPictureKeepsTheSource();
+  void dropsOfOtherThingsAreRefused_data();
+  void dropsOfOtherThingsAreRefused();
+
+ private:
+  // A varied pattern: method 5 from an off-centre cut-out, at the field count.
+  void ShowPattern(int fields);
+  // Saves through Ctrl+S, the save dialog answered with the name and type.
+  void SaveAs(const QString& fileName, int typeIndex);
+  // Sends a drag enter and, when it is accepted, the drop; true when accepted.
+  bool Drop(const QMimeData& data);
+  // Everything in the test's folder, hidden files included.
+  QStringList FilesInDir() const {
+    return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  }
+
+  std::unique_ptr<Tmoform> form_;
+  std::function<ChosenFile(const QString&)> dialog_;  // the window's own way to ask
+  QStringList reports_;
+  QStringList startFolders_;  // where each use of the save dialog started
+  QTemporaryDir dir_;
+};
+
+void TestWindowAdditions::init() {
+  QVERIFY(dir_.isValid());
+  QDir(dir_.path()).removeRecursively();
+  QVERIFY(QDir().mkpath(dir_.path()));
+  reports_.clear();
+  startFolders_.clear();
+  form_ = std::make_unique<Tmoform>();
+  form_->ShowFailure = [this](const QString& text) { reports_ << text; };
+  dialog_ = form_->Export->ChooseFile;
+  form_->Export->ChooseFile = [this](const QString& startFolder) {
+    startFolders_ << startFolder;
+    return ChosenFile{};
+  };
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));  // window shortcuts need the active window
+}
+
+void TestWindowAdditions::cleanup() { form_.reset(); }
+
+void TestWindowAdditions::ShowPattern(int fields) {
+  // The frame starts at (0, 0): dragged to (123, 77).
+  QTest::mousePress(form_->PBrechts, Qt::LeftButton, {}, QPoint(40, 40));
+  QTest::mouseMove(form_->PBrechts, QPoint(163, 117));
+  QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(163, 117));
+  QTest::mouseClick(form_->auswahl1->Button(5), Qt::LeftButton);
+  QTest::mouseClick(form_->auswahl2->Button(fields == 36 ? 1 : 0), Qt::LeftButton);
+  QCOMPARE(form_->PBlinks->Backing().Width(), fields == 36 ? 480 : 320);
+}
+
+void TestWindowAdditions::SaveAs(const QString& fileName, int typeIndex) {
+  form_->Export->ChooseFile = [this, fileName, typeIndex](const QString& startFolder) {
+    startFolders_ << startFolder;
+    return ChosenFile{fileName, typeIndex};
+  };
+  QTest::keyClick(form_->Liste, Qt::Key_S, Qt::ControlModifier);
+}
+
+bool TestWindowAdditions::Drop(const QMimeData& data) {
+  const QPoint at = form_->PBrechts->mapTo(form_.get(), QPoint(200, 100));
+  QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_.get(), &enter);
+  if (!enter.isAccepted()) return false;
+  QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_.get(), &move);
+  QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_.get(), &drop);
+  // Copied, never moved: the file stays where it was.
+  return move.isAccepted() && drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+void TestWindowAdditions::menuOnRightPressOverThePatternOnly() {
+  QMenu* menu = form_->Export->Menu();
+  QStringList texts;
+  for (const QAction* action : menu->actions()) texts << action->text();
+  QCOMPARE(texts, QStringList({QStringLiteral("Muster speichern …"), QStringLiteral("Muster kopieren")}));
+  QCOMPARE(form_->Export->SaveAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+  QCOMPARE(form_->Export->CopyAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+
+  // The left button over the pattern, and any button over the original view, open nothing.
+  QTest::mouseClick(form_->PBlinks, Qt::LeftButton, {}, QPoint(50, 50));
+  QTest::mousePress(form_->PBrechts, Qt::RightButton, {}, QPoint(40, 40));
+  QTest::mouseRelease(form_->PBrechts, Qt::RightButton, {}, QPoint(40, 40));
+  QVERIFY(!menu->isVisible());
+
+  // The right press opens it at once, where the pointer is.
+  QTest::mousePress(form_->PBlinks, Qt::RightButton, {}, QPoint(50, 60));
+  QVERIFY(menu->isVisible());
+  QCOMPARE(menu->pos(), form_->PBlinks->mapToGlobal(QPoint(50, 60)));
+  QTest::mouseRelease(form_->PBlinks, Qt::RightButton, {}, QPoint(50, 60));
+  QVERIFY(menu->isVisible());  // the release where it was pressed chooses nothing
+
+  // Choosing "Muster speichern …" opens the save dialog.
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().value(0)).center());
+  QTRY_COMPARE(startFolders_.size(), 1);
+  QVERIFY(!menu->isVisible());
+}
+
+void TestWindowAdditions::shortcutsWorkWhicheverControlHasTheFocus() {
+  ShowPattern(16);
+  QWidget* const controls[] = {form_->Liste, form_->auswahl1->Button(5), form_->auswahl2->Button(0), form_->Button1};
+  for (QWidget* control : controls) {
+    control->setFocus();
+    QCOMPARE(QApplication::focusWidget(), control);
+    QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+    QTest::keyClick(control, Qt::Key_C, Qt::ControlModifier);
+    const std::string copied = PictureMismatch(QGuiApplication::clipboard()->image(), form_->PBlinks->Backing());
+    QVERIFY2(copied.empty(), (control->objectName().toStdString() + ": " + copied).c_str());
+
+    const auto before = startFolders_.size();
+    QTest::keyClick(control, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(startFolders_.size(), before + 1);
+  }
+  // While a button holds the frame, Ctrl+S opens no dialog: it would take
+  // the mouse and leave the frame stuck to the pointer.
+  const auto before = startFolders_.size();
+  QTest::mousePress(form_->PBrechts, Qt::LeftButton, {}, QPoint(150, 100));
+  QTest::keyClick(form_->Liste, Qt::Key_S, Qt::ControlModifier);
+  QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(150, 100));
+  QCOMPARE(startFolders_.size(), before);
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+}
+
+void TestWindowAdditions::savedFileHoldsTheViewsPattern_data() {
+  QTest::addColumn<int>("fields");
+  QTest::addColumn<QString>("chosen");  // the name as typed
+  QTest::addColumn<int>("typeIndex");   // 0 PNG, 1 JPEG, 2 BMP
+  QTest::addColumn<QString>("written");
+
+  for (int fields : {16, 36}) {
+    QTest::addRow("png at %d", fields) << fields << "muster.png" << 0 << "muster.png";
+    QTest::addRow("bmp at %d", fields) << fields << "muster.bmp" << 2 << "muster.bmp";
+  }
+  QTest::newRow("no extension, PNG type") << 36 << "muster" << 0 << "muster.png";
+  QTest::newRow("no extension, bitmap type") << 16 << "muster" << 2 << "muster.bmp";
+  QTest::newRow("the extension wins over the type") << 16 << "Muster.BMP" << 0 << "Muster.BMP";
+  QTest::newRow("jpeg at 36") << 36 << "muster" << 1 << "muster.jpg";
+}
+
+void TestWindowAdditions::savedFileHoldsTheViewsPattern() {
+  QFETCH(int, fields);
+  QFETCH(QString, chosen);
+  QFETCH(int, typeIndex);
+  QFETCH(QString, written);
+
+  ShowPattern(fields);
+  const RasterImage& pattern = form_->PBlinks->Backing();
+  SaveAs(dir_.filePath(chosen), typeIndex);
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  QCOMPARE(FilesInDir(), QStringList{written});  // no temporary file left beside it
+
+  const QString fileName = dir_.filePath(written);
+  if (typeIndex == 1) {
+    // Lossy: the right size, and close to the pattern on average.
+    RasterImage decoded;
+    LoadJpegFile(QFile::encodeName(fileName).toStdString(), decoded);
+    QCOMPARE(decoded.Width(), pattern.Width());
+    QCOMPARE(decoded.Height(), pattern.Height());
+    double error = 0;
+    for (int y = 0; y < pattern.Height(); ++y) {
+      for (int x = 0; x < pattern.Width(); ++x) {
+        const Rgb a = decoded.PixelAt(x, y), b = pattern.PixelAt(x, y);
+        error += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+      }
+    }
+    QVERIFY(error / (3.0 * pattern.Width() * pattern.Height()) < 6);
+    return;
+  }
+  // Read back by Qt's own readers, independent of the writer; at 36 fields
+  // the rows under the caption band are in the file too.
+  const std::string mismatch = PictureMismatch(QImage(fileName), pattern);
+  QVERIFY2(mismatch.empty(), mismatch.c_str());
+  if (typeIndex == 2) {
+    // Bitmaps load back through the window's own loader as well.
+    PictureHolder holder(0, 0);
+    LoadPictureFile(QFile::encodeName(fileName).toStdString(), holder);
+    const std::string loaded = FirstMismatch(holder.Bitmap(), pattern);
+    QVERIFY2(loaded.empty(), loaded.c_str());
+  }
+}
+
+void TestWindowAdditions::dialogStartsInTheLastSavesFolder() {
+  QTest::keyClick(form_->Liste, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(startFolders_.value(0), SaveDialogFolder(QString()));
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  QCOMPARE(startFolders_.value(0), QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
+
+  QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("neu")));
+  SaveAs(dir_.filePath(QStringLiteral("neu/a.png")), 0);
+  SaveAs(dir_.filePath(QStringLiteral("b.png")), 0);
+  QCOMPARE(startFolders_.value(2), QDir(dir_.path()).absoluteFilePath(QStringLiteral("neu")));
+  // A failed save is no save: the next one starts where the last good one went.
+  SaveAs(dir_.filePath(QStringLiteral("fehlt/c.png")), 0);
+  QCOMPARE(reports_.size(), 1);
+  SaveAs(dir_.filePath(QStringLiteral("d.png")), 0);
+  QCOMPARE(startFolders_.value(4), QDir(dir_.path()).absolutePath());
+
+  // A folder that has gone since falls back.
+  QVERIFY(QDir(dir_.filePath(QStringLiteral("neu"))).removeRecursively());
+  QCOMPARE(SaveDialogFolder(dir_.filePath(QStringLiteral("neu"))), SaveDialogFolder(QString()));
+}
+
+void TestWindowAdditions::saveDialogAddsTheSelectedTypesExtension() {
+  form_->Export->ChooseFile = dialog_;
+  QStringList filters;
+  QString selected, folder;
+  bool saving = false;
+  const QString typed = dir_.filePath(QStringLiteral("gewählt"));
+  // Runs once the dialog is open: looks at it, picks the bitmap type as a
+  // user does (two steps down in the type box), types the name and confirms.
+  std::function<void()> answer = [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      QTimer::singleShot(10, answer);
+      return;
+    }
+    filters = dialog->nameFilters();
+    selected = dialog->selectedNameFilter();
+    folder = dialog->directory().absolutePath();
+    saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (types && name) {
+      QTest::keyClick(types, Qt::Key_Down);
+      QTest::keyClick(types, Qt::Key_Down);
+      name->setText(typed);
+    }
+    static_cast<QDialog*>(dialog)->accept();
+  };
+  QTimer::singleShot(0, answer);
+  QTest::keyClick(form_->Liste, Qt::Key_S, Qt::ControlModifier);
+
+  QCOMPARE(filters, QStringList({QStringLiteral("PNG-Bild (*.png)"), QStringLiteral("JPEG-Bild (*.jpg *.jpeg)"),
+                                 QStringLiteral("Windows-Bitmap (*.bmp)")}));
+  QCOMPARE(selected, QStringLiteral("PNG-Bild (*.png)"));
+  QCOMPARE(folder, QDir(SaveDialogFolder(QString())).absolutePath());
+  QVERIFY(saving);
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  QCOMPARE(FilesInDir(), QStringList{QStringLiteral("gewählt.bmp")});
+  const std::string mismatch = PictureMismatch(QImage(typed + ".bmp", "BMP"), form_->PBlinks->Backing());
+  QVERIFY2(mismatch.empty(), mismatch.c_str());
+}
+
+void TestWindowAdditions::failedSaveLeavesNoFileAndReports_data() {
+  QTest::addColumn<QString>("chosen");
+  QTest::addColumn<QString>("existing");  // "" none, "file" or "folder" of the chosen name
+
+  QTest::newRow("missing folder") << "fehlt/muster.png" << "";
+  QTest::newRow("unknown extension") << "muster.gif" << "";
+  QTest::newRow("extension of another kind") << "muster.v2" << "";
+  QTest::newRow("existing file, unknown extension") << "alt.gif" << "file";
+  QTest::newRow("a folder of that name") << "ordner.png" << "folder";
+}
+
+void TestWindowAdditions::failedSaveLeavesNoFileAndReports() {
+  QFETCH(QString, chosen);
+  QFETCH(QString, existing);
+
+  const QString fileName = dir_.filePath(chosen);
+  const QByteArray oldContent("schon da");
+  if (existing == "file") WriteFile(fileName, oldContent);
+  if (existing == "folder") QVERIFY(QDir(dir_.path()).mkdir(chosen));
+  const QStringList before = FilesInDir();
+
+  SaveAs(fileName, 0);
+  QCOMPARE(reports_.size(), 1);
+  QVERIFY2(reports_[0].contains(fileName), qPrintable(reports_[0]));
+  QCOMPARE(FilesInDir(), before);
+  if (existing == "file") QCOMPARE(ReadFile(fileName), oldContent);
+  if (existing == "folder") QVERIFY(QFileInfo(fileName).isDir());
+
+  // The program goes on: the next save works.
+  SaveAs(dir_.filePath(QStringLiteral("danach.png")), 0);
+  QCOMPARE(reports_.size(), 1);
+  QVERIFY(QFileInfo::exists(dir_.filePath(QStringLiteral("danach.png"))));
+}
+
+void TestWindowAdditions::copyPutsThePatternOnTheClipboard() {
+  for (int fields : {36, 16}) {
+    ShowPattern(fields);
+    QGuiApplication::clipboard()->clear();
+    form_->Export->CopyAction()->trigger();  // as the menu entry does
+    const std::string mismatch = PictureMismatch(QGuiApplication::clipboard()->image(), form_->PBlinks->Backing());
+    QVERIFY2(mismatch.empty(), mismatch.c_str());
+  }
+}
+
+void TestWindowAdditions::dropsReachTheWindowOverEveryControl() {
+  // Qt hands a drag to the innermost widget under it that takes drops.
+  QWidget* const controls[] = {form_->PBrechts, form_->PBlinks, form_->Liste->viewport(), form_->Button1,
+                               form_->auswahl1->Button(0), form_->Panel1};
+  for (QWidget* control : controls) {
+    QWidget* target = control;
+    while (target && !target->acceptDrops()) target = target->parentWidget();
+    QCOMPARE(target, form_.get());
+  }
+}
+
+void TestWindowAdditions::droppedPictureLoads_data() {
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QString>("expect");  // "bitmap" or "felsendom"
+
+  QTest::newRow("bitmap, upper case") << QStringList{"KLEIN.BMP"} << "bitmap";
+  QTest::newRow("jpeg") << QStringList{"foto.jpg"} << "felsendom";
+  QTest::newRow("a JPEG named otherwise loads as JPEG") << QStringList{"foto.png"} << "felsendom";
+  QTest::newRow("several: the first") << QStringList{"klein.bmp", "foto.jpg"} << "bitmap";
+}
+
+void TestWindowAdditions::droppedPictureLoads() {
+  QFETCH(QStringList, files);
+  QFETCH(QString, expect);
+
+  const RasterImage four = mosalith::testing::FourColours(PixelDepth::Bits24);
+  QStringList paths;
+  for (const QString& name : files) {
+    paths << dir_.filePath(name);
+    if (name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
+      QVERIFY(CopyOf(four).save(paths.last(), "BMP"));
+    } else {
+      WriteFile(paths.last(), SampleJpeg("puz62"));
+    }
+  }
+  const int filterIndex = form_->LadenD->FilterIndex();
+  const QString dialogName = form_->LadenD->FileName();
+  const int redraws = form_->PBrechts->RedrawCount();
+
+  QVERIFY(Drop(*Files(paths)));
+  QTRY_COMPARE(form_->PBrechts->RedrawCount(), redraws + 1);
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  const RasterImage felsendom = LoadedSample("puz62");
+  const std::string source = FirstMismatch(form_->Image3.Bitmap(), expect == "bitmap" ? four : felsendom);
+  QVERIFY2(source.empty(), source.c_str());
+  // The views follow: the pattern is that of the new picture.
+  QVERIFY(form_->PBrechts->Backing().PixelAt(479, 359) == form_->Image3.Bitmap().PixelAt(
+                                                             form_->Image3.Bitmap().Width() - 1,
+                                                             form_->Image3.Bitmap().Height() - 1));
+  QCOMPARE(form_->LadenD->FilterIndex(), filterIndex);
+  QCOMPARE(form_->LadenD->FileName(), dialogName);
+}
+
+void TestWindowAdditions::droppedBrokenPictureKeepsTheSource() {
+  const QString broken = dir_.filePath(QStringLiteral("kaputt.jpg"));
+  WriteFile(broken, "BM this is no JPEG");
+  const QString vanished = dir_.filePath(QStringLiteral("weg.bmp"));
+  const RasterImage source = CopyOfImage(form_->Image3.Bitmap());
+  const RasterImage pattern = CopyOfImage(form_->PBlinks->Backing());
+
+  QVERIFY(Drop(*Files({broken})));
+  QTRY_COMPARE(reports_.size(), 1);
+  QVERIFY2(reports_[0].startsWith("JPEG error #"), qPrintable(reports_[0]));
+  QVERIFY(Drop(*Files({vanished})));
+  QTRY_COMPARE(reports_.size(), 2);
+  QVERIFY2(reports_[1].contains(vanished), qPrintable(reports_[1]));
+
+  const std::string kept = FirstMismatch(form_->Image3.Bitmap(), source);
+  QVERIFY2(kept.empty(), kept.c_str());
+  const std::string view = FirstMismatch(form_->PBlinks->Backing(), pattern);
+  QVERIFY2(view.empty(), view.c_str());
+}
+
+void TestWindowAdditions::dropsOfOtherThingsAreRefused_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("text") << "text";
+  QTest::newRow("remote address") << "remote";
+  QTest::newRow("folder") << "folder";
+  QTest::newRow("remote address first, file second") << "remote first";
+}
+
+void TestWindowAdditions::dropsOfOtherThingsAreRefused() {
+  QFETCH(QString, kind);
+  const QString file = dir_.filePath(QStringLiteral("foto.jpg"));
+  WriteFile(file, SampleJpeg("puz62"));
+  QMimeData data;
+  if (kind == "text") data.setText(file);
+  if (kind == "remote") data.setUrls({QUrl(QStringLiteral("https://example.org/foto.jpg"))});
+  if (kind == "folder") data.setUrls({QUrl::fromLocalFile(dir_.path())});
+  if (kind == "remote first") {
+    data.setUrls({QUrl(QStringLiteral("https://example.org/foto.jpg")), QUrl::fromLocalFile(file)});
+  }
+  const int redraws = form_->PBrechts->RedrawCount();
+  QVERIFY(!Drop(data));
+
+  // Even a drop that comes without an accepted enter loads nothing.
+  QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_.get(), &drop);
+  QVERIFY(!drop.isAccepted());
+  QCoreApplication::processEvents();
+  QCOMPARE(form_->PBrechts->RedrawCount(), redraws);
+  QVERIFY(reports_.isEmpty());
+
+  // A drag that offers only to move a file is refused too: it would take the file away.
+  const std::unique_ptr<QMimeData> moved = Files({file});
+  QDragEnterEvent enter(QPoint(300, 200), Qt::MoveAction, moved.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_.get(), &enter);
+  QVERIFY(!enter.isAccepted());
+}
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  TestWindowAdditions test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_additions_test.moc"

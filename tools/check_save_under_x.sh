@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Saves the pattern from the running window under a virtual X server as a
+# user does (Ctrl+S, a file name, Enter), at 16 and at 36 fields, and checks
+# that each file holds the pattern on the screen, pixel for pixel.
+#
+#   tools/check_save_under_x.sh [BUILD_DIR]      (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build}
+tools/deps.sh imagemagick x11-utils xdotool
+[ -x "$build/bin/mosalith" ] || { echo "Build $build/bin/mosalith first." >&2; exit 1; }
+
+work=$(mktemp -d)
+n=99
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+export DISPLAY=:$n
+
+app=
+Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp -noreset > /dev/null 2>&1 &
+xvfb=$!
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2> /dev/null || true
+  kill "$xvfb" 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+for _ in $(seq 100); do
+  xwininfo -root > /dev/null 2>&1 && break
+  sleep 0.1
+done
+
+# A home of its own, so the dialog starts in a known, empty folder.
+HOME=$work "$build/bin/mosalith" &
+app=$!
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name '^Mosalith$' 2> /dev/null | head -1) && [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "The window did not show up on $DISPLAY." >&2; exit 1; }
+sleep 1  # the first paints
+xdotool windowfocus --sync "$window"
+
+# Where the window's client area lies on the screen.
+eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y
+
+click() { xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1; }
+drag() {
+  xdotool mousemove "$((X + $1))" "$((Y + $2))" mousedown 1
+  xdotool mousemove "$((X + $3))" "$((Y + $4))" sleep 0.2 mouseup 1
+}
+
+# Saves through Ctrl+S under the typed name and checks the file written
+# against the view on the screen: left, top and size of the pattern view in
+# the window, and the rows at its top that the caption band hides.
+save_and_check() {
+  local typed=$1 name=$2 left=$3 top=$4 size=$5 hidden=$6
+  local file=$work/$name
+  xdotool key ctrl+s
+  sleep 1
+  xdotool type --delay 20 "$work/$typed"
+  xdotool key Return
+  for _ in $(seq 50); do
+    [ -s "$file" ] && break
+    sleep 0.1
+  done
+  [ -s "$file" ] || { echo "FAIL: $name was not written." >&2; exit 1; }
+  sleep 0.3
+  import -window root "$work/screen.png"
+  local got
+  got=$(identify -format '%wx%h' "$file")
+  [ "$got" = "${size}x${size}" ] || { echo "FAIL: $name is $got, not ${size}x${size}." >&2; exit 1; }
+  local rows=$((size - hidden))
+  convert "$work/screen.png" -crop "${size}x${rows}+$((X + left))+$((Y + top + hidden))" +repage "$work/shown.png"
+  convert "$file" -crop "${size}x${rows}+0+$hidden" +repage "$work/saved.png"
+  local differing
+  differing=$(compare -metric AE "$work/shown.png" "$work/saved.png" null: 2>&1 || true)
+  [ "$differing" = "0" ] || { echo "FAIL: $name differs from the screen in $differing pixels." >&2; exit 1; }
+  echo "OK: $name holds the ${size}x${size} pattern shown ($rows rows compared on the screen)."
+}
+
+drag 40 130 157 181     # the frame from (0, 0) to (117, 51) in the original view at (20, 89)
+save_and_check muster16.png muster16.png 94 109 320 0
+click 885 581           # "36 Felder"
+sleep 0.5
+save_and_check muster36 muster36.png 14 29 480 11   # no extension: the PNG type adds it
+echo "All saves match the screen."

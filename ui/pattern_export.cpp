@@ -1,0 +1,120 @@
+#include "pattern_export.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QWidget>
+#include <array>
+#include <utility>
+
+#include "paint_box.h"
+#include "pictures/picture_writer.h"
+#include "raster_to_qimage.h"
+
+namespace mosalith {
+
+namespace {
+
+struct FileType {
+  const char* filter;
+  const char* extension;
+};
+constexpr std::array<FileType, 3> kFileTypes{{
+    {"PNG-Bild (*.png)", "png"},
+    {"JPEG-Bild (*.jpg *.jpeg)", "jpg"},
+    {"Windows-Bitmap (*.bmp)", "bmp"},
+}};
+
+QAction* WindowAction(QWidget* window, const QString& text, QKeyCombination keys) {
+  auto* action = new QAction(text, window);
+  action->setShortcut(QKeySequence(keys));
+  action->setShortcutContext(Qt::WindowShortcut);
+  window->addAction(action);  // not shown anywhere: the window has no action menu
+  return action;
+}
+
+}  // namespace
+
+const QStringList& PatternFileTypes() {
+  static const QStringList filters = [] {
+    QStringList list;
+    for (const FileType& type : kFileTypes) list << QString::fromUtf8(type.filter);
+    return list;
+  }();
+  return filters;
+}
+
+QString PatternFileTypeExtension(int typeIndex) {
+  if (typeIndex < 0 || typeIndex >= static_cast<int>(kFileTypes.size())) typeIndex = 0;
+  return QString::fromLatin1(kFileTypes[static_cast<std::size_t>(typeIndex)].extension);
+}
+
+QString WithTypeExtension(const QString& fileName, int typeIndex) {
+  if (!QFileInfo(fileName).suffix().isEmpty()) return fileName;
+  return fileName + QLatin1Char('.') + PatternFileTypeExtension(typeIndex);
+}
+
+QString SaveDialogFolder(const QString& lastSaveFolder) {
+  if (!lastSaveFolder.isEmpty() && QFileInfo(lastSaveFolder).isDir()) return lastSaveFolder;
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return pictures;
+  return QDir::homePath();
+}
+
+void WritePatternFile(const RasterImage& pattern, const QString& fileName) {
+  WritePictureFile(QFile::encodeName(fileName).toStdString(), pattern);
+}
+
+PatternExport::PatternExport(QWidget* window, const PaintBox* view, Runner runHandler)
+    : QObject(window),
+      window_(window),
+      view_(view),
+      runHandler_(std::move(runHandler)),
+      save_(WindowAction(window, QStringLiteral("Muster speichern …"), Qt::CTRL | Qt::Key_S)),
+      copy_(WindowAction(window, QStringLiteral("Muster kopieren"), Qt::CTRL | Qt::Key_C)),
+      menu_(new QMenu(window)) {
+  menu_->addAction(save_);
+  menu_->addAction(copy_);
+  ChooseFile = [this](const QString& startFolder) { return AskInDialog(startFolder); };
+  connect(save_, &QAction::triggered, this, [this] { runHandler_([this] { Save(); }); });
+  connect(copy_, &QAction::triggered, this, [this] { runHandler_([this] { Copy(); }); });
+}
+
+void PatternExport::ShowMenu(QPoint globalPosition) { menu_->popup(globalPosition); }
+
+void PatternExport::Save() {
+  // A dialog opened during a drag would take the mouse and leave the frame
+  // stuck to the pointer after the release.
+  if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
+  const ChosenFile chosen = ChooseFile(SaveDialogFolder(lastSaveFolder_));
+  if (chosen.fileName.isEmpty()) return;
+  const QString fileName = WithTypeExtension(chosen.fileName, chosen.typeIndex);
+  WritePatternFile(view_->Backing(), fileName);
+  lastSaveFolder_ = QFileInfo(fileName).absolutePath();
+}
+
+void PatternExport::Copy() { QGuiApplication::clipboard()->setImage(CopyOf(view_->Backing())); }
+
+ChosenFile PatternExport::AskInDialog(const QString& startFolder) {
+  QFileDialog dialog(window_, QString(), startFolder);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(PatternFileTypes());
+  dialog.selectNameFilter(PatternFileTypes().first());
+  dialog.setDefaultSuffix(PatternFileTypeExtension(0));
+  // The dialog adds the extension itself, so that its question before
+  // overwriting a file asks about the name that will be written.
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    dialog.setDefaultSuffix(PatternFileTypeExtension(static_cast<int>(PatternFileTypes().indexOf(filter))));
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return {dialog.selectedFiles().first(), static_cast<int>(PatternFileTypes().indexOf(dialog.selectedNameFilter()))};
+}
+
+}  // namespace mosalith
