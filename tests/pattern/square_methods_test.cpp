@@ -90,7 +90,7 @@ TEST(SquareMethods, EveryPixelFollowsTheBlockModel) {
 
 // The cut-out's top-left pixel marks where the captured tile lands; its
 // bottom-right pixel marks the half turn's top-left corner.
-TEST(SquareMethods, CapturedAndHalfTurnedTilesLandOnTheDocumentedCells) {
+TEST(SquareMethods, CapturedAndHalfTurnedTilesLandOnTheCellsOfTheGridOffset) {
   struct Case {
     int method, fieldCount;
     std::vector<int> capturedAt, halfTurnAt;  // the same list for columns and rows

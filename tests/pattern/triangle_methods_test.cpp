@@ -40,7 +40,7 @@ bool KeptByTriangleMask(int x, int y) {
   return true;
 }
 
-TEST(TriangleMirroring, EveryPixelIsTheAndOfTheDocumentedStamps) {
+TEST(TriangleMirroring, EveryPixelIsTheAndOfTheFourTileStatesOnTheTriangleLattice) {
   struct Stamp {
     int x, y;  // for i = j = 0
     bool mirrorX, mirrorY;

@@ -73,7 +73,7 @@ TEST(RotateBitmap, EveryPixelMatchesThePlainExtendedPrecisionMapping) {
   }
 }
 
-TEST(RotateBitmap, SixtyDegreesTakesTheDocumentedSourcePixels) {
+TEST(RotateBitmap, SixtyDegreesTakesTheCentreAndTheEdgeBandAndFills5400Pixels) {
   const ReferenceTurn turn(80, 80, Degrees(60));
   EXPECT_EQ(turn.Source(80, 80, 54, 54), (std::pair<std::int64_t, std::int64_t>{39, 39}));
   EXPECT_EQ(turn.Source(80, 80, 0, 0).first, -1);  // maps to (59, -34): fill
