@@ -83,7 +83,8 @@ TEST(RasterImage, SetPixelDepthKeepsEveryColour) {
     EXPECT_EQ(FirstMismatch(image, noise), "");
     SetPixelDepth(image, PixelDepth::Bits24);
     EXPECT_EQ(FirstMismatch(image, noise), "");
-    EXPECT_EQ(std::memcmp(PixelRow(image, 12), PixelRow(noise, 12), 81 * 3 * 13), 0);
+    // The bytes of every pixel, not only its colour; the row padding holds nothing.
+    for (int y = 0; y < 13; ++y) EXPECT_EQ(std::memcmp(PixelRow(image, y), PixelRow(noise, y), 81 * 3), 0) << y;
   }
 }
 
