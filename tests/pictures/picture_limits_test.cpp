@@ -87,6 +87,24 @@ TEST(PictureLimits, BitmapHeadersAreAcceptedAtThePixelLimitAndRefusedOver) {
   EXPECT_THROW(ReadBitmapHeader(CoreBitmapClaiming(16384, 8193)), PictureError);
 }
 
+// The headers are read up to their last byte and no further: the core
+// header's 12 bytes, the info header's first 16 (up to its pixel depth).
+TEST(PictureLimits, BitmapHeadersEndingAtTheLastByteAreReadAndOneByteShortAreNot) {
+  const struct {
+    Bytes file;
+    std::ptrdiff_t needed;
+  } cases[] = {{CoreBitmapClaiming(16, 8), 14 + 12}, {BitmapClaiming(16, 8), 14 + 16}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadBitmapHeader(Bytes(c.file.begin(), c.file.begin() + c.needed)).width, 16) << c.needed;
+    try {
+      ReadBitmapHeader(Bytes(c.file.begin(), c.file.begin() + c.needed - 1));
+      ADD_FAILURE() << c.needed - 1 << " bytes accepted";
+    } catch (const PictureError& e) {
+      EXPECT_STREQ(e.what(), "Bitmap image is not valid");
+    }
+  }
+}
+
 // The loader reads a file whole; reading 1 GiB to show the acceptance would
 // take seconds, so the boundary is shown on the check the loader makes (the
 // loader's own refusal of a file one byte over is a test of its own).
