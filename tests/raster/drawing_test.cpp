@@ -12,15 +12,11 @@
 namespace mosalith {
 namespace {
 
+using testing::And;
 using testing::FirstMismatch;
 using testing::NoiseImage;
 
 constexpr PixelDepth kDrawableDepths[] = {PixelDepth::Device, PixelDepth::Bits24, PixelDepth::Bits32};
-
-Rgb And(Rgb a, Rgb b) {
-  return Rgb{static_cast<std::uint8_t>(a.r & b.r), static_cast<std::uint8_t>(a.g & b.g),
-             static_cast<std::uint8_t>(a.b & b.b)};
-}
 
 // A plain per-pixel stamp, the reference for the row-copying one.
 Rgb ReferenceStamp(const RasterImage& before, const RasterImage& image, int x, int y, int tx, int ty,

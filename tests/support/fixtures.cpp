@@ -37,6 +37,23 @@ RasterImage FourColours(PixelDepth depth) {
   return image;
 }
 
+RasterImage ImageFrom(int width, int height, const std::function<Rgb(int x, int y)>& pixel) {
+  RasterImage image = RasterImage::Sized(width, height, PixelDepth::Bits24);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* p = PixelRow(image, y);
+    for (int x = 0; x < width; ++x, p += 3) {
+      const Rgb c = pixel(x, y);
+      p[0] = c.b, p[1] = c.g, p[2] = c.r;
+    }
+  }
+  return image;
+}
+
+Rgb And(Rgb a, Rgb b) {
+  return Rgb{static_cast<std::uint8_t>(a.r & b.r), static_cast<std::uint8_t>(a.g & b.g),
+             static_cast<std::uint8_t>(a.b & b.b)};
+}
+
 std::string ToString(Rgb c) {
   std::ostringstream text;
   text << int{c.r} << ',' << int{c.g} << ',' << int{c.b};
