@@ -2,7 +2,6 @@
 // files compared pixel for pixel with the library called directly.
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,6 +18,7 @@
 #include "app/failure_text.h"
 #include "pattern/compose.h"
 #include "pictures/picture_sources.h"
+#include "tests/render/png_file.h"
 #include "tests/support/fixtures.h"
 #include "tools/render/image_files.h"
 
@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FirstMismatch;
 using testing::NoiseImage;
+using testing::ReadPngFile;
 
 struct Outcome {
   int exitCode = -1;
@@ -98,18 +99,6 @@ RasterImage ReadBitmapFile(const fs::path& path) {
   LoadPictureFile(path.string(), holder);
   RasterImage image;
   AssignImage(image, holder.Bitmap());
-  return image;
-}
-
-RasterImage ReadPngFile(const fs::path& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
-  png.format = PNG_FORMAT_BGR;
-  RasterImage image = RasterImage::Sized(static_cast<int>(png.width), static_cast<int>(png.height), PixelDepth::Bits24);
-  // Bottom-up rows: the first row in memory is the last one of the picture.
-  const png_int_32 stride = -static_cast<png_int_32>(image.Stride());
-  if (!png_image_finish_read(&png, nullptr, PixelRow(image, image.Height() - 1), stride, nullptr)) return {};
   return image;
 }
 
