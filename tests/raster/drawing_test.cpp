@@ -62,7 +62,8 @@ TEST(Stamp, PlainAndPreparedMatchPerPixelReferenceForEveryDepthModeAndPlacement)
     const PixelDepth imageDepth = kDrawableDepths[(round / 3) % 3];
     const CopyMode mode = round % 2 ? CopyMode::SRCAND : CopyMode::SRCCOPY;
     const RasterImage before = NoiseImage(37, 29, targetDepth, round);
-    RasterImage image = NoiseImage(1 + random() % 20, 1 + random() % 20, imageDepth, 1000 + round);
+    const int width = 1 + static_cast<int>(random() % 20), height = 1 + static_cast<int>(random() % 20);
+    RasterImage image = NoiseImage(width, height, imageDepth, 1000 + round);
     if (round % 4 != 0) WhitenRowEnds(image, random);
     image.SetTransparent(round % 5 == 0);
     const int x = static_cast<int>(random() % 60) - 25, y = static_cast<int>(random() % 50) - 25;
