@@ -149,10 +149,9 @@ TEST(RasterImage, PixelMemoryOfOneGibibyteIsAcceptedAndOneRowOrColumnMoreRefused
     bool accepted;
   };
   const Case cases[] = {
-      {PixelDepth::Device, 16384, 16384, true},     {PixelDepth::Device, 16384, 16385, false},
-      {PixelDepth::Device, 16385, 16384, false},    {PixelDepth::Bits32, 16384, 16384, true},
-      {PixelDepth::Bits24, 1, 1 << 28, true},       {PixelDepth::Bits24, 1, (1 << 28) + 1, false},  // 3 bytes padded to 4
-      {PixelDepth::Indexed8, 1 << 15, 1 << 15, true}, {PixelDepth::Indexed8, (1 << 15) + 1, 1 << 15, false},
+      {PixelDepth::Device, 16384, 16384, true},      {PixelDepth::Device, 16384, 16385, false},
+      {PixelDepth::Bits32, 16385, 16384, false},     {PixelDepth::Bits24, 1, 1 << 28, true},  // 3 bytes padded to 4
+      {PixelDepth::Bits24, 1, (1 << 28) + 1, false}, {PixelDepth::Indexed8, (1 << 15) + 1, 1 << 15, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <cstring>
 #include <random>
 #include <sstream>
 
@@ -80,7 +81,26 @@ std::string FirstMismatch(const RasterImage& image, int width, int height,
   return "";
 }
 
+namespace {
+
+// Equal pixel bytes prove equal colours, quickly; only a difference needs the
+// pixel-by-pixel look, which also names the first differing pixel.
+bool SamePixelBytes(const RasterImage& a, const RasterImage& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.Depth() != b.Depth() || a.Empty() ||
+      a.Depth() == PixelDepth::Indexed8) {
+    return false;
+  }
+  const std::size_t rowBytes = static_cast<std::size_t>(a.Width()) * static_cast<std::size_t>(BytesPerPixel(a.Depth()));
+  for (int y = 0; y < a.Height(); ++y) {
+    if (std::memcmp(a.Row(y), b.Row(y), rowBytes) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string FirstMismatch(const RasterImage& image, const RasterImage& expected) {
+  if (SamePixelBytes(image, expected)) return "";
   return FirstMismatch(image, expected.Width(), expected.Height(),
                        [&](int x, int y) { return expected.PixelAt(x, y); });
 }
