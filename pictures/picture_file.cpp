@@ -37,7 +37,7 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName) {
   struct stat info {};
   // A directory, pipe or device is no picture file; reading /dev/zero whole would never end.
   if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) throw CannotOpen(fileName);
-  if (info.st_size > kMaxPictureFileBytes) throw PictureError("File " + fileName + " is too large (more than 1 GiB)");
+  CheckPictureFileSize(fileName, info.st_size);
 
   std::vector<std::uint8_t> data(static_cast<std::size_t>(info.st_size));
   std::size_t filled = 0;

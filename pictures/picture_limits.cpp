@@ -13,4 +13,8 @@ void CheckPictureSize(std::int64_t width, std::int64_t height) {
   }
 }
 
+void CheckPictureFileSize(const std::string& fileName, std::int64_t bytes) {
+  if (bytes > kMaxPictureFileBytes) throw PictureError("File " + fileName + " is too large (more than 1 GiB)");
+}
+
 }  // namespace mosalith

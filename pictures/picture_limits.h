@@ -4,6 +4,7 @@
 // instead of exhausting memory.
 
 #include <cstdint>
+#include <string>
 
 namespace mosalith {
 
@@ -17,5 +18,9 @@ inline constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{1} << 30;
 // Fails with "Picture too large: W x H pixels (at most 134217728 pixels)"
 // when width x height exceeds kMaxPicturePixels.
 void CheckPictureSize(std::int64_t width, std::int64_t height);
+
+// Fails with "File %s is too large (more than 1 GiB)" when the file holds
+// more than kMaxPictureFileBytes.
+void CheckPictureFileSize(const std::string& fileName, std::int64_t bytes);
 
 }  // namespace mosalith

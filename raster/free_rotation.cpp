@@ -4,13 +4,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace mosalith {
 namespace {
 
-using Extended = long double;  // the 64-bit significand of x87 on x86-64
-static_assert(sizeof(Extended) > sizeof(double), "extended precision is needed for exact turns");
+// The turns round every product to 64 significant bits, as x87 extended
+// precision does; a quad (113 bits) or double-sized long double gives other pixels.
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64, "exact turns need a long double with a 64-bit significand");
 
 // Rounds to the nearest whole number, halves to the even neighbour. Adding
 // 1.5 * 2^63 moves the value to where the spacing of extended numbers is 1,

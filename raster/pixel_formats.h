@@ -2,11 +2,16 @@
 // Row conversion between pixel depths: the one place that knows how each
 // depth stores a colour. Internal to the raster layer.
 
+#include <bit>
 #include <cstdint>
 
 #include "raster_image.h"
 
 namespace mosalith::detail {
+
+// The pixel loops (here and in drawing.cpp) move a pixel's blue, green and
+// red as the low three bytes of a 32-bit word, and mask or compare the word.
+static_assert(std::endian::native == std::endian::little, "the pixel loops need little-endian byte order");
 
 // Converts n pixels starting at column x0 of a source row into the target
 // depth at dst (which points at the first target pixel to write).

@@ -5,7 +5,8 @@
 #
 #   tools/make_gallery.sh [SAMPLE [X,Y]]     (defaults: Felsendom 210,105)
 #
-# Needs build/bin/mosalith-render (or MOSALITH_RENDER=path).
+# Needs build/bin/mosalith-render (or MOSALITH_RENDER=path). MOSALITH_GALLERY_DIR=path
+# writes the pictures there instead: the test that keeps docs/gallery true does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,7 @@ sample=${1:-Felsendom}
 cut=${2:-210,105}
 [ -x "$render" ] || { echo "$render is missing: build it first" >&2; exit 1; }
 
-out=docs/gallery
+out=${MOSALITH_GALLERY_DIR:-docs/gallery}
 mkdir -p "$out"
 # In the order of the window's method group, "Quadrat - Drehung" to "Dreieck - Drehung".
 names=(quadrat-drehung quadrat-drehung-ii quadrat-spiegelung quadrat-spiegelung-ii dreieck-spiegelung dreieck-drehung)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "pattern/compose.h"
 #include "raster/drawing.h"
@@ -90,7 +93,7 @@ TEST(SquareMethods, EveryPixelFollowsTheBlockModel) {
 
 // The cut-out's top-left pixel marks where the captured tile lands; its
 // bottom-right pixel marks the half turn's top-left corner.
-TEST(SquareMethods, CapturedAndHalfTurnedTilesLandOnTheDocumentedCells) {
+TEST(SquareMethods, CapturedAndHalfTurnedTilesLandOnTheCellsOfTheGridOffset) {
   struct Case {
     int method, fieldCount;
     std::vector<int> capturedAt, halfTurnAt;  // the same list for columns and rows
@@ -138,6 +141,30 @@ TEST(Composer, ComposingTwiceGivesTheSamePatternAndLeavesTheTileTransformed) {
   composer.Compose(source, 2, 0, 0, 0, 320);
   EXPECT_EQ(composer.tile.Bitmap().Depth(), PixelDepth::Bits24);
   EXPECT_EQ(composer.tile.Bitmap().PixelAt(0, 79), source.PixelAt(0, 0));  // mirrored top to bottom
+}
+
+// A cut-out outside 0..400 x 0..280 is clamped into it: the pattern and the
+// tile are, pixel for pixel, those of the clamped position.
+TEST(Composer, CutOutOutsideTheViewIsClampedIntoIt) {
+  struct Case {
+    int cutX, cutY, clampedX, clampedY;
+  };
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  const Case cases[] = {
+      {-1, 0, 0, 0},        {0, -1, 0, 0},          {401, 280, 400, 280},   {400, 281, 400, 280},
+      {401, -7, 400, 0},    {77, 290, 77, 280},     {-5000, 10000, 0, 280}, {kMin, kMax, 0, 280},
+      {kMax, kMin, 400, 0},
+  };
+  const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 47);
+  Composer composer, clamped;
+  for (const Case& c : cases) {
+    for (int method = 0; method <= 5; ++method) {
+      SCOPED_TRACE("method " + std::to_string(method) + " cut " + std::to_string(c.cutX) + "," + std::to_string(c.cutY));
+      const RasterImage pattern = composer.Compose(source, method, 1, c.cutX, c.cutY, 480);
+      EXPECT_EQ(FirstMismatch(pattern, clamped.Compose(source, method, 1, c.clampedX, c.clampedY, 480)), "");
+      EXPECT_EQ(FirstMismatch(composer.tile.Bitmap(), clamped.tile.Bitmap()), "");
+    }
+  }
 }
 
 TEST(Composer, SmallViewShowsTheTopLeftOfTheLargerPattern) {

@@ -1,22 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "pattern/compose.h"
 #include "raster/drawing.h"
+#include "raster/free_rotation.h"
 #include "tests/support/fixtures.h"
 
 namespace mosalith {
 namespace {
 
+using testing::And;
 using testing::FirstMismatch;
 using testing::NoiseImage;
-
-Rgb And(Rgb a, Rgb b) {
-  return Rgb{static_cast<std::uint8_t>(a.r & b.r), static_cast<std::uint8_t>(a.g & b.g),
-             static_cast<std::uint8_t>(a.b & b.b)};
-}
 
 struct Composer {
   PictureHolder tile{80, 80};
@@ -40,7 +40,7 @@ bool KeptByTriangleMask(int x, int y) {
   return true;
 }
 
-TEST(TriangleMirroring, EveryPixelIsTheAndOfTheDocumentedStamps) {
+TEST(TriangleMirroring, EveryPixelIsTheAndOfTheFourTileStatesOnTheTriangleLattice) {
   struct Stamp {
     int x, y;  // for i = j = 0
     bool mirrorX, mirrorY;
@@ -143,7 +143,50 @@ TEST(HexRosette, TurnedCopiesLandAroundTheCentreAndTheStripsAreWhite) {
   EXPECT_EQ(rosette.PixelAt(155, 155), clWhite);
 }
 
-TEST(HexRosette, PatternIsTheAndOfRosettesOnTheHexagonalLattice) {
+// The method-5 triangle, written as inequalities: the cuts whiten points
+// strictly above the line from (0, 39) to (69, -1) and strictly below the
+// line from (0, 41) to (69, 81), and columns from 72 on are white. Pixels
+// are sampled at their corner, so column 0 keeps rows 39 to 41.
+bool KeptByRosetteMask(int x, int y) {
+  if (x >= 72) return false;
+  if (40 * x + 69 * y < 69 * 39) return false;
+  if (69 * y - 40 * x > 69 * 41) return false;
+  return true;
+}
+
+// An independent model of method 5. The masked tile is turned
+// counterclockwise by k x 60 degrees with RotateBitmap; each turned copy's
+// white is left out and the rest lands at its place on the circle of radius
+// 40 about (80, 80) (turned copies 80 x 80 at 0 and 180 degrees, 109 x 109
+// with their centre at (54, 54) at the other four); then the strips left and
+// right of the hexagon and the four corners outside it are whitened.
+RasterImage ModelRosette(const RasterImage& tile) {
+  constexpr Point kStampAt[6] = {{80, 40}, {46, -9}, {6, -9}, {0, 40}, {6, 61}, {46, 61}};
+  RasterImage rosette = RasterImage::Sized(160, 160, PixelDepth::Bits24);
+  for (int k = 0; k < 6; ++k) {
+    RasterImage triangle;
+    AssignImage(triangle, tile);
+    RasterImage turned;
+    RotateBitmap(triangle, turned, static_cast<double>(k * std::numbers::pi_v<long double> / 3), 40, 40);
+    RasterImage kept = testing::ImageFrom(160, 160, [&](int x, int y) {
+      const int u = x - kStampAt[k].x, v = y - kStampAt[k].y;
+      const bool inside = u >= 0 && v >= 0 && u < turned.Width() && v < turned.Height();
+      return inside && turned.PixelAt(u, v) != clWhite ? turned.PixelAt(u, v) : rosette.PixelAt(x, y);
+    });
+    rosette = std::move(kept);
+  }
+  rosette.Canvas().penColor = clWhite;
+  const Point corners[4][3] = {{{-1, 46}, {79, -1}, {-1, -1}},
+                               {{161, 161}, {80, 161}, {161, 114}},
+                               {{1, 161}, {79, 161}, {1, 114}},
+                               {{161, 46}, {80, -2}, {161, -2}}};
+  for (const auto& corner : corners) FillPolygon(rosette, corner);
+  return testing::ImageFrom(160, 160, [&](int x, int y) { return x <= 10 || x >= 151 ? clWhite : rosette.PixelAt(x, y); });
+}
+
+// Every pixel of the masked tile, of the rosette holder and of the pattern
+// against the model, at both field counts.
+TEST(HexRosette, TileRosetteAndPatternMatchAModelOfSixCounterclockwiseTurns) {
   const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 23);
   Composer composer;
   struct Lattice {
@@ -153,24 +196,32 @@ TEST(HexRosette, PatternIsTheAndOfRosettesOnTheHexagonalLattice) {
   for (const Lattice& lattice : {Lattice{0, {-40, 80, 200, 320}, {-200, -60, 80, 220}, {-130, 10, 150, 290}},
                                  Lattice{1, {-40, 80, 200, 320, 440}, {-200, -60, 80, 220, 360},
                                          {-130, 10, 150, 290, 430}}}) {
-    const RasterImage pattern = composer.Compose(source, kTriangleTurn, lattice.fieldCount, 30, 200);
-    const RasterImage& rosette = composer.rosette.Bitmap();
-    const int view = pattern.Width();
-    EXPECT_EQ(FirstMismatch(pattern, view, view,
-                            [&](int x, int y) {
-                              Rgb pixel = clWhite;
-                              for (std::size_t d = 0; d < lattice.rows.size(); ++d) {
-                                const auto& columns = d % 2 == 0 ? lattice.oddColumns : lattice.evenColumns;
-                                for (int column : columns) {
-                                  const int u = x - column, v = y - lattice.rows[d];
-                                  if (u >= 0 && v >= 0 && u < 160 && v < 160) pixel = And(pixel, rosette.PixelAt(u, v));
+    for (auto [cutX, cutY] : {std::pair{30, 200}, std::pair{400, 0}}) {
+      SCOPED_TRACE("fields " + std::to_string(lattice.fieldCount) + " cut " + std::to_string(cutX) + "," +
+                   std::to_string(cutY));
+      const RasterImage pattern = composer.Compose(source, kTriangleTurn, lattice.fieldCount, cutX, cutY);
+      const RasterImage tile = testing::ImageFrom(80, 80, [&](int x, int y) {
+        return KeptByRosetteMask(x, y) ? source.PixelAt(cutX + x, cutY + y) : clWhite;
+      });
+      EXPECT_EQ(FirstMismatch(composer.tile.Bitmap(), tile), "");
+      const RasterImage rosette = ModelRosette(tile);
+      EXPECT_EQ(FirstMismatch(composer.rosette.Bitmap(), rosette), "");
+      const int view = pattern.Width();
+      EXPECT_EQ(FirstMismatch(pattern, view, view,
+                              [&](int x, int y) {
+                                Rgb pixel = clWhite;
+                                for (std::size_t d = 0; d < lattice.rows.size(); ++d) {
+                                  const auto& columns = d % 2 == 0 ? lattice.oddColumns : lattice.evenColumns;
+                                  for (int column : columns) {
+                                    const int u = x - column, v = y - lattice.rows[d];
+                                    if (u >= 0 && v >= 0 && u < 160 && v < 160) pixel = And(pixel, rosette.PixelAt(u, v));
+                                  }
                                 }
-                              }
-                              return pixel;
-                            }),
-              "")
-        << "fields " << lattice.fieldCount;
-    EXPECT_EQ(pattern.Canvas().copyMode, CopyMode::SRCCOPY);
+                                return pixel;
+                              }),
+                "");
+      EXPECT_EQ(pattern.Canvas().copyMode, CopyMode::SRCCOPY);
+    }
   }
 }
 

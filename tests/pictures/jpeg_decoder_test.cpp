@@ -11,6 +11,7 @@
 // jerror.h needs jpeglib.h first; it gives the library's message codes.
 #include <jerror.h>
 
+#include "pictures/picture_limits.h"
 #include "pictures/picture_sources.h"
 #include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
@@ -168,11 +169,11 @@ TEST(JpegDecoder, WarningsAreDroppedAndDecodingGoesOn) {
 }
 
 // A picture of the given size claimed in the frame header of a small file.
-std::vector<std::uint8_t> ClaimingSize(int width, int height) {
-  std::vector<std::uint8_t> jpeg = EncodeJpeg(PhotoLike(16, 16, 1));
+std::vector<std::uint8_t> ClaimingSize(int width, int height, JpegKind kind = JpegKind::Colour) {
+  std::vector<std::uint8_t> jpeg = EncodeJpeg(PhotoLike(16, 16, 1), {.kind = kind});
   const std::size_t frame = FindMarker(jpeg, 0xC0);
-  jpeg[frame + 5] = static_cast<std::uint8_t>(height >> 8), jpeg[frame + 6] = height & 0xFF;
-  jpeg[frame + 7] = static_cast<std::uint8_t>(width >> 8), jpeg[frame + 8] = width & 0xFF;
+  jpeg[frame + 5] = static_cast<std::uint8_t>(height >> 8), jpeg[frame + 6] = static_cast<std::uint8_t>(height);
+  jpeg[frame + 7] = static_cast<std::uint8_t>(width >> 8), jpeg[frame + 8] = static_cast<std::uint8_t>(width);
   return jpeg;
 }
 
@@ -183,6 +184,17 @@ TEST(JpegDecoder, HugeHeaderFailsBeforeAnyPixelMemoryIsTaken) {
             "Picture too large: 16385 x 8192 pixels (at most 134217728 pixels)");
   // The header alone is still readable: the limit is about decoding.
   EXPECT_EQ(ReadJpegHeader(ClaimingSize(65000, 65000)).width, 65000);
+}
+
+// Exactly at the pixel limit the size is accepted. A two-component file then
+// fails at the colour conversion, which the library sets up before it takes
+// any picture memory, so the boundary shows without decoding 128 Mi pixels.
+TEST(JpegDecoder, PixelLimitIsAcceptedExactlyAndRefusedOneRowOver) {
+  EXPECT_EQ(kMaxPicturePixels, 16384 * 8192);
+  EXPECT_EQ(FailureOf(ClaimingSize(16384, 8192, JpegKind::TwoComponents)), JpegError(JERR_CONVERSION_NOTIMPL));
+  EXPECT_EQ(FailureOf(ClaimingSize(8192, 16384, JpegKind::TwoComponents)), JpegError(JERR_CONVERSION_NOTIMPL));
+  EXPECT_EQ(FailureOf(ClaimingSize(16384, 8193, JpegKind::TwoComponents)),
+            "Picture too large: 16384 x 8193 pixels (at most 134217728 pixels)");
 }
 
 // The file with its last scan repeated: every repeat is one more scan to decode.
@@ -199,9 +211,17 @@ std::vector<std::uint8_t> WithRepeatedLastScan(int repeats) {
   return result;
 }
 
+int ScanCount(const std::vector<std::uint8_t>& jpeg) {
+  int scans = 0;
+  for (std::size_t i = 0; i + 1 < jpeg.size(); ++i) scans += jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA;
+  return scans;
+}
+
 TEST(JpegDecoder, ProgressiveFileWithTooManyScansFailsInsteadOfRunningForHours) {
-  EXPECT_NO_THROW(DecodeJpeg(WithRepeatedLastScan(20)));
-  EXPECT_EQ(FailureOf(WithRepeatedLastScan(kMaxJpegScans)), "JPEG picture has too many scans (more than 500)");
+  const int ownScans = ScanCount(WithRepeatedLastScan(0));
+  ASSERT_EQ(ScanCount(WithRepeatedLastScan(500 - ownScans)), 500);
+  EXPECT_NO_THROW(DecodeJpeg(WithRepeatedLastScan(500 - ownScans)));
+  EXPECT_EQ(FailureOf(WithRepeatedLastScan(501 - ownScans)), "JPEG picture has too many scans (more than 500)");
 }
 
 }  // namespace

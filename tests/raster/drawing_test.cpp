@@ -12,15 +12,11 @@
 namespace mosalith {
 namespace {
 
+using testing::And;
 using testing::FirstMismatch;
 using testing::NoiseImage;
 
 constexpr PixelDepth kDrawableDepths[] = {PixelDepth::Device, PixelDepth::Bits24, PixelDepth::Bits32};
-
-Rgb And(Rgb a, Rgb b) {
-  return Rgb{static_cast<std::uint8_t>(a.r & b.r), static_cast<std::uint8_t>(a.g & b.g),
-             static_cast<std::uint8_t>(a.b & b.b)};
-}
 
 // A plain per-pixel stamp, the reference for the row-copying one.
 Rgb ReferenceStamp(const RasterImage& before, const RasterImage& image, int x, int y, int tx, int ty,
@@ -33,24 +29,57 @@ Rgb ReferenceStamp(const RasterImage& before, const RasterImage& image, int x, i
   return mode == CopyMode::SRCAND ? And(target, source) : source;
 }
 
-TEST(Stamp, MatchesPerPixelReferenceForEveryDepthModeAndPlacement) {
+// Fills columns x0..x1-1 of row y.
+void PaintRun(RasterImage& image, int y, int x0, int x1, Rgb colour) {
+  image.Canvas().penStyle = PenStyle::psClear;
+  image.Canvas().brushColor = colour;
+  const Point run[] = {{x0, y}, {x1, y}, {x1, y + 1}, {x0, y + 1}};
+  FillPolygon(image, run);
+}
+
+// White runs of random length at both ends of every row, some rows white all
+// through, and a pixel next to each run that is white in all but one channel:
+// a prepared stamp leaves out the white at the ends of a row, and only that.
+void WhitenRowEnds(RasterImage& image, std::mt19937& random) {
+  constexpr Rgb kNearWhite[] = {{254, 255, 255}, {255, 254, 255}, {255, 255, 254}};
+  const int w = image.Width();
+  for (int y = 0; y < image.Height(); ++y) {
+    const int left = static_cast<int>(random() % (w + 1)), right = w - static_cast<int>(random() % (w + 1));
+    PaintRun(image, y, 0, left, clWhite);
+    PaintRun(image, y, right, w, clWhite);
+    if (left + 1 < right) {
+      PaintRun(image, y, left, left + 1, kNearWhite[y % 3]);
+      PaintRun(image, y, right - 1, right, kNearWhite[(y + 1) % 3]);
+    }
+  }
+}
+
+// Plain and prepared stamps on the same cases.
+TEST(Stamp, PlainAndPreparedMatchPerPixelReferenceForEveryDepthModeAndPlacement) {
   std::mt19937 random(7);
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 120; ++round) {
     const PixelDepth targetDepth = kDrawableDepths[round % 3];
     const PixelDepth imageDepth = kDrawableDepths[(round / 3) % 3];
     const CopyMode mode = round % 2 ? CopyMode::SRCAND : CopyMode::SRCCOPY;
-    RasterImage target = NoiseImage(37, 29, targetDepth, round);
-    RasterImage image = NoiseImage(1 + random() % 20, 1 + random() % 20, imageDepth, 1000 + round);
+    const RasterImage before = NoiseImage(37, 29, targetDepth, round);
+    const int width = 1 + static_cast<int>(random() % 20), height = 1 + static_cast<int>(random() % 20);
+    RasterImage image = NoiseImage(width, height, imageDepth, 1000 + round);
+    if (round % 4 != 0) WhitenRowEnds(image, random);
     image.SetTransparent(round % 5 == 0);
     const int x = static_cast<int>(random() % 60) - 25, y = static_cast<int>(random() % 50) - 25;
-    RasterImage before;
-    AssignImage(before, target);
-    target.Canvas().copyMode = mode;
-    Stamp(target, x, y, image);
-    EXPECT_EQ(FirstMismatch(target, 37, 29,
-                            [&](int tx, int ty) { return ReferenceStamp(before, image, x, y, tx, ty, mode); }),
-              "")
-        << "round " << round;
+    const auto reference = [&](int tx, int ty) { return ReferenceStamp(before, image, x, y, tx, ty, mode); };
+
+    RasterImage plain;
+    AssignImage(plain, before);
+    plain.Canvas().copyMode = mode;
+    Stamp(plain, x, y, image);
+    EXPECT_EQ(FirstMismatch(plain, 37, 29, reference), "") << "plain, round " << round;
+
+    RasterImage prepared;
+    AssignImage(prepared, before);
+    prepared.Canvas().copyMode = mode;
+    Stamp(prepared, x, y, PreparedStamp(image, targetDepth));
+    EXPECT_EQ(FirstMismatch(prepared, 37, 29, reference), "") << "prepared, round " << round;
   }
 }
 

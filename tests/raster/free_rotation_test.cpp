@@ -73,7 +73,7 @@ TEST(RotateBitmap, EveryPixelMatchesThePlainExtendedPrecisionMapping) {
   }
 }
 
-TEST(RotateBitmap, SixtyDegreesTakesTheDocumentedSourcePixels) {
+TEST(RotateBitmap, SixtyDegreesTakesTheCentreAndTheEdgeBandAndFills5400Pixels) {
   const ReferenceTurn turn(80, 80, Degrees(60));
   EXPECT_EQ(turn.Source(80, 80, 54, 54), (std::pair<std::int64_t, std::int64_t>{39, 39}));
   EXPECT_EQ(turn.Source(80, 80, 0, 0).first, -1);  // maps to (59, -34): fill
@@ -102,6 +102,43 @@ TEST(RotateBitmap, HalfAndQuarterTurnsAreExact) {
   EXPECT_EQ(target.Height(), 114);
   EXPECT_EQ(diagonal.x, 57);
   EXPECT_EQ(diagonal.y, 57);
+}
+
+// The tracked point written out plainly in extended precision: its distance
+// and direction from the source's centre (W div 2, H div 2), turned by the
+// angle and measured from the centre of the turned size (a half-pixel when
+// that size is odd).
+TrackedPoint ReferenceTrackedPoint(int w, int h, double angle, double x, double y) {
+  const ReferenceTurn turn(w, h, angle);
+  const Direction d = DirectionTo(Point{w / 2, h / 2}, x, y);
+  const long double dirX = d.dirX, dirY = d.dirY, distance = d.distance;
+  return TrackedPoint{
+      static_cast<double>(std::llrint((turn.c * dirX - turn.s * dirY) * distance + turn.width / 2.0L)),
+      static_cast<double>(std::llrint(turn.height / 2.0L - (turn.s * dirX + turn.c * dirY) * distance)),
+  };
+}
+
+TEST(RotateBitmap, TrackedPointAwayFromTheCentreAndOnOddSizesMatchesTheReference) {
+  const std::pair<int, int> sizes[] = {{80, 80}, {7, 13}, {81, 79}, {100, 50}, {1, 1}, {2, 3}};
+  const double angles[] = {0,           0.01,        Degrees(1),   Degrees(45),  Degrees(60), Degrees(90),
+                           Degrees(120), Degrees(180), Degrees(240), Degrees(300), Degrees(359)};
+  for (const auto& [w, h] : sizes) {
+    // The centre, corners, points under a pixel from the centre, and points outside the picture.
+    const std::pair<double, double> points[] = {{w / 2, h / 2},      {0, 0},
+                                                {w - 1, h - 1},      {w - 1, 0},
+                                                {w / 2 + 0.3, h / 2}, {w / 2 - 0.75, h / 2 + 0.5},
+                                                {-10.5, 3.25},       {w + 7.0, h * 1.5}};
+    for (double angle : angles) {
+      for (const auto& [x, y] : points) {
+        RasterImage source = NoiseImage(w, h, PixelDepth::Bits24, 30);
+        RasterImage target;
+        const TrackedPoint got = RotateBitmap(source, target, angle, x, y);
+        const TrackedPoint want = ReferenceTrackedPoint(w, h, angle, x, y);
+        EXPECT_EQ(got.x, want.x) << w << "x" << h << " angle " << angle << " point " << x << "," << y;
+        EXPECT_EQ(got.y, want.y) << w << "x" << h << " angle " << angle << " point " << x << "," << y;
+      }
+    }
+  }
 }
 
 // 80 * 0.0125 is exactly 1 in double precision but just above 1 in extended

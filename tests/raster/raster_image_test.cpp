@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "raster/picture_holder.h"
 #include "tests/support/fixtures.h"
@@ -83,7 +85,8 @@ TEST(RasterImage, SetPixelDepthKeepsEveryColour) {
     EXPECT_EQ(FirstMismatch(image, noise), "");
     SetPixelDepth(image, PixelDepth::Bits24);
     EXPECT_EQ(FirstMismatch(image, noise), "");
-    EXPECT_EQ(std::memcmp(PixelRow(image, 12), PixelRow(noise, 12), 81 * 3 * 13), 0);
+    // The bytes of every pixel, not only its colour; the row padding holds nothing.
+    for (int y = 0; y < 13; ++y) EXPECT_EQ(std::memcmp(PixelRow(image, y), PixelRow(noise, y), 81 * 3), 0) << y;
   }
 }
 
@@ -134,6 +137,50 @@ TEST(RasterImage, HugeSizesAreRefusedBeforeAllocating) {
   image.SetWidth(1 << 20);
   EXPECT_THROW(image.SetHeight(1 << 20), RasterError);
   EXPECT_THROW(image.SetWidth(-1), RasterError);
+}
+
+// 1 GiB of pixel memory, row padding included, is the most one image takes.
+// Recreate leaves the new pixels as they come, so the accepted cases take
+// address space but no memory.
+TEST(RasterImage, PixelMemoryOfOneGibibyteIsAcceptedAndOneRowOrColumnMoreRefused) {
+  struct Case {
+    PixelDepth depth;
+    int width, height;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {PixelDepth::Device, 16384, 16384, true},      {PixelDepth::Device, 16384, 16385, false},
+      {PixelDepth::Bits32, 16385, 16384, false},     {PixelDepth::Bits24, 1, 1 << 28, true},  // 3 bytes padded to 4
+      {PixelDepth::Bits24, 1, (1 << 28) + 1, false}, {PixelDepth::Indexed8, (1 << 15) + 1, 1 << 15, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    RasterImage image;
+    SetPixelDepth(image, c.depth);
+    if (c.accepted) {
+      EXPECT_NO_THROW(image.Recreate(c.width, c.height));
+      EXPECT_EQ(image.Width(), c.width);
+      EXPECT_EQ(image.Height(), c.height);
+      continue;
+    }
+    try {
+      image.Recreate(c.width, c.height);
+      ADD_FAILURE() << "accepted";
+    } catch (const RasterError& e) {
+      EXPECT_EQ(e.what(), "Not enough memory for an image of " + std::to_string(c.width) + " x " +
+                              std::to_string(c.height) + " pixels");
+    }
+    EXPECT_TRUE(image.Empty());
+  }
+}
+
+TEST(RasterImage, ColourTableHoldsAtMost256Colours) {
+  RasterImage image;
+  SetPixelDepth(image, PixelDepth::Indexed8);
+  image.SetPalette(std::vector<Rgb>(256, clWhite));
+  EXPECT_EQ(image.Palette().size(), 256u);
+  EXPECT_THROW(image.SetPalette(std::vector<Rgb>(257, clWhite)), std::invalid_argument);
+  EXPECT_EQ(image.Palette().size(), 256u);
 }
 
 TEST(PictureHolder, EmptyHolderDrawsOnAWhiteImageOfItsOwnSize) {

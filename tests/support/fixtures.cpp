@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <cstring>
 #include <random>
 #include <sstream>
 
@@ -37,6 +38,23 @@ RasterImage FourColours(PixelDepth depth) {
   return image;
 }
 
+RasterImage ImageFrom(int width, int height, const std::function<Rgb(int x, int y)>& pixel) {
+  RasterImage image = RasterImage::Sized(width, height, PixelDepth::Bits24);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* p = PixelRow(image, y);
+    for (int x = 0; x < width; ++x, p += 3) {
+      const Rgb c = pixel(x, y);
+      p[0] = c.b, p[1] = c.g, p[2] = c.r;
+    }
+  }
+  return image;
+}
+
+Rgb And(Rgb a, Rgb b) {
+  return Rgb{static_cast<std::uint8_t>(a.r & b.r), static_cast<std::uint8_t>(a.g & b.g),
+             static_cast<std::uint8_t>(a.b & b.b)};
+}
+
 std::string ToString(Rgb c) {
   std::ostringstream text;
   text << int{c.r} << ',' << int{c.g} << ',' << int{c.b};
@@ -63,7 +81,26 @@ std::string FirstMismatch(const RasterImage& image, int width, int height,
   return "";
 }
 
+namespace {
+
+// Equal pixel bytes prove equal colours, quickly; only a difference needs the
+// pixel-by-pixel look, which also names the first differing pixel.
+bool SamePixelBytes(const RasterImage& a, const RasterImage& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.Depth() != b.Depth() || a.Empty() ||
+      a.Depth() == PixelDepth::Indexed8) {
+    return false;
+  }
+  const std::size_t rowBytes = static_cast<std::size_t>(a.Width()) * static_cast<std::size_t>(BytesPerPixel(a.Depth()));
+  for (int y = 0; y < a.Height(); ++y) {
+    if (std::memcmp(a.Row(y), b.Row(y), rowBytes) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string FirstMismatch(const RasterImage& image, const RasterImage& expected) {
+  if (SamePixelBytes(image, expected)) return "";
   return FirstMismatch(image, expected.Width(), expected.Height(),
                        [&](int x, int y) { return expected.PixelAt(x, y); });
 }

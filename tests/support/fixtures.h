@@ -17,6 +17,12 @@ RasterImage NoiseImage(int width, int height, PixelDepth depth, std::uint32_t se
 inline constexpr Rgb kA{200, 10, 20}, kB{30, 180, 40}, kC{50, 60, 170}, kD{240, 230, 5};
 RasterImage FourColours(PixelDepth depth);
 
+// A 24-bit image whose pixel (x, y) is pixel(x, y): for models built pixel by pixel.
+RasterImage ImageFrom(int width, int height, const std::function<Rgb(int x, int y)>& pixel);
+
+// The SRCAND of two colours, channel by channel.
+Rgb And(Rgb a, Rgb b);
+
 // The first mismatching pixel as "(x, y): got r,g,b want r,g,b", or "" when
 // every pixel of the image equals expected(x, y) and the sizes agree.
 std::string FirstMismatch(const RasterImage& image, int width, int height,
