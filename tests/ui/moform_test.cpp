@@ -98,6 +98,7 @@ class TestMoform : public QObject {
   void dragToTheCornerShowsTheClippedFrame();
   void radioGroupsRedrawOnlyOnAnotherOption();
   void listLoadsEverySamplePassedOver();
+  void panelBevel();
   void formActivateRunsOnce();
   void failureReport();
   void failureDuringHoldEndsIt();
@@ -420,6 +421,28 @@ void TestMoform::listLoadsEverySamplePassedOver() {
   QCOMPARE(form_->PBrechts->RedrawCount(), start + 4);
   const std::string azure = FirstMismatch(form_->Image3.Bitmap(), LoadedSample(QStringLiteral("Azure-Window\t75")));
   QVERIFY2(azure.empty(), azure.c_str());
+}
+
+void TestMoform::panelBevel() {
+  // Light on the first row and column, shadow on the last row and column,
+  // corners included; the panel's colour just inside.
+  QCoreApplication::processEvents();
+  const QImage screen = form_->screen()->grabWindow(form_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect panel = form_->Panel1->geometry().translated(form_->Panel1->parentWidget()->mapTo(form_.get(), QPoint()));
+  QCOMPARE(panel, QRect(0, 539, 1029, 113));
+  const QRgb light = qRgb(255, 255, 255), shadow = qRgb(160, 160, 160), face = qRgb(240, 240, 240);
+  auto at = [&](int x, int y) { return screen.pixel(panel.left() + x, panel.top() + y); };
+  const int right = panel.width() - 1, bottom = panel.height() - 1;
+  for (int x = 0; x <= right; ++x) {
+    QCOMPARE(at(x, 0), x == right ? shadow : light);
+    QCOMPARE(at(x, bottom), shadow);
+    if (x > 0 && x < right) QCOMPARE(at(x, bottom - 1), face);
+  }
+  for (int y = 0; y <= bottom; ++y) {
+    QCOMPARE(at(0, y), y == bottom ? shadow : light);
+    QCOMPARE(at(right, y), shadow);
+    if (y > 0 && y < bottom) QCOMPARE(at(right - 1, y), face);
+  }
 }
 
 void TestMoform::formActivateRunsOnce() {
