@@ -99,6 +99,7 @@ class TestMoform : public QObject {
   void radioGroupsRedrawOnlyOnAnotherOption();
   void listLoadsEverySamplePassedOver();
   void panelBevel();
+  void radioCirclesBelowTheFrameLine();
   void formActivateRunsOnce();
   void failureReport();
   void failureDuringHoldEndsIt();
@@ -442,6 +443,43 @@ void TestMoform::panelBevel() {
     QCOMPARE(at(0, y), y == bottom ? shadow : light);
     QCOMPARE(at(right, y), shadow);
     if (y > 0 && y < bottom) QCOMPARE(at(right - 1, y), face);
+  }
+}
+
+void TestMoform::radioCirclesBelowTheFrameLine() {
+  QCoreApplication::processEvents();
+  const QImage screen = form_->screen()->grabWindow(form_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  for (RadioGroup* group : {form_->auswahl1, form_->auswahl2}) {
+    const QPoint origin = group->mapTo(form_.get(), QPoint());
+    auto grey = [&](int x, int y) { return qGray(screen.pixel(origin.x() + x, origin.y() + y)); };
+    // The frame's top line is the darkest row below the caption, left of
+    // the circles and right of the frame's rounded corner.
+    const int inside = 6, below = group->fontMetrics().height();
+    int line = below;
+    for (int y = below; y < group->height() / 2; ++y) {
+      if (grey(inside, y) < grey(inside, line)) line = y;
+    }
+    QVERIFY2(grey(inside, line) < grey(inside, below - 1), qPrintable(group->title()));
+    QCOMPARE(group->FrameLineTop(), line);
+    // The circles of the first row begin below it: down their middle, the
+    // rows from the caption to the line look as beside them, and the circle
+    // shows below the line.
+    for (int column = 0; column < 2; ++column) {
+      QRadioButton* button = group->Button(column * (group->Count() / 2));
+      QCOMPARE(button->y(), group->Button(0)->y());
+      QStyleOptionButton option;
+      option.initFrom(button);
+      const QRect indicator =
+          button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button).translated(button->pos());
+      const int middle = indicator.center().x();
+      for (int y = below; y <= line; ++y) {
+        QVERIFY2(grey(middle, y) == grey(inside, y),
+                 qPrintable(QStringLiteral("%1: circle on row %2, frame line on row %3").arg(button->text()).arg(y).arg(line)));
+      }
+      bool shown = false;
+      for (int y = line + 1; y <= indicator.bottom(); ++y) shown = shown || grey(middle, y) != grey(inside, y);
+      QVERIFY2(shown, qPrintable(button->text()));
+    }
   }
 }
 
