@@ -98,6 +98,8 @@ class TestMoform : public QObject {
   void dragToTheCornerShowsTheClippedFrame();
   void radioGroupsRedrawOnlyOnAnotherOption();
   void listLoadsEverySamplePassedOver();
+  void listClick_data();
+  void listClick();
   void panelBevel();
   void radioCirclesBelowTheFrameLine();
   void formActivateRunsOnce();
@@ -422,6 +424,36 @@ void TestMoform::listLoadsEverySamplePassedOver() {
   QCOMPARE(form_->PBrechts->RedrawCount(), start + 4);
   const std::string azure = FirstMismatch(form_->Image3.Bitmap(), LoadedSample(QStringLiteral("Azure-Window\t75")));
   QVERIFY2(azure.empty(), azure.c_str());
+}
+
+void TestMoform::listClick_data() {
+  // The list starts with entry 2 selected and another picture loaded; the
+  // click goes to the entry named, with the keys held.
+  QTest::addColumn<int>("entry");
+  QTest::addColumn<Qt::KeyboardModifiers>("keys");
+
+  QTest::newRow("re-click on the selected entry") << 2 << Qt::KeyboardModifiers();
+  QTest::newRow("ctrl+click on the selected entry") << 2 << Qt::KeyboardModifiers(Qt::ControlModifier);
+  QTest::newRow("ctrl+click on another entry") << 3 << Qt::KeyboardModifiers(Qt::ControlModifier);
+  QTest::newRow("shift+click on the selected entry") << 2 << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+void TestMoform::listClick() {
+  QFETCH(int, entry);
+  QFETCH(Qt::KeyboardModifiers, keys);
+
+  SampleList* list = form_->Liste;
+  list->SetItemIndex(2);
+  LoadSampleJpeg(SampleResourceName("Taj Mahal\t37"), form_->Image3);  // as if a file had been loaded
+  const int redraws = form_->PBrechts->RedrawCount();
+  const QPoint at = list->visualItemRect(list->item(entry)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, at);
+  QCOMPARE(list->ItemIndex(), entry);
+  QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(entry)});
+  QCOMPARE(form_->PBrechts->RedrawCount() - redraws, 1);
+  const std::string source = FirstMismatch(form_->Image3.Bitmap(), LoadedSample(list->Entry(entry)));
+  QVERIFY2(source.empty(), source.c_str());
+  VerifyOnScreen(form_->PBrechts);
 }
 
 void TestMoform::panelBevel() {
