@@ -65,6 +65,11 @@ void PlaceLabel(QLabel* label, int left, int top, int height) {
 int MouseX(const QMouseEvent* event) { return static_cast<int>(std::floor(event->position().x())); }
 int MouseY(const QMouseEvent* event) { return static_cast<int>(std::floor(event->position().y())); }
 
+// Where a press takes hold of the frame: one pixel right of and below the
+// cut-out, so it takes the frame's right and bottom lines but not its left
+// and top ones.
+bool InHitArea(int X, int Y) { return X > CutX && X < CutX + 81 && Y > CutY && Y < CutY + 81; }
+
 }  // namespace
 
 Tmoform::Tmoform(QWidget* parent)
@@ -188,17 +193,35 @@ void Tmoform::WireEvents() {
   auswahl1->OnClick = [this] { RunHandler([this] { PBrechtsPaint(auswahl1); }); };
   auswahl2->OnClick = [this] { RunHandler([this] { auswahl2Click(auswahl2); }); };
   PBrechts->OnPaint = [this] { RunHandler([this] { PBrechtsPaint(PBrechts); }); };
+  // The view also hears moves without a button, so the pointer can show
+  // where the frame takes hold; PB3MMove ignores them outside a hold.
+  PBrechts->setMouseTracking(true);
   PBrechts->OnMouseDown = [this](QMouseEvent* e) {
     RunHandler([&] { PB3MDown(PBrechts, e->button(), e->modifiers(), MouseX(e), MouseY(e)); });
+    ShowDragPointer(MouseX(e), MouseY(e));
   };
   PBrechts->OnMouseMove = [this](QMouseEvent* e) {
     RunHandler([&] { PB3MMove(PBrechts, e->modifiers(), MouseX(e), MouseY(e)); });
+    ShowDragPointer(MouseX(e), MouseY(e));
   };
   PBrechts->OnMouseUp = [this](QMouseEvent* e) {
     RunHandler([&] { PB3MUp(PBrechts, e->button(), e->modifiers(), MouseX(e), MouseY(e)); });
+    ShowDragPointer(MouseX(e), MouseY(e));
   };
   Panel4->OnResize = [this] { RunHandler([this] { Panel51Resize(Panel4); }); };
   PBlinks->OnPaint = [this] { RunHandler([this] { PBlinksPaint(PBlinks); }); };
+}
+
+void Tmoform::ShowDragPointer(int X, int Y) {
+  // The view holds the mouse while a button is down, so the closed hand
+  // stays wherever the pointer goes until the release.
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  if (DragActive) {
+    shape = Qt::ClosedHandCursor;
+  } else if (InHitArea(X, Y)) {
+    shape = Qt::OpenHandCursor;
+  }
+  if (PBrechts->cursor().shape() != shape) PBrechts->setCursor(shape);
 }
 
 void Tmoform::RunHandler(const std::function<void()>& handler) {
@@ -214,6 +237,7 @@ void Tmoform::RunHandler(const std::function<void()>& handler) {
 void Tmoform::ReportFailure(const QString& text) {
   // The message box takes the mouse: the hold ends as with a release.
   DragActive = false;
+  if (PBrechts->cursor().shape() == Qt::ClosedHandCursor) PBrechts->setCursor(Qt::ArrowCursor);
   if (PaintBox::PaintingNow() || deferReports_) {
     // Not inside a paint, nor before the window is on the screen: the report
     // follows as soon as the event loop runs again.
@@ -309,9 +333,7 @@ void Tmoform::PBlinksPaint(QObject*) {
 }
 
 void Tmoform::PB3MDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
-  // The hit area is one pixel right of and below the cut-out: it takes the
-  // frame's right and bottom lines but not its left and top ones.
-  if (X > CutX && X < CutX + 81 && Y > CutY && Y < CutY + 81) {
+  if (InHitArea(X, Y)) {
     GrabX = X - CutX;
     GrabY = Y - CutY;
     DragActive = true;

@@ -88,6 +88,9 @@ class Tmoform : public QWidget {
   void NameComponents();
   void WireEvents();
   void ReportFailure(const QString& text);
+  // The pointer over the original view: an open hand over the frame's hit
+  // area, a closed hand while the frame is held, the arrow elsewhere.
+  void ShowDragPointer(int X, int Y);
 
   bool activated_ = false;
   bool deferReports_ = false;  // while the window is being shown

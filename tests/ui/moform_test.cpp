@@ -102,6 +102,9 @@ class TestMoform : public QObject {
   void listClick();
   void panelBevel();
   void radioCirclesBelowTheFrameLine();
+  void pointerOverTheView_data();
+  void pointerOverTheView();
+  void pointerWhileHolding();
   void formActivateRunsOnce();
   void failureReport();
   void failureDuringHoldEndsIt();
@@ -515,6 +518,69 @@ void TestMoform::radioCirclesBelowTheFrameLine() {
   }
 }
 
+void TestMoform::pointerOverTheView_data() {
+  // The cut-out at (100, 100): the hit area is columns and rows 101 to 180.
+  QTest::addColumn<QPoint>("at");
+  QTest::addColumn<Qt::CursorShape>("shape");
+
+  QTest::newRow("frame's left line") << QPoint(100, 140) << Qt::ArrowCursor;
+  QTest::newRow("first column of the hit area") << QPoint(101, 140) << Qt::OpenHandCursor;
+  QTest::newRow("frame's right line") << QPoint(180, 140) << Qt::OpenHandCursor;
+  QTest::newRow("right of the frame") << QPoint(181, 140) << Qt::ArrowCursor;
+  QTest::newRow("frame's top line") << QPoint(140, 100) << Qt::ArrowCursor;
+  QTest::newRow("first row of the hit area") << QPoint(140, 101) << Qt::OpenHandCursor;
+  QTest::newRow("frame's bottom line") << QPoint(140, 180) << Qt::OpenHandCursor;
+  QTest::newRow("below the frame") << QPoint(140, 181) << Qt::ArrowCursor;
+  QTest::newRow("hit area's corner") << QPoint(180, 180) << Qt::OpenHandCursor;
+  QTest::newRow("frame's corner") << QPoint(100, 100) << Qt::ArrowCursor;
+  QTest::newRow("far away") << QPoint(400, 300) << Qt::ArrowCursor;
+}
+
+void TestMoform::pointerOverTheView() {
+  QFETCH(QPoint, at);
+  QFETCH(Qt::CursorShape, shape);
+  CutX = 100;
+  CutY = 100;
+  const int redraws = form_->PBrechts->RedrawCount();
+  QTest::mouseMove(form_->PBrechts, QPoint(300, 20));
+  QTest::mouseMove(form_->PBrechts, at);
+  QCOMPARE(form_->PBrechts->cursor().shape(), shape);
+  // Only the pointer changed.
+  QCOMPARE(form_->PBrechts->RedrawCount(), redraws);
+  QCOMPARE(QPoint(CutX, CutY), QPoint(100, 100));
+  QCOMPARE(DragActive, false);
+}
+
+void TestMoform::pointerWhileHolding() {
+  PaintBox* view = form_->PBrechts;
+  CutX = 100;
+  CutY = 100;
+  QTest::mouseMove(view, QPoint(140, 140));
+  QCOMPARE(view->cursor().shape(), Qt::OpenHandCursor);
+  QTest::mousePress(view, Qt::LeftButton, {}, QPoint(140, 140));
+  QCOMPARE(view->cursor().shape(), Qt::ClosedHandCursor);
+  QTest::mouseMove(view, QPoint(150, 130));
+  QCOMPARE(view->cursor().shape(), Qt::ClosedHandCursor);
+  // Clamped at the view's edge the pointer leaves the hit area; the hand stays closed.
+  QTest::mouseMove(view, QPoint(0, 1));
+  QCOMPARE(QPoint(CutX, CutY), QPoint(0, 0));
+  QCOMPARE(view->cursor().shape(), Qt::ClosedHandCursor);
+  // A second press outside the hit area keeps the hold, and the hand.
+  QTest::mousePress(view, Qt::RightButton, {}, QPoint(0, 1));
+  QVERIFY(DragActive);
+  QCOMPARE(view->cursor().shape(), Qt::ClosedHandCursor);
+  // Any release ends the hold: the pointer then shows what lies under it.
+  QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(0, 1));
+  QVERIFY(!DragActive);
+  QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(0, 1));
+  QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
+  QTest::mousePress(view, Qt::LeftButton, {}, QPoint(1, 1));
+  QCOMPARE(view->cursor().shape(), Qt::ClosedHandCursor);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(1, 1));
+  QCOMPARE(view->cursor().shape(), Qt::OpenHandCursor);
+}
+
 void TestMoform::formActivateRunsOnce() {
   QTest::mousePress(form_->PBrechts, Qt::LeftButton, {}, QPoint(40, 40));
   QTest::mouseMove(form_->PBrechts, QPoint(140, 120));
@@ -583,6 +649,7 @@ void TestMoform::failureDuringHoldEndsIt() {
   QTest::mouseMove(form_->PBrechts, QPoint(60, 50));
   QCOMPARE(reports_, QStringList{QStringLiteral("Can only modify an image if it contains a bitmap.")});
   QCOMPARE(DragActive, false);
+  QVERIFY(form_->PBrechts->cursor().shape() != Qt::ClosedHandCursor);
   // The state reached stays: the frame moved, the pattern view kept its picture.
   QCOMPARE(QPoint(CutX, CutY), QPoint(20, 10));
   const std::string pattern = FirstMismatch(form_->PBlinks->Backing(), patternBefore);
