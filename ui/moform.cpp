@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -247,15 +248,43 @@ void Tmoform::ReportFailure(const QString& text) {
   ShowFailure(text);
 }
 
+void Tmoform::CentreOnScreen() {
+  // The window itself is centred, its frame included: Qt places a window's
+  // frame where it is moved to.
+  if (const QScreen* screen = this->screen()) {
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+         area.y() + std::max(0, (area.height() - outer.height()) / 2));
+  }
+}
+
+void Tmoform::CentreWithFrame() {
+  // A window manager adds its frame after the first show: once its size is
+  // known, the window is centred again with it.
+  if (!awaitingFrame_ || frameGeometry().size() == size()) return;
+  awaitingFrame_ = false;
+  if (QWindow* window = windowHandle()) window->removeEventFilter(this);
+  CentreOnScreen();
+}
+
+void Tmoform::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  CentreWithFrame();
+}
+
+bool Tmoform::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle()) CentreWithFrame();
+  return QWidget::eventFilter(watched, event);
+}
+
 void Tmoform::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (activated_) return;
   activated_ = true;
-  // Centred on the screen when first shown.
-  if (const QScreen* screen = this->screen()) {
-    const QRect area = screen->geometry();
-    move(area.x() + std::max(0, (area.width() - width()) / 2), area.y() + std::max(0, (area.height() - height()) / 2));
-  }
+  CentreOnScreen();  // without a frame for now, unless the window manager already said
+  awaitingFrame_ = frameGeometry().size() == size();
+  if (awaitingFrame_ && windowHandle()) windowHandle()->installEventFilter(this);
   // The first show is the one moment that always comes after the first
   // layout and before the first paint; Qt may activate the window later, or
   // without a window manager not at all. Later activations change nothing.
