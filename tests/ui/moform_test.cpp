@@ -700,12 +700,22 @@ void TestMoform::dialogKeepsFileTypeAndName() {
   file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
   file.close();
   QCOMPARE(form_->LadenD->FilterIndex(), 1);
+  QVERIFY(!form_->LadenD->Dialog());  // built at its first use
+  QSize openedAt;
   WhenModal([&](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
+    QVERIFY(dialog);
+    // Qt's own dialog, large enough for the path, the side bar and the sizes.
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QVERIFY(dialog->isSizeGripEnabled());
+    openedAt = dialog->size();
     QCOMPARE(dialog->nameFilters(), QStringList({"JPEG Image File (*.jpg)", "Bitmaps (*.bmp)"}));
     ChooseFile(modal, disguised);
   });
   QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QCOMPARE(openedAt, QSize(900, 560));
+  PictureFileDialog* const dialog = form_->LadenD->Dialog();
+  QVERIFY(dialog);
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
   const std::string felsen = FirstMismatch(form_->Image3.Bitmap(), LoadedSample(QStringLiteral("Felsendom\t62")));
   QVERIFY2(felsen.empty(), felsen.c_str());
@@ -715,6 +725,7 @@ void TestMoform::dialogKeepsFileTypeAndName() {
   const int redraws = form_->PBrechts->RedrawCount();
   QString openedWith, fileShown;
   WhenModal([&](QWidget* modal) {
+    QCOMPARE(modal, dialog);  // the same dialog, kept
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     openedWith = dialog->selectedNameFilter();
     fileShown = dialog->selectedFiles().value(0);
@@ -753,7 +764,8 @@ void TestMoform::previewPane() {
   junk.write("nothing");
   junk.close();
 
-  PicturePreview* preview = form_->LadenD->Preview();
+  PicturePreview pane(nullptr);
+  PicturePreview* preview = &pane;
   preview->ShowFile(photo);
   QVERIFY(preview->HasPicture());
   QCOMPARE(preview->SizeText(), QStringLiteral("480 x 360"));
@@ -763,12 +775,12 @@ void TestMoform::previewPane() {
   QVERIFY(!preview->FullSizeButton()->isEnabled());
 
   // A picture larger than the pane is scaled down with its proportions.
-  PreviewImage pane(nullptr);
-  pane.resize(200, 200);
-  pane.SetImage(QImage(480, 360, QImage::Format_RGB32));
-  QCOMPARE(pane.ImageRect(), QRect(0, 25, 200, 150));
-  pane.SetImage(QImage(50, 40, QImage::Format_RGB32));
-  QCOMPARE(pane.ImageRect(), QRect(75, 80, 50, 40));
+  PreviewImage image(nullptr);
+  image.resize(200, 200);
+  image.SetImage(QImage(480, 360, QImage::Format_RGB32));
+  QCOMPARE(image.ImageRect(), QRect(0, 25, 200, 150));
+  image.SetImage(QImage(50, 40, QImage::Format_RGB32));
+  QCOMPARE(image.ImageRect(), QRect(75, 80, 50, 40));
 }
 
 int main(int argc, char** argv) {
