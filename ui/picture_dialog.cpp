@@ -4,12 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSplitter>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -136,11 +139,19 @@ PictureFileDialog::PictureFileDialog(QWidget* parent) : QFileDialog(parent), pre
   setSizeGripEnabled(true);
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
     grid->addWidget(preview_, 0, grid->columnCount(), grid->rowCount(), 1);
+    grid->setColumnStretch(1, 1);  // width beyond the preview's own goes to the file list
   }
   connect(this, &QFileDialog::currentChanged, preview_, &PicturePreview::ShowFile);
   // Wide and high enough for the whole path, the side bar and the sizes
   // beside the preview; the user may resize it.
   resize(900, 560);
+  if (auto* places = findChild<QSplitter*>(QStringLiteral("splitter"))) places->setSizes({150, 500});
+  if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    // Size, type and date always whole; the name takes the rest.
+    QHeaderView* header = details->header();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
 }
 
 OpenPictureDialog::OpenPictureDialog(QWidget* parent) : QObject(parent), owner_(parent) {}

@@ -7,13 +7,16 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <functional>
 #include <memory>
 
@@ -695,10 +698,13 @@ void TestMoform::dialogKeepsFileTypeAndName() {
   // A JPEG named .bmp loads under the first file type: the extension plays no part there.
   const auto jpeg = FindResource("Jpeg", "puz62");
   const QString disguised = dir_.filePath(QStringLiteral("felsen.bmp"));
-  QFile file(disguised);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
-  file.close();
+  for (const QString& name : {disguised, dir_.filePath(QStringLiteral("felsen.jpg"))}) {
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
+  }
+  // Qt's file dialog keeps its look between runs; start from none.
+  QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
   QCOMPARE(form_->LadenD->FilterIndex(), 1);
   QVERIFY(!form_->LadenD->Dialog());  // built at its first use
   QSize openedAt;
@@ -709,6 +715,22 @@ void TestMoform::dialogKeepsFileTypeAndName() {
     QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
     QVERIFY(dialog->isSizeGripEnabled());
     openedAt = dialog->size();
+    // The side bar's places, and each file's size, type and date show whole.
+    auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+    QVERIFY(places && places->model()->rowCount() > 0);
+    QVERIFY(places->viewport()->width() >= places->sizeHintForColumn(0));
+    auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(details);
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->setDirectory(dir_.path());
+    dialog->selectNameFilter(dialog->nameFilters().value(1));  // bitmaps: the longest type name
+    QTRY_VERIFY(details->model()->rowCount(details->rootIndex()) > 0);
+    const QAbstractItemView* view = details;  // where the column's size hint is public
+    for (int column = 1; column < 4; ++column) {
+      QTRY_VERIFY2(details->header()->sectionSize(column) >= view->sizeHintForColumn(column),
+                   qPrintable(QString::number(column)));
+    }
+    dialog->selectNameFilter(dialog->nameFilters().value(0));
     QCOMPARE(dialog->nameFilters(), QStringList({"JPEG Image File (*.jpg)", "Bitmaps (*.bmp)"}));
     ChooseFile(modal, disguised);
   });
@@ -784,6 +806,7 @@ void TestMoform::previewPane() {
 }
 
 int main(int argc, char** argv) {
+  QStandardPaths::setTestModeEnabled(true);  // settings Qt keeps go to a place of the tests' own
   QApplication application(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
   TestMoform test;
