@@ -8,9 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
   libjpeg62-turbo-dev                          # JPEG decoding and the sample encoder
   qt6-base-dev libgl-dev                       # the window and bitmap reading
+  qt6-translations-l10n                        # Qt's own texts (file dialog, buttons, menus) in German
   libpng-dev                                   # PNG writing (pictures/picture_writer)
   fonts-dejavu-core                            # the window's face where Verdana is missing
-  xvfb xauth                                   # screenshots and the window driven under X
+  xvfb xauth xdotool                           # screenshots and the window driven under X
   "$@"
 )
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -66,6 +67,11 @@ void PlaceLabel(QLabel* label, int left, int top, int height) {
 
 int MouseX(const QMouseEvent* event) { return static_cast<int>(std::floor(event->position().x())); }
 int MouseY(const QMouseEvent* event) { return static_cast<int>(std::floor(event->position().y())); }
+
+// Where a press takes hold of the frame: one pixel right of and below the
+// cut-out, so it takes the frame's right and bottom lines but not its left
+// and top ones.
+bool InHitArea(int X, int Y) { return X > CutX && X < CutX + 81 && Y > CutY && Y < CutY + 81; }
 
 }  // namespace
 
@@ -191,14 +197,20 @@ void Tmoform::WireEvents() {
   auswahl1->OnClick = [this] { RunHandler([this] { PBrechtsPaint(auswahl1); }); };
   auswahl2->OnClick = [this] { RunHandler([this] { auswahl2Click(auswahl2); }); };
   PBrechts->OnPaint = [this] { RunHandler([this] { PBrechtsPaint(PBrechts); }); };
+  // The view also hears moves without a button, so the pointer can show
+  // where the frame takes hold; PB3MMove ignores them outside a hold.
+  PBrechts->setMouseTracking(true);
   PBrechts->OnMouseDown = [this](QMouseEvent* e) {
     RunHandler([&] { PB3MDown(PBrechts, e->button(), e->modifiers(), MouseX(e), MouseY(e)); });
+    ShowDragPointer(MouseX(e), MouseY(e));
   };
   PBrechts->OnMouseMove = [this](QMouseEvent* e) {
     RunHandler([&] { PB3MMove(PBrechts, e->modifiers(), MouseX(e), MouseY(e)); });
+    ShowDragPointer(MouseX(e), MouseY(e));
   };
   PBrechts->OnMouseUp = [this](QMouseEvent* e) {
     RunHandler([&] { PB3MUp(PBrechts, e->button(), e->modifiers(), MouseX(e), MouseY(e)); });
+    ShowDragPointer(MouseX(e), MouseY(e));
   };
   Panel4->OnResize = [this] { RunHandler([this] { Panel51Resize(Panel4); }); };
   PBlinks->OnPaint = [this] { RunHandler([this] { PBlinksPaint(PBlinks); }); };
@@ -220,6 +232,18 @@ void Tmoform::WireAdditions() {
   };
 }
 
+void Tmoform::ShowDragPointer(int X, int Y) {
+  // The view holds the mouse while a button is down, so the closed hand
+  // stays wherever the pointer goes until the release.
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  if (DragActive) {
+    shape = Qt::ClosedHandCursor;
+  } else if (InHitArea(X, Y)) {
+    shape = Qt::OpenHandCursor;
+  }
+  if (PBrechts->cursor().shape() != shape) PBrechts->setCursor(shape);
+}
+
 void Tmoform::RunHandler(const std::function<void()>& handler) {
   try {
     handler();
@@ -233,6 +257,7 @@ void Tmoform::RunHandler(const std::function<void()>& handler) {
 void Tmoform::ReportFailure(const QString& text) {
   // The message box takes the mouse: the hold ends as with a release.
   DragActive = false;
+  if (PBrechts->cursor().shape() == Qt::ClosedHandCursor) PBrechts->setCursor(Qt::ArrowCursor);
   if (PaintBox::PaintingNow() || deferReports_) {
     // Not inside a paint, nor before the window is on the screen: the report
     // follows as soon as the event loop runs again.
@@ -242,15 +267,43 @@ void Tmoform::ReportFailure(const QString& text) {
   ShowFailure(text);
 }
 
+void Tmoform::CentreOnScreen() {
+  // The window itself is centred, its frame included: Qt places a window's
+  // frame where it is moved to.
+  if (const QScreen* screen = this->screen()) {
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+         area.y() + std::max(0, (area.height() - outer.height()) / 2));
+  }
+}
+
+void Tmoform::CentreWithFrame() {
+  // A window manager adds its frame after the first show: once its size is
+  // known, the window is centred again with it.
+  if (!awaitingFrame_ || frameGeometry().size() == size()) return;
+  awaitingFrame_ = false;
+  if (QWindow* window = windowHandle()) window->removeEventFilter(this);
+  CentreOnScreen();
+}
+
+void Tmoform::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  CentreWithFrame();
+}
+
+bool Tmoform::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle()) CentreWithFrame();
+  return QWidget::eventFilter(watched, event);
+}
+
 void Tmoform::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (activated_) return;
   activated_ = true;
-  // Centred on the screen when first shown.
-  if (const QScreen* screen = this->screen()) {
-    const QRect area = screen->geometry();
-    move(area.x() + std::max(0, (area.width() - width()) / 2), area.y() + std::max(0, (area.height() - height()) / 2));
-  }
+  CentreOnScreen();  // without a frame for now, unless the window manager already said
+  awaitingFrame_ = frameGeometry().size() == size();
+  if (awaitingFrame_ && windowHandle()) windowHandle()->installEventFilter(this);
   // The first show is the one moment that always comes after the first
   // layout and before the first paint; Qt may activate the window later, or
   // without a window manager not at all. Later activations change nothing.
@@ -328,9 +381,7 @@ void Tmoform::PBlinksPaint(QObject*) {
 }
 
 void Tmoform::PB3MDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
-  // The hit area is one pixel right of and below the cut-out: it takes the
-  // frame's right and bottom lines but not its left and top ones.
-  if (X > CutX && X < CutX + 81 && Y > CutY && Y < CutY + 81) {
+  if (InHitArea(X, Y)) {
     GrabX = X - CutX;
     GrabY = Y - CutY;
     DragActive = true;

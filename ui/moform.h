@@ -89,6 +89,8 @@ class Tmoform : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateComponents();
@@ -96,9 +98,15 @@ class Tmoform : public QWidget {
   void WireEvents();
   void WireAdditions();
   void ReportFailure(const QString& text);
+  // The pointer over the original view: an open hand over the frame's hit
+  // area, a closed hand while the frame is held, the arrow elsewhere.
+  void ShowDragPointer(int X, int Y);
+  void CentreOnScreen();
+  void CentreWithFrame();
 
   bool activated_ = false;
   bool deferReports_ = false;  // while the window is being shown
+  bool awaitingFrame_ = false;  // centred before a window manager's frame was known
   std::mt19937 random_;
 };
 

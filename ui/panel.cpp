@@ -77,15 +77,17 @@ void Panel::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), color_);
   if (bevel_ > 0) {
     // Raised: light on the top and left edges, shadow on the bottom and right.
+    // The shadow takes each ring's last row and column whole, corners included;
+    // the light lines stop one pixel short of them.
     const QColor light(255, 255, 255), shadow(160, 160, 160);
     for (int i = 0; i < bevel_; ++i) {
-      const QRect r = rect().adjusted(i, i, -i - 1, -i - 1);
+      const QRect r = rect().adjusted(i, i, -i, -i);
       painter.setPen(light);
-      painter.drawLine(r.topLeft(), r.topRight());
-      painter.drawLine(r.topLeft(), r.bottomLeft());
+      painter.drawLine(r.left(), r.top(), r.right() - 1, r.top());
+      painter.drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
       painter.setPen(shadow);
-      painter.drawLine(r.bottomLeft(), r.bottomRight());
-      painter.drawLine(r.topRight(), r.bottomRight());
+      painter.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+      painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
     }
   }
   if (!caption_.isEmpty()) {

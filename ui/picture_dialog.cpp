@@ -4,12 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSplitter>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -127,7 +130,7 @@ void PicturePreview::ShowFullSize() {
   view.exec();
 }
 
-OpenPictureDialog::OpenPictureDialog(QWidget* parent) : QFileDialog(parent), preview_(new PicturePreview(this)) {
+PictureFileDialog::PictureFileDialog(QWidget* parent) : QFileDialog(parent), preview_(new PicturePreview(this)) {
   // Qt's own dialog, so the preview pane can sit beside the file list on
   // every platform.
   setOption(QFileDialog::DontUseNativeDialog);
@@ -136,9 +139,22 @@ OpenPictureDialog::OpenPictureDialog(QWidget* parent) : QFileDialog(parent), pre
   setSizeGripEnabled(true);
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
     grid->addWidget(preview_, 0, grid->columnCount(), grid->rowCount(), 1);
+    grid->setColumnStretch(1, 1);  // width beyond the preview's own goes to the file list
   }
   connect(this, &QFileDialog::currentChanged, preview_, &PicturePreview::ShowFile);
+  // Wide and high enough for the whole path, the side bar and the sizes
+  // beside the preview; the user may resize it.
+  resize(900, 560);
+  if (auto* places = findChild<QSplitter*>(QStringLiteral("splitter"))) places->setSizes({150, 500});
+  if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    // Size, type and date always whole; the name takes the rest.
+    QHeaderView* header = details->header();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
 }
+
+OpenPictureDialog::OpenPictureDialog(QWidget* parent) : QObject(parent), owner_(parent) {}
 
 void OpenPictureDialog::SetFilter(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));
@@ -152,18 +168,23 @@ void OpenPictureDialog::SetFilter(const QString& filter) {
                      ? description
                      : QStringLiteral("%1 (%2)").arg(description, spaced));
   }
-  setNameFilters(filters_);
+  if (dialog_) dialog_->setNameFilters(filters_);
 }
 
 bool OpenPictureDialog::Execute() {
-  if (filterIndex_ >= 1 && filterIndex_ <= filters_.size()) selectNameFilter(filters_[filterIndex_ - 1]);
-  if (!fileName_.isEmpty()) selectFile(fileName_);
-  preview_->ShowFile(fileName_);
-  if (exec() != QDialog::Accepted) return false;
-  const QStringList chosen = selectedFiles();
+  if (!dialog_) {
+    // Built at the first use, which keeps it out of the program's start.
+    dialog_ = new PictureFileDialog(owner_);
+    dialog_->setNameFilters(filters_);
+  }
+  if (filterIndex_ >= 1 && filterIndex_ <= filters_.size()) dialog_->selectNameFilter(filters_[filterIndex_ - 1]);
+  if (!fileName_.isEmpty()) dialog_->selectFile(fileName_);
+  dialog_->Preview()->ShowFile(fileName_);
+  if (dialog_->exec() != QDialog::Accepted) return false;
+  const QStringList chosen = dialog_->selectedFiles();
   if (chosen.isEmpty()) return false;
   fileName_ = chosen.first();
-  const int index = static_cast<int>(filters_.indexOf(selectedNameFilter()));
+  const int index = static_cast<int>(filters_.indexOf(dialog_->selectedNameFilter()));
   if (index >= 0) filterIndex_ = index + 1;
   return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The open-picture dialog: a file-open dialog with a picture preview pane
 // beside the file list. It keeps the file type and the file name of the
-// last confirmed use; a cancelled use changes neither.
+// last confirmed use; a cancelled use changes neither. The dialog itself is
+// built at its first use and kept from then on.
 
 #include <QFileDialog>
 #include <QImage>
@@ -65,11 +66,25 @@ class PicturePreview : public QWidget {
   QString fileName_;
 };
 
-class OpenPictureDialog : public QFileDialog {
+// Qt's own file dialog with the preview pane to the right of the file list.
+class PictureFileDialog : public QFileDialog {
   Q_OBJECT
 
  public:
-  explicit OpenPictureDialog(QWidget* parent);
+  explicit PictureFileDialog(QWidget* parent);
+  PicturePreview* Preview() const { return preview_; }
+
+ private:
+  PicturePreview* preview_;
+};
+
+// The window's component: what the dialog keeps between uses, and the
+// dialog once it was first shown.
+class OpenPictureDialog : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit OpenPictureDialog(QWidget* parent);  // the dialog's parent, when built
 
   // "description|patterns|description|patterns", patterns separated by ';'.
   void SetFilter(const QString& filter);
@@ -82,13 +97,14 @@ class OpenPictureDialog : public QFileDialog {
   QString FileName() const { return fileName_; }
   void SetFileName(const QString& fileName) { fileName_ = fileName; }
 
-  PicturePreview* Preview() const { return preview_; }
+  PictureFileDialog* Dialog() const { return dialog_; }  // null before the first use
 
  private:
+  QWidget* owner_;
   QStringList filters_;
   int filterIndex_ = 1;
   QString fileName_;
-  PicturePreview* preview_;
+  PictureFileDialog* dialog_ = nullptr;
 };
 
 }  // namespace mosalith

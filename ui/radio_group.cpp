@@ -2,7 +2,11 @@
 
 #include <QButtonGroup>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <algorithm>
 
 namespace mosalith {
@@ -53,6 +57,53 @@ void RadioGroup::ArrangeButtons() {
     Button(i)->setGeometry((i / rows) * columnWidth + 8, (i % rows) * rowHeight + topMargin, columnWidth,
                            rowHeight);
   }
+  // The style draws its frame line under the caption; where the first row's
+  // indicators would begin above it, the line goes up to the row above them.
+  QStyleOptionButton option;
+  option.initFrom(Button(0));
+  const int indicatorTop =
+      Button(0)->y() + style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, Button(0)).top();
+  const int frameTop = FrameTop();
+  frameRaise_ = frameTop > indicatorTop ? frameTop - (indicatorTop - 1) : 0;
+  update();
+}
+
+int RadioGroup::FrameTop() const {
+  // The style keeps its frame's position to itself: draw the frame alone on
+  // the group's colour and find its darkest row near the right end, clear of
+  // the caption and the rounded corner.
+  QStyleOptionGroupBox option;
+  initStyleOption(&option);
+  option.rect = QRect(0, 0, std::max(width(), 16), std::max(height(), 16));
+  option.subControls = QStyle::SC_GroupBoxFrame;
+  QImage frame(option.rect.size(), QImage::Format_RGB32);
+  frame.fill(palette().color(QPalette::Window));
+  {
+    QPainter painter(&frame);
+    style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+  }
+  const int column = frame.width() - 8;
+  int darkest = 0;
+  for (int y = 1; y < frame.height() / 2; ++y) {
+    if (qGray(frame.pixel(column, y)) < qGray(frame.pixel(column, darkest))) darkest = y;
+  }
+  return darkest;
+}
+
+void RadioGroup::paintEvent(QPaintEvent* event) {
+  if (frameRaise_ == 0) {
+    QGroupBox::paintEvent(event);
+    return;
+  }
+  QStylePainter painter(this);
+  QStyleOptionGroupBox option;
+  initStyleOption(&option);
+  QStyleOptionGroupBox frame = option;
+  frame.subControls = QStyle::SC_GroupBoxFrame;
+  frame.rect.setTop(frame.rect.top() - frameRaise_);
+  painter.drawComplexControl(QStyle::CC_GroupBox, frame);
+  option.subControls &= ~QStyle::SC_GroupBoxFrame;
+  painter.drawComplexControl(QStyle::CC_GroupBox, option);
 }
 
 void RadioGroup::resizeEvent(QResizeEvent* event) {

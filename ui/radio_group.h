@@ -29,18 +29,24 @@ class RadioGroup : public QGroupBox {
   // Places the options in the frame; called again after a change of size.
   void ArrangeButtons();
 
+  // The first row of the frame's top line, as drawn.
+  int FrameLineTop() const { return FrameTop() - frameRaise_; }
+
   std::function<void()> OnClick;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void Picked(int index);
+  int FrameTop() const;  // where the style alone would draw the frame's top line
 
   std::vector<QRadioButton*> buttons_;
   QButtonGroup* group_;
   int columns_;
   int itemIndex_ = -1;
+  int frameRaise_ = 0;  // rows the frame line is drawn above the style's place
 };
 
 }  // namespace mosalith

@@ -1,5 +1,6 @@
 #include "sample_list.h"
 
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -61,14 +62,28 @@ QString SampleList::Entry(int index) const {
 }
 
 template <class Base>
-void SampleList::UserInput(Base base) {
+void SampleList::UserInput(Base base, bool clicked) {
   const int before = currentRow();
   base();
-  if (currentRow() != before && currentRow() >= 0 && OnClick) OnClick();
+  if ((clicked || currentRow() != before) && currentRow() >= 0 && OnClick) OnClick();
+}
+
+QItemSelectionModel::SelectionFlags SampleList::selectionCommand(const QModelIndex& index,
+                                                                 const QEvent* event) const {
+  // A click selects the entry under the pointer, whatever keys are held: no
+  // click clears the selection (Ctrl would toggle it off).
+  if (event && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
+    return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
+  }
+  return QListWidget::selectionCommand(index, event);
 }
 
 void SampleList::mousePressEvent(QMouseEvent* event) {
-  UserInput([&] { QListWidget::mousePressEvent(event); });
+  // A click on an entry loads it also when it was selected already. The
+  // second press of a double click arrives here too, before Qt's
+  // double-click event.
+  const bool onEntry = indexAt(event->position().toPoint()).isValid();
+  UserInput([&] { QListWidget::mousePressEvent(event); }, onEntry);
 }
 
 void SampleList::mouseMoveEvent(QMouseEvent* event) {

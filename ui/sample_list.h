@@ -1,7 +1,8 @@
 #pragma once
 // The sample list: entries "name<TAB>number" shown by their names only, one
-// fixed item height, kept sorted. OnClick comes when the user moves the
-// selection (mouse or keyboard), never when the program sets it.
+// fixed item height, kept sorted. OnClick comes when the user clicks an entry
+// (also the selected one) or moves the selection with the mouse or the
+// keyboard, never when the program sets it.
 
 #include <QListWidget>
 #include <QString>
@@ -26,13 +27,17 @@ class SampleList : public QListWidget {
   std::function<void()> OnClick;
 
  protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Runs the toolkit's handling; OnClick follows when it moved the selection,
+  // or when the user clicked an entry.
   template <class Base>
-  void UserInput(Base base);
+  void UserInput(Base base, bool clicked = false);
 };
 
 }  // namespace mosalith

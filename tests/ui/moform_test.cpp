@@ -7,13 +7,16 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <functional>
 #include <memory>
 
@@ -98,6 +101,13 @@ class TestMoform : public QObject {
   void dragToTheCornerShowsTheClippedFrame();
   void radioGroupsRedrawOnlyOnAnotherOption();
   void listLoadsEverySamplePassedOver();
+  void listClick_data();
+  void listClick();
+  void panelBevel();
+  void radioCirclesBelowTheFrameLine();
+  void pointerOverTheView_data();
+  void pointerOverTheView();
+  void pointerWhileHolding();
   void formActivateRunsOnce();
   void failureReport();
   void failureDuringHoldEndsIt();
@@ -422,6 +432,158 @@ void TestMoform::listLoadsEverySamplePassedOver() {
   QVERIFY2(azure.empty(), azure.c_str());
 }
 
+void TestMoform::listClick_data() {
+  // The list starts with entry 2 selected and another picture loaded; the
+  // click goes to the entry named, with the keys held.
+  QTest::addColumn<int>("entry");
+  QTest::addColumn<Qt::KeyboardModifiers>("keys");
+
+  QTest::newRow("re-click on the selected entry") << 2 << Qt::KeyboardModifiers();
+  QTest::newRow("ctrl+click on the selected entry") << 2 << Qt::KeyboardModifiers(Qt::ControlModifier);
+  QTest::newRow("ctrl+click on another entry") << 3 << Qt::KeyboardModifiers(Qt::ControlModifier);
+  QTest::newRow("shift+click on the selected entry") << 2 << Qt::KeyboardModifiers(Qt::ShiftModifier);
+}
+
+void TestMoform::listClick() {
+  QFETCH(int, entry);
+  QFETCH(Qt::KeyboardModifiers, keys);
+
+  SampleList* list = form_->Liste;
+  list->SetItemIndex(2);
+  LoadSampleJpeg(SampleResourceName("Taj Mahal\t37"), form_->Image3);  // as if a file had been loaded
+  const int redraws = form_->PBrechts->RedrawCount();
+  const QPoint at = list->visualItemRect(list->item(entry)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, at);
+  QCOMPARE(list->ItemIndex(), entry);
+  QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(entry)});
+  QCOMPARE(form_->PBrechts->RedrawCount() - redraws, 1);
+  const std::string source = FirstMismatch(form_->Image3.Bitmap(), LoadedSample(list->Entry(entry)));
+  QVERIFY2(source.empty(), source.c_str());
+  VerifyOnScreen(form_->PBrechts);
+}
+
+void TestMoform::panelBevel() {
+  // Light on the first row and column, shadow on the last row and column,
+  // corners included; the panel's colour just inside.
+  QCoreApplication::processEvents();
+  const QImage screen = form_->screen()->grabWindow(form_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect panel = form_->Panel1->geometry().translated(form_->Panel1->parentWidget()->mapTo(form_.get(), QPoint()));
+  QCOMPARE(panel, QRect(0, 539, 1029, 113));
+  const QRgb light = qRgb(255, 255, 255), shadow = qRgb(160, 160, 160), face = qRgb(240, 240, 240);
+  auto at = [&](int x, int y) { return screen.pixel(panel.left() + x, panel.top() + y); };
+  const int right = panel.width() - 1, bottom = panel.height() - 1;
+  for (int x = 0; x <= right; ++x) {
+    QCOMPARE(at(x, 0), x == right ? shadow : light);
+    QCOMPARE(at(x, bottom), shadow);
+    if (x > 0 && x < right) QCOMPARE(at(x, bottom - 1), face);
+  }
+  for (int y = 0; y <= bottom; ++y) {
+    QCOMPARE(at(0, y), y == bottom ? shadow : light);
+    QCOMPARE(at(right, y), shadow);
+    if (y > 0 && y < bottom) QCOMPARE(at(right - 1, y), face);
+  }
+}
+
+void TestMoform::radioCirclesBelowTheFrameLine() {
+  QCoreApplication::processEvents();
+  const QImage screen = form_->screen()->grabWindow(form_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  for (RadioGroup* group : {form_->auswahl1, form_->auswahl2}) {
+    const QPoint origin = group->mapTo(form_.get(), QPoint());
+    auto grey = [&](int x, int y) { return qGray(screen.pixel(origin.x() + x, origin.y() + y)); };
+    // The frame's top line is the darkest row below the caption, left of
+    // the circles and right of the frame's rounded corner.
+    const int inside = 6, below = group->fontMetrics().height();
+    int line = below;
+    for (int y = below; y < group->height() / 2; ++y) {
+      if (grey(inside, y) < grey(inside, line)) line = y;
+    }
+    QVERIFY2(grey(inside, line) < grey(inside, below - 1), qPrintable(group->title()));
+    QCOMPARE(group->FrameLineTop(), line);
+    // The circles of the first row begin below it: down their middle, the
+    // rows from the caption to the line look as beside them, and the circle
+    // shows below the line.
+    for (int column = 0; column < 2; ++column) {
+      QRadioButton* button = group->Button(column * (group->Count() / 2));
+      QCOMPARE(button->y(), group->Button(0)->y());
+      QStyleOptionButton option;
+      option.initFrom(button);
+      const QRect indicator =
+          button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button).translated(button->pos());
+      const int middle = indicator.center().x();
+      for (int y = below; y <= line; ++y) {
+        QVERIFY2(grey(middle, y) == grey(inside, y),
+                 qPrintable(QStringLiteral("%1: circle on row %2, frame line on row %3").arg(button->text()).arg(y).arg(line)));
+      }
+      bool shown = false;
+      for (int y = line + 1; y <= indicator.bottom(); ++y) shown = shown || grey(middle, y) != grey(inside, y);
+      QVERIFY2(shown, qPrintable(button->text()));
+    }
+  }
+}
+
+void TestMoform::pointerOverTheView_data() {
+  // The cut-out at (100, 100): the hit area is columns and rows 101 to 180.
+  QTest::addColumn<QPoint>("at");
+  QTest::addColumn<Qt::CursorShape>("shape");
+
+  QTest::newRow("frame's left line") << QPoint(100, 140) << Qt::ArrowCursor;
+  QTest::newRow("first column of the hit area") << QPoint(101, 140) << Qt::OpenHandCursor;
+  QTest::newRow("frame's right line") << QPoint(180, 140) << Qt::OpenHandCursor;
+  QTest::newRow("right of the frame") << QPoint(181, 140) << Qt::ArrowCursor;
+  QTest::newRow("frame's top line") << QPoint(140, 100) << Qt::ArrowCursor;
+  QTest::newRow("first row of the hit area") << QPoint(140, 101) << Qt::OpenHandCursor;
+  QTest::newRow("frame's bottom line") << QPoint(140, 180) << Qt::OpenHandCursor;
+  QTest::newRow("below the frame") << QPoint(140, 181) << Qt::ArrowCursor;
+  QTest::newRow("hit area's corner") << QPoint(180, 180) << Qt::OpenHandCursor;
+  QTest::newRow("frame's corner") << QPoint(100, 100) << Qt::ArrowCursor;
+  QTest::newRow("far away") << QPoint(400, 300) << Qt::ArrowCursor;
+}
+
+void TestMoform::pointerOverTheView() {
+  QFETCH(QPoint, at);
+  QFETCH(Qt::CursorShape, shape);
+  CutX = 100;
+  CutY = 100;
+  const int redraws = form_->PBrechts->RedrawCount();
+  QTest::mouseMove(form_->PBrechts, QPoint(300, 20));
+  QTest::mouseMove(form_->PBrechts, at);
+  QCOMPARE(form_->PBrechts->cursor().shape(), shape);
+  // Only the pointer changed.
+  QCOMPARE(form_->PBrechts->RedrawCount(), redraws);
+  QCOMPARE(QPoint(CutX, CutY), QPoint(100, 100));
+  QCOMPARE(DragActive, false);
+}
+
+void TestMoform::pointerWhileHolding() {
+  PaintBox* view = form_->PBrechts;
+  CutX = 100;
+  CutY = 100;
+  QTest::mouseMove(view, QPoint(140, 140));
+  QCOMPARE(view->cursor().shape(), Qt::OpenHandCursor);
+  QTest::mousePress(view, Qt::LeftButton, {}, QPoint(140, 140));
+  QCOMPARE(view->cursor().shape(), Qt::ClosedHandCursor);
+  QTest::mouseMove(view, QPoint(150, 130));
+  QCOMPARE(view->cursor().shape(), Qt::ClosedHandCursor);
+  // Clamped at the view's edge the pointer leaves the hit area; the hand stays closed.
+  QTest::mouseMove(view, QPoint(0, 1));
+  QCOMPARE(QPoint(CutX, CutY), QPoint(0, 0));
+  QCOMPARE(view->cursor().shape(), Qt::ClosedHandCursor);
+  // A second press outside the hit area keeps the hold, and the hand.
+  QTest::mousePress(view, Qt::RightButton, {}, QPoint(0, 1));
+  QVERIFY(DragActive);
+  QCOMPARE(view->cursor().shape(), Qt::ClosedHandCursor);
+  // Any release ends the hold: the pointer then shows what lies under it.
+  QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(0, 1));
+  QVERIFY(!DragActive);
+  QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(0, 1));
+  QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
+  QTest::mousePress(view, Qt::LeftButton, {}, QPoint(1, 1));
+  QCOMPARE(view->cursor().shape(), Qt::ClosedHandCursor);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(1, 1));
+  QCOMPARE(view->cursor().shape(), Qt::OpenHandCursor);
+}
+
 void TestMoform::formActivateRunsOnce() {
   QTest::mousePress(form_->PBrechts, Qt::LeftButton, {}, QPoint(40, 40));
   QTest::mouseMove(form_->PBrechts, QPoint(140, 120));
@@ -490,6 +652,7 @@ void TestMoform::failureDuringHoldEndsIt() {
   QTest::mouseMove(form_->PBrechts, QPoint(60, 50));
   QCOMPARE(reports_, QStringList{QStringLiteral("Can only modify an image if it contains a bitmap.")});
   QCOMPARE(DragActive, false);
+  QVERIFY(form_->PBrechts->cursor().shape() != Qt::ClosedHandCursor);
   // The state reached stays: the frame moved, the pattern view kept its picture.
   QCOMPARE(QPoint(CutX, CutY), QPoint(20, 10));
   const std::string pattern = FirstMismatch(form_->PBlinks->Backing(), patternBefore);
@@ -535,17 +698,46 @@ void TestMoform::dialogKeepsFileTypeAndName() {
   // A JPEG named .bmp loads under the first file type: the extension plays no part there.
   const auto jpeg = FindResource("Jpeg", "puz62");
   const QString disguised = dir_.filePath(QStringLiteral("felsen.bmp"));
-  QFile file(disguised);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
-  file.close();
+  for (const QString& name : {disguised, dir_.filePath(QStringLiteral("felsen.jpg"))}) {
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
+  }
+  // Qt's file dialog keeps its look between runs; start from none.
+  QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
   QCOMPARE(form_->LadenD->FilterIndex(), 1);
+  QVERIFY(!form_->LadenD->Dialog());  // built at its first use
+  QSize openedAt;
   WhenModal([&](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
+    QVERIFY(dialog);
+    // Qt's own dialog, large enough for the path, the side bar and the sizes.
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QVERIFY(dialog->isSizeGripEnabled());
+    openedAt = dialog->size();
+    // The side bar's places, and each file's size, type and date show whole.
+    auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+    QVERIFY(places && places->model()->rowCount() > 0);
+    QVERIFY(places->viewport()->width() >= places->sizeHintForColumn(0));
+    auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(details);
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->setDirectory(dir_.path());
+    dialog->selectNameFilter(dialog->nameFilters().value(1));  // bitmaps: the longest type name
+    QTRY_VERIFY(details->model()->rowCount(details->rootIndex()) > 0);
+    const QAbstractItemView* view = details;  // where the column's size hint is public
+    for (int column = 1; column < 4; ++column) {
+      QTRY_VERIFY2(details->header()->sectionSize(column) >= view->sizeHintForColumn(column),
+                   qPrintable(QString::number(column)));
+    }
+    dialog->selectNameFilter(dialog->nameFilters().value(0));
     QCOMPARE(dialog->nameFilters(), QStringList({"JPEG Image File (*.jpg)", "Bitmaps (*.bmp)"}));
     ChooseFile(modal, disguised);
   });
   QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QCOMPARE(openedAt, QSize(900, 560));
+  PictureFileDialog* const dialog = form_->LadenD->Dialog();
+  QVERIFY(dialog);
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
   const std::string felsen = FirstMismatch(form_->Image3.Bitmap(), LoadedSample(QStringLiteral("Felsendom\t62")));
   QVERIFY2(felsen.empty(), felsen.c_str());
@@ -555,6 +747,7 @@ void TestMoform::dialogKeepsFileTypeAndName() {
   const int redraws = form_->PBrechts->RedrawCount();
   QString openedWith, fileShown;
   WhenModal([&](QWidget* modal) {
+    QCOMPARE(modal, dialog);  // the same dialog, kept
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     openedWith = dialog->selectedNameFilter();
     fileShown = dialog->selectedFiles().value(0);
@@ -593,7 +786,8 @@ void TestMoform::previewPane() {
   junk.write("nothing");
   junk.close();
 
-  PicturePreview* preview = form_->LadenD->Preview();
+  PicturePreview pane(nullptr);
+  PicturePreview* preview = &pane;
   preview->ShowFile(photo);
   QVERIFY(preview->HasPicture());
   QCOMPARE(preview->SizeText(), QStringLiteral("480 x 360"));
@@ -603,15 +797,16 @@ void TestMoform::previewPane() {
   QVERIFY(!preview->FullSizeButton()->isEnabled());
 
   // A picture larger than the pane is scaled down with its proportions.
-  PreviewImage pane(nullptr);
-  pane.resize(200, 200);
-  pane.SetImage(QImage(480, 360, QImage::Format_RGB32));
-  QCOMPARE(pane.ImageRect(), QRect(0, 25, 200, 150));
-  pane.SetImage(QImage(50, 40, QImage::Format_RGB32));
-  QCOMPARE(pane.ImageRect(), QRect(75, 80, 50, 40));
+  PreviewImage image(nullptr);
+  image.resize(200, 200);
+  image.SetImage(QImage(480, 360, QImage::Format_RGB32));
+  QCOMPARE(image.ImageRect(), QRect(0, 25, 200, 150));
+  image.SetImage(QImage(50, 40, QImage::Format_RGB32));
+  QCOMPARE(image.ImageRect(), QRect(75, 80, 50, 40));
 }
 
 int main(int argc, char** argv) {
+  QStandardPaths::setTestModeEnabled(true);  // settings Qt keeps go to a place of the tests' own
   QApplication application(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
   TestMoform test;

@@ -1,0 +1,161 @@
+// The program's start-up under a real X server (Xvfb, no window manager):
+// Qt's own command-line options take no effect, Qt's texts are German, the
+// window is centred, and a burst of real pointer moves, queued while the
+// program was busy, redraws once per move.
+#include <QtTest>
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "ui/moform.h"
+#include "ui/paint_box.h"
+#include "ui/panel.h"
+#include "ui/picture_dialog.h"
+#include "ui/toolkit_start.h"
+
+using namespace mosalith;
+
+namespace {
+
+bool germanTexts = false;
+
+// Runs xdotool with the given commands; the server has them when it returns.
+bool Xdotool(const QString& commands) {
+  return std::system(qPrintable(QStringLiteral("xdotool %1").arg(commands))) == 0;
+}
+
+QString WithoutMnemonic(QString text) { return text.remove(QLatin1Char('&')); }
+
+}  // namespace
+
+class TestX11 : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void commandLineIsIgnored();
+  void centredOnTheScreen();
+  void toolkitTextsAreGerman();
+  void burstOfMovesRedrawsOncePerMove();
+
+ private:
+  std::unique_ptr<Tmoform> form_;
+};
+
+void TestX11::initTestCase() {
+  QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  form_ = std::make_unique<Tmoform>();
+  form_->ShowFailure = [](const QString& text) { QFAIL(qPrintable(text)); };
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void TestX11::cleanupTestCase() { form_.reset(); }
+
+void TestX11::commandLineIsIgnored() {
+  // main() below starts Qt the program's way from a command line full of Qt's
+  // own options; any that got through would show here.
+  QCOMPARE(QCoreApplication::arguments().size(), 1);
+  QVERIFY(!QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
+  QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+  QVERIFY(form_->isLeftToRight());
+  QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+  QVERIFY(qApp->styleSheet().isEmpty());
+  QCOMPARE(form_->windowTitle(), QStringLiteral("Mosalith"));
+  QCOMPARE(form_->size(), QSize(1029, 652));
+  QCOMPARE(form_->Panel3->geometry(), QRect(509, 0, 520, 539));
+}
+
+void TestX11::centredOnTheScreen() {
+  // No window manager: the frame is the client area.
+  const QRect screen = form_->screen()->geometry();
+  QCOMPARE(form_->frameGeometry(), form_->geometry());
+  QCOMPARE(form_->geometry().topLeft(),
+           QPoint((screen.width() - 1029) / 2, (screen.height() - 652) / 2) + screen.topLeft());
+}
+
+void TestX11::toolkitTextsAreGerman() {
+  QVERIFY2(germanTexts, "Qt's German translations (qt6-translations-l10n) are not installed");
+  QString title, open, cancel, lookIn;
+  QTimer::singleShot(0, this, [&] {
+    QTRY_VERIFY(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    title = dialog->windowTitle();
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(buttons);
+    open = WithoutMnemonic(buttons->button(QDialogButtonBox::Open)->text());
+    cancel = WithoutMnemonic(buttons->button(QDialogButtonBox::Cancel)->text());
+    lookIn = WithoutMnemonic(dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))->text());
+    dialog->reject();
+  });
+  QVERIFY(!form_->LadenD->Execute());
+  QCOMPARE(title, QStringLiteral("Öffnen"));
+  QCOMPARE(open, QStringLiteral("Öffnen"));
+  QCOMPARE(cancel, QStringLiteral("Abbrechen"));
+  QCOMPARE(lookIn, QStringLiteral("Suchen in:"));
+
+  // A text field's context menu.
+  QLineEdit field;
+  std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+  QStringList entries;
+  for (const QAction* action : menu->actions()) {
+    if (!action->isSeparator()) entries << WithoutMnemonic(action->text()).section(QLatin1Char('\t'), 0, 0);
+  }
+  QVERIFY2(entries.contains(QStringLiteral("Rückgängig")) && entries.contains(QStringLiteral("Einfügen")),
+           qPrintable(entries.join(QStringLiteral(", "))));
+}
+
+void TestX11::burstOfMovesRedrawsOncePerMove() {
+  PaintBox* view = form_->PBrechts;
+  CutX = 100;
+  CutY = 100;
+  const QPoint grab = view->mapToGlobal(QPoint(140, 140));
+  QVERIFY(Xdotool(QStringLiteral("mousemove %1 %2 mousedown 1").arg(grab.x()).arg(grab.y())));
+  QTRY_VERIFY(DragActive);
+  QCoreApplication::processEvents();
+
+  // Ten moves reach the server while the program is busy; Qt reads them all
+  // into its queue before the program handles the first.
+  constexpr int kMoves = 10;
+  QString moves;
+  for (int i = 1; i <= kMoves; ++i) moves += QStringLiteral("mousemove %1 %2 ").arg(grab.x() + i).arg(grab.y() + 2 * i);
+  const int before = view->RedrawCount();
+  QVERIFY(Xdotool(moves));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  QTRY_COMPARE(QPoint(CutX, CutY), QPoint(100 + kMoves, 100 + 2 * kMoves));
+  QCOMPARE(view->RedrawCount() - before, kMoves);
+
+  QVERIFY(Xdotool(QStringLiteral("mouseup 1")));
+  QTRY_VERIFY(!DragActive);
+}
+
+int main(int argc, char** argv) {
+  // A command line full of Qt's own options. Were any passed on, the layout
+  // would be mirrored, the style another, the window placed and titled by
+  // them, and Qt would run without a screen.
+  std::vector<std::string> words{argv[0],          "-reverse",     "-style",  "Windows", "-qwindowgeometry",
+                                 "300x200+7+9",     "-qwindowtitle", "Falsch", "-platform", "offscreen"};
+  std::vector<char*> commandLine;
+  for (std::string& word : words) commandLine.push_back(word.data());
+  commandLine.push_back(nullptr);
+
+  PrepareToolkit();
+  ToolkitArguments toolkitArguments(static_cast<int>(words.size()), commandLine.data());
+  QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
+  germanTexts = SetUpToolkit();
+  TestX11 test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "x11_test.moc"

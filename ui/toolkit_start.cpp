@@ -1,0 +1,50 @@
+#include "toolkit_start.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTranslator>
+
+namespace mosalith {
+
+ToolkitArguments::ToolkitArguments(int argc, char** argv)
+    : name_(argc > 0 && argv[0] ? argv[0] : "mosalith") {
+  values_[0] = name_.data();
+}
+
+void PrepareToolkit() {
+  // Every size in the window is a screen pixel: no scaling by the screen's
+  // pixel density. Qt reads this switch only from the environment.
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
+bool SetUpToolkit() {
+  // Every move of a held frame redraws: under X11 Qt would drop the mouse
+  // moves that queue up while a redraw runs. Qt switches that merging on
+  // while it makes the application and the xcb plugin asks for it at every
+  // event, so it is switched off here, after. This one switch covers core
+  // and XInput 2 motion alike; no environment variable is needed.
+  QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+  // One look everywhere, with the colours the window sets, whatever the
+  // desktop's theme.
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+    QApplication::setStyle(fusion);
+    QApplication::setPalette(fusion->standardPalette());
+  }
+  // The program speaks German, so Qt's own texts (the file dialog, standard
+  // buttons, context menus) do too, whatever the user's locale.
+  const QLocale german(QLocale::German, QLocale::Germany);
+  QLocale::setDefault(german);
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  return true;
+}
+
+}  // namespace mosalith

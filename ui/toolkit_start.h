@@ -1,0 +1,35 @@
+#pragma once
+// How the program starts Qt: without the command line, without merged mouse
+// moves, with one look and with Qt's own texts in German.
+
+#include <string>
+
+namespace mosalith {
+
+// What Qt is given as the command line: the program's name alone. The
+// program reads no command line, so Qt's own options (-reverse, -style,
+// -platform ...) take no effect either. Must outlive the QApplication.
+class ToolkitArguments {
+ public:
+  ToolkitArguments(int argc, char** argv);
+  ToolkitArguments(const ToolkitArguments&) = delete;
+  ToolkitArguments& operator=(const ToolkitArguments&) = delete;
+
+  int& Count() { return count_; }
+  char** Values() { return values_; }
+
+ private:
+  std::string name_;
+  int count_ = 1;
+  char* values_[2] = {nullptr, nullptr};
+};
+
+// Before the QApplication is made.
+void PrepareToolkit();
+
+// After it: every mouse move delivered, the Fusion look with its own colours,
+// and the German translations of Qt's dialogs, buttons and menus. False when
+// those are not installed (the texts then stay English).
+bool SetUpToolkit();
+
+}  // namespace mosalith
