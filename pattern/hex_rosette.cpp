@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "composer_context.h"
+#include "periodic_tiling.h"
 #include "raster/drawing.h"
 #include "raster/free_rotation.h"
 
@@ -14,9 +15,9 @@ namespace {
 
 // Whitens all but the triangle (0, 40), (69, 0), (69, 80) and a strip of
 // columns 69 to 71 beyond its vertical side, which the clean-up of the
-// rosette cuts back.
+// rosette cuts back. The tile keeps the device depth until the rosette is
+// built, and is left at 24 bits as the method's depth steps leave it.
 void MaskForRosette(RasterImage& tile) {
-  SetPixelDepth(tile, PixelDepth::Bits24);
   tile.Canvas().penStyle = PenStyle::psClear;
   tile.Canvas().brushColor = clWhite;
   const Point above[] = {{0, 39}, {0, -1}, {69, -1}};
@@ -25,7 +26,6 @@ void MaskForRosette(RasterImage& tile) {
   FillPolygon(tile, above);
   FillPolygon(tile, below);
   FillPolygon(tile, right);
-  SetPixelDepth(tile, PixelDepth::Bits24);
 }
 
 // Rounds to the nearest whole number, halves to the even neighbour.
@@ -36,8 +36,8 @@ int RoundToInt(long double v) { return static_cast<int>(std::nearbyintl(v)); }
 // six apexes meet at the centre. The copies are stamped transparently: their
 // white (the mask and the fill around the turned picture) is left out.
 void BuildRosette(const RasterImage& tile, RasterImage& rosette) {
-  RasterImage triangle = RasterImage::Sized(80, 80);
-  Stamp(triangle, 0, 0, tile);
+  RasterImage triangle;
+  AssignImage(triangle, tile);  // the tile is opaque: a plain copy
   RasterImage turned;
   triangle.SetTransparent(true);
   const double centreX = triangle.Width() / 2, centreY = triangle.Height() / 2;
@@ -66,6 +66,22 @@ void CleanUpRosette(RasterImage& rosette) {
   FillPolygon(rosette, topRight);
 }
 
+// Hexagons 140 apart in a row, rows 120 apart, rows with an even number
+// shifted 70 to the right; SRCAND, so each rosette's white outside leaves
+// its interlocking neighbours alone. Both loop ends compare with the view
+// width: the pattern view is square.
+void StampHexagonsOneByOne(RasterImage& pattern, int viewWidth, const PreparedStamp& rosette) {
+  int c = -2;
+  do {
+    int d = -1;
+    do {
+      Stamp(pattern, 140 * c + 80 + (d % 2 == 0 ? 70 : 0), 120 * d + 80, rosette);
+      ++d;
+    } while (viewWidth >= 120 * d + 80);
+    ++c;
+  } while (viewWidth >= 140 * c + 80);
+}
+
 }  // namespace
 
 void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder) {
@@ -76,28 +92,28 @@ void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder) {
   DrawRectangle(rosette, -1, -1, size + 1, size + 1);  // the outline falls outside: all white
   BuildRosette(tile, rosette);
   CleanUpRosette(rosette);
+  SetPixelDepth(tile, PixelDepth::Bits24);
 }
 
-// Hexagons 140 apart in a row, rows 120 apart, rows with an even number
-// shifted 70 to the right; SRCAND, so each rosette's white outside leaves
-// its interlocking neighbours alone. Both loop ends compare with the view
-// width: the pattern view is square.
-void StampHexagons(ComposerContext& context, const RasterImage& rosette) {
-  RasterImage& pattern = context.pattern;
+// The lattice repeats every 140 columns and 240 rows (two rows of
+// hexagons). Its loops start a column and a row before the view and run on
+// past the view width, so a view no taller than it is wide shows the whole
+// lattice: one period, copied.
+RasterImage StampHexagons(ComposerContext& context, const RasterImage& rosette) {
+  const bool periodic = context.tiling == Tiling::Periodic && context.viewHeight <= context.viewWidth;
+  RasterImage target = periodic ? RasterImage::Sized(140, 240) : WhitePattern(context);
   // Prepared once: the rosette is stamped up to 25 times.
-  const PreparedStamp stampable(rosette, pattern.Depth());
-  const int viewWidth = pattern.Width();
-  pattern.Canvas().copyMode = CopyMode::SRCAND;
-  int c = -2;
-  do {
-    int d = -1;
-    do {
-      Stamp(pattern, 140 * c + 80 + (d % 2 == 0 ? 70 : 0), 120 * d + 80, stampable);
-      ++d;
-    } while (viewWidth >= 120 * d + 80);
-    ++c;
-  } while (viewWidth >= 140 * c + 80);
-  pattern.Canvas().copyMode = CopyMode::SRCCOPY;
+  const PreparedStamp stampable(rosette, target.Depth());
+  target.Canvas().copyMode = CopyMode::SRCAND;
+  if (periodic) {
+    StampWrapped(target, 80 + 70, 80, stampable);  // an even row
+    StampWrapped(target, 80, 80 + 120, stampable);   // an odd row
+  } else {
+    StampHexagonsOneByOne(target, context.viewWidth, stampable);
+  }
+  target.Canvas().copyMode = CopyMode::SRCCOPY;
+  if (!periodic) return target;
+  return RepeatCell(target, context.viewWidth, context.viewHeight, context.viewWidth, context.viewHeight);
 }
 
 }  // namespace mosalith::detail
