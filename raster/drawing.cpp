@@ -204,8 +204,21 @@ void PaintLine(RasterImage& target, Point a, Point b, Rgb colour) {
   }
 }
 
-// ceil(num / den) for den > 0.
-std::int64_t CeilDiv(std::int64_t num, std::int64_t den) { return num >= 0 ? (num + den - 1) / den : -((-num) / den); }
+template <typename Whole>
+Whole CeilDivOf(Whole num, Whole den) {
+  return num >= 0 ? (num + den - 1) / den : -((-num) / den);
+}
+
+// ceil(num / den) for den > 0. A polygon fill asks for it per edge and row;
+// operands of everyday size take the 32-bit division, several times
+// quicker than the 64-bit one on many processors.
+std::int64_t CeilDiv(std::int64_t num, std::int64_t den) {
+  constexpr std::int64_t kSmall = std::int64_t{1} << 30;
+  if (num > -kSmall && num < kSmall && den < kSmall) {
+    return CeilDivOf(static_cast<std::int32_t>(num), static_cast<std::int32_t>(den));
+  }
+  return CeilDivOf(num, den);
+}
 
 }  // namespace
 
@@ -279,7 +292,7 @@ void FillPolygon(RasterImage& target, std::span<const Point> points) {
     for (std::int64_t y = top; y < bottom; ++y) {
       crossings.clear();
       for (std::size_t i = 0; i < count; ++i) {
-        Point a = points[i], b = points[(i + 1) % count];
+        Point a = points[i], b = points[i + 1 < count ? i + 1 : 0];  // no division: this runs per edge and row
         if (a.y == b.y) continue;
         if (a.y > b.y) std::swap(a, b);
         if (y < a.y || y >= b.y) continue;  // an edge owns its top end, not its bottom end
