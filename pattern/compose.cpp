@@ -41,13 +41,13 @@ void LeaveTile(RasterImage& tile, const RasterImage& lastState, Point at, PixelD
   AssignImage(tile, std::move(left));
 }
 
-RasterImage ComposeWithTiling(const PatternRequest& request, Tiling tiling) {
+RasterImage ComposePattern(const PatternRequest& request, ComposeWay way) {
   const int cutX = std::clamp(request.cutX, 0, kMaxCutX);
   const int cutY = std::clamp(request.cutY, 0, kMaxCutY);
   RasterImage& tile = request.tileHolder.Canvas();
   CaptureTile(tile, request.source, cutX, cutY);
   if (request.method == kTriangleMirror) MaskForTriangleMirroring(tile);
-  if (request.method == kTriangleTurn) MaskTileAndBuildRosette(tile, request.rosetteHolder);
+  if (request.method == kTriangleTurn) MaskTileAndBuildRosette(tile, request.rosetteHolder, way);
 
   const bool thirtySixFields = request.fieldCount == 1;
   ComposerContext context{
@@ -57,7 +57,7 @@ RasterImage ComposeWithTiling(const PatternRequest& request, Tiling tiling) {
       .periodCount = thirtySixFields ? 2 : 1,
       .gridOffset = 0,
       .tile = tile,
-      .tiling = tiling,
+      .way = way,
   };
   switch (request.method) {
     case kSquareTurn:
@@ -77,7 +77,7 @@ RasterImage ComposeWithTiling(const PatternRequest& request, Tiling tiling) {
 }  // namespace detail
 
 RasterImage ComposePattern(const PatternRequest& request) {
-  return detail::ComposeWithTiling(request, detail::Tiling::Periodic);
+  return detail::ComposePattern(request, detail::ComposeWay::Quick);
 }
 
 }  // namespace mosalith

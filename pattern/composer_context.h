@@ -9,14 +9,16 @@
 
 namespace mosalith::detail {
 
-// How a tiling makes the pattern: by building one period of it and copying
-// that, or stamp by stamp as the method describes it. Both give the same
-// pixels; the stamps serve where the view reaches beyond the stamped
-// lattice, and as the reference the periodic way is checked against.
-enum class Tiling { Periodic, StampByStamp };
+// The quick way builds one period of the pattern and copies it, and draws
+// the rosette from where each of its pixels comes from; step by step follows
+// the methods' stamps and turns one at a time. Both give the same pixels
+// and leave the holders alike: the steps serve where a view reaches beyond
+// the stamped lattice, and as the reference the quick way is checked against.
+enum class ComposeWay { Quick, StepByStep };
 
-// ComposePattern with a chosen tiling; ComposePattern takes the periodic one.
-RasterImage ComposeWithTiling(const PatternRequest& request, Tiling tiling);
+// ComposePattern the chosen way; the one-argument ComposePattern goes the
+// quick way.
+RasterImage ComposePattern(const PatternRequest& request, ComposeWay way);
 
 struct ComposerContext {
   int viewWidth = 320;  // the pattern's size
@@ -25,7 +27,7 @@ struct ComposerContext {
   int periodCount = 1;  // upper bound of the tiling loops
   int gridOffset = 0;   // added to every stamp position of the square and triangle tilings
   RasterImage& tile;    // captured at device depth; left in the method's last state
-  Tiling tiling = Tiling::Periodic;
+  ComposeWay way = ComposeWay::Quick;
 };
 
 // A white image of the view's size: the start of every stamp-by-stamp tiling.
@@ -46,7 +48,7 @@ RasterImage StampTriangles(ComposerContext& context);
 
 // Method 5: six turned triangles joined into a hexagonal rosette, repeated
 // on a hexagonal lattice.
-void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder);
+void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder, ComposeWay way);
 RasterImage StampHexagons(ComposerContext& context, const RasterImage& rosette);
 
 }  // namespace mosalith::detail

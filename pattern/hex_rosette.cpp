@@ -3,7 +3,10 @@
 // hexagonal lattice.
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "composer_context.h"
 #include "periodic_tiling.h"
@@ -12,6 +15,9 @@
 
 namespace mosalith::detail {
 namespace {
+
+constexpr int kCopies = 6;
+constexpr int kRosetteSize = 160;
 
 // Whitens all but the triangle (0, 40), (69, 0), (69, 80) and a strip of
 // columns 69 to 71 beyond its vertical side, which the clean-up of the
@@ -31,22 +37,25 @@ void MaskForRosette(RasterImage& tile) {
 // Rounds to the nearest whole number, halves to the even neighbour.
 int RoundToInt(long double v) { return static_cast<int>(std::nearbyintl(v)); }
 
-// Turns the masked tile by 0, 60, ..., 300 degrees and puts each copy's
-// centre on the circle of radius 40 about (80, 80) at its own angle, so the
-// six apexes meet at the centre. The copies are stamped transparently: their
-// white (the mask and the fill around the turned picture) is left out.
+// Turns the triangle by k * 60 degrees and puts the copy's centre on the
+// circle of radius 40 about (80, 80) at that angle, so that its apex meets
+// the others' at the centre. The copy is stamped transparently: its white
+// (the mask and the fill around the turned picture) is left out.
+void StampTurnedCopy(RasterImage& triangle, RasterImage& turned, int k, RasterImage& rosette) {
+  const double centreX = triangle.Width() / 2, centreY = triangle.Height() / 2;
+  const double angle = static_cast<double>(k * 60 * std::numbers::pi_v<long double> / 180);
+  const TrackedPoint centre = RotateBitmap(triangle, turned, angle, centreX, centreY);
+  const long double a = angle;
+  Stamp(rosette, RoundToInt(80 + 40 * std::cos(a) - centre.x), RoundToInt(80 - 40 * std::sin(a) - centre.y), turned);
+}
+
+// The six turned copies of the masked tile, at 0, 60, ..., 300 degrees.
 void BuildRosette(const RasterImage& tile, RasterImage& rosette) {
   RasterImage triangle;
   AssignImage(triangle, tile);  // the tile is opaque: a plain copy
-  RasterImage turned;
   triangle.SetTransparent(true);
-  const double centreX = triangle.Width() / 2, centreY = triangle.Height() / 2;
-  for (int k = 0; k < 6; ++k) {
-    const double angle = static_cast<double>(k * 60 * std::numbers::pi_v<long double> / 180);
-    const TrackedPoint centre = RotateBitmap(triangle, turned, angle, centreX, centreY);
-    const long double a = angle;
-    Stamp(rosette, RoundToInt(80 + 40 * std::cos(a) - centre.x), RoundToInt(80 - 40 * std::sin(a) - centre.y), turned);
-  }
+  RasterImage turned;
+  for (int k = 0; k < kCopies; ++k) StampTurnedCopy(triangle, turned, k, rosette);
 }
 
 // Whitens the strips left and right of the hexagon and the four corners
@@ -82,16 +91,94 @@ void StampHexagonsOneByOne(RasterImage& pattern, int viewWidth, const PreparedSt
   } while (viewWidth >= 140 * c + 80);
 }
 
+// Where each rosette pixel may come from. The rosette's geometry depends
+// on nothing but the masks, the six turns and the clean-up, never on the
+// tile's colours: a pixel shows the tile pixel of the last copy covering it
+// whose colour is not white (white is left out), and white where there is
+// none. So the steps above are run once on a tile whose every pixel names
+// its own index, one copy at a time, and each run reads off the index that
+// every rosette pixel takes from that copy.
+class RosetteSources {
+ public:
+  static const RosetteSources& Get() {
+    static const RosetteSources sources;
+    return sources;
+  }
+
+  // The rosette from a masked device-depth tile, as the steps would draw it.
+  void Draw(const RasterImage& tile, RasterImage& rosette) const {
+    const std::uint8_t* tilePixels = tile.Row(0);  // device rows lie top-down with no gap
+    for (int y = 0; y < kRosetteSize; ++y) {
+      std::uint8_t* row = rosette.Row(y);
+      for (int x = 0; x < kRosetteSize; ++x) {
+        const int pixel = y * kRosetteSize + x;
+        std::uint32_t colour = 0xFFFFFFFFu;
+        for (int c = first_[pixel]; c < first_[pixel + 1]; ++c) {
+          std::uint32_t candidate;
+          std::memcpy(&candidate, tilePixels + 4 * std::ptrdiff_t{candidates_[c]}, 4);
+          if ((candidate & 0xFFFFFFu) != 0xFFFFFFu) {
+            colour = candidate | 0xFF000000u;
+            break;
+          }
+        }
+        std::memcpy(row + 4 * x, &colour, 4);
+      }
+    }
+  }
+
+ private:
+  RosetteSources() {
+    std::vector<RasterImage> copies;
+    for (int k = 0; k < kCopies; ++k) copies.push_back(CopyOfIndices(k));
+    first_.push_back(0);
+    for (int y = 0; y < kRosetteSize; ++y) {
+      for (int x = 0; x < kRosetteSize; ++x) {
+        for (int k = kCopies - 1; k >= 0; --k) {  // the copy stamped last lies on top
+          const Rgb c = copies[k].PixelAt(x, y);
+          if (c != clWhite) candidates_.push_back(static_cast<std::uint16_t>((c.b | c.g << 8 | c.r << 16) - 1));
+        }
+        first_.push_back(static_cast<int>(candidates_.size()));
+      }
+    }
+  }
+
+  // The k-th copy alone on a white rosette, cleaned up, drawn from a masked
+  // tile whose pixel i has the colour i + 1 (never white).
+  static RasterImage CopyOfIndices(int k) {
+    RasterImage tile = RasterImage::Sized(kTileSize, kTileSize);
+    for (int i = 0; i < kTileSize * kTileSize; ++i) {
+      const std::uint32_t pixel = static_cast<std::uint32_t>(i + 1) | 0xFF000000u;  // device bytes B, G, R, 0xFF
+      std::memcpy(tile.Row(i / kTileSize) + 4 * (i % kTileSize), &pixel, 4);
+    }
+    MaskForRosette(tile);
+    RasterImage rosette = RasterImage::Sized(kRosetteSize, kRosetteSize);
+    RasterImage turned;
+    tile.SetTransparent(true);
+    StampTurnedCopy(tile, turned, k, rosette);
+    CleanUpRosette(rosette);
+    return rosette;
+  }
+
+  std::vector<int> first_;                 // per rosette pixel, where its candidates start
+  std::vector<std::uint16_t> candidates_;  // tile pixel indices, the top copy first
+};
+
 }  // namespace
 
-void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder) {
+void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder, ComposeWay way) {
   MaskForRosette(tile);
   RasterImage& rosette = rosetteHolder.Canvas();
   const int size = rosetteHolder.Width();
   rosette.Canvas().brushColor = clWhite;
-  DrawRectangle(rosette, -1, -1, size + 1, size + 1);  // the outline falls outside: all white
-  BuildRosette(tile, rosette);
-  CleanUpRosette(rosette);
+  rosette.Canvas().penColor = clWhite;
+  if (way == ComposeWay::Quick && size == kRosetteSize && rosette.Width() == size && rosette.Height() == size &&
+      rosette.Depth() == PixelDepth::Device && tile.Depth() == PixelDepth::Device) {
+    RosetteSources::Get().Draw(tile, rosette);
+  } else {
+    DrawRectangle(rosette, -1, -1, size + 1, size + 1);  // the outline falls outside: all white
+    BuildRosette(tile, rosette);
+    CleanUpRosette(rosette);
+  }
   SetPixelDepth(tile, PixelDepth::Bits24);
 }
 
@@ -100,7 +187,7 @@ void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder) {
 // past the view width, so a view no taller than it is wide shows the whole
 // lattice: one period, copied.
 RasterImage StampHexagons(ComposerContext& context, const RasterImage& rosette) {
-  const bool periodic = context.tiling == Tiling::Periodic && context.viewHeight <= context.viewWidth;
+  const bool periodic = context.way == ComposeWay::Quick && context.viewHeight <= context.viewWidth;
   RasterImage target = periodic ? RasterImage::Sized(140, 240) : WhitePattern(context);
   // Prepared once: the rosette is stamped up to 25 times.
   const PreparedStamp stampable(rosette, target.Depth());

@@ -75,7 +75,7 @@ RasterImage StampSquares(ComposerContext& context, int method) {
   const BlockCell(&cells)[4] = turns ? kRotationCells : kMirrorCells;
   const RasterImage block = BuildBlock(context, cells);
   RasterImage pattern;
-  if (context.tiling == Tiling::Periodic) {
+  if (context.way == ComposeWay::Quick) {
     pattern = RepeatCell(block, context.viewWidth, context.viewHeight, context.wrapSize, context.wrapSize);
   } else {
     pattern = WhitePattern(context);
