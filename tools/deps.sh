@@ -11,6 +11,7 @@ packages=(
   libpng-dev                                   # PNG writing in mosalith-render
   fonts-dejavu-core                            # the window's face where Verdana is missing
   xvfb xauth                                   # screenshots and the window driven under X
+  libjpeg-turbo-progs                          # cjpeg for bench/make_test_photo.sh
   "$@"
 )
 
