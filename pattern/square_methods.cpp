@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "composer_context.h"
 #include "compose.h"
 #include "periodic_tiling.h"

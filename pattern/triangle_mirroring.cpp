@@ -42,6 +42,14 @@ void TileTriangles(const ComposerContext& context, RasterImage& pattern, const L
   }
 }
 
+// The same two stamps of a lattice cell, on the 138 x 160 period cell.
+void StampOnPeriod(const ComposerContext& context, RasterImage& cell, const LatticeCall& call,
+                   const PreparedStamp& state) {
+  const int x = context.gridOffset + call.x0, y = context.gridOffset + call.y0;
+  StampWrapped(cell, x, y, state);
+  StampWrapped(cell, x + 69, y + 40, state);
+}
+
 // The lattice repeats every 138 columns and 160 rows. It starts one cell
 // before the view, so the view repeats the period as far as the stamps of
 // the cells after the last one would first reach: column 1 + 138 (n + 2),
@@ -76,15 +84,12 @@ RasterImage StampTriangles(ComposerContext& context) {
   target.Canvas().copyMode = CopyMode::SRCAND;
   std::array<RasterImage, std::size(kCalls)> states;
   for (std::size_t k = 0; k < states.size(); ++k) {
-    const LatticeCall& call = kCalls[k];
-    states[k] = Oriented(context.tile, call.state);
+    states[k] = Oriented(context.tile, kCalls[k].state);
     const PreparedStamp state(states[k], PixelDepth::Device);
     if (periodic) {
-      const int x = context.gridOffset + call.x0, y = context.gridOffset + call.y0;
-      StampWrapped(target, x, y, state);
-      StampWrapped(target, x + 69, y + 40, state);
+      StampOnPeriod(context, target, kCalls[k], state);
     } else {
-      TileTriangles(context, target, call, state);
+      TileTriangles(context, target, kCalls[k], state);
     }
   }
   target.Canvas().copyMode = CopyMode::SRCCOPY;
