@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
 #include "composer_context.h"
@@ -112,15 +113,8 @@ class RosetteSources {
       std::uint8_t* row = rosette.Row(y);
       for (int x = 0; x < kRosetteSize; ++x) {
         const int pixel = y * kRosetteSize + x;
-        std::uint32_t colour = 0xFFFFFFFFu;
-        for (int c = first_[pixel]; c < first_[pixel + 1]; ++c) {
-          std::uint32_t candidate;
-          std::memcpy(&candidate, tilePixels + 4 * std::ptrdiff_t{candidates_[c]}, 4);
-          if ((candidate & 0xFFFFFFu) != 0xFFFFFFu) {
-            colour = candidate | 0xFF000000u;
-            break;
-          }
-        }
+        std::uint32_t colour = TilePixel(tilePixels, top_[pixel]);
+        if (IsWhite(colour)) colour = FirstNotWhiteBelowTop(tilePixels, pixel);  // rare, or outside the hexagon
         std::memcpy(row + 4 * x, &colour, 4);
       }
     }
@@ -130,6 +124,7 @@ class RosetteSources {
   RosetteSources() {
     std::vector<RasterImage> copies;
     for (int k = 0; k < kCopies; ++k) copies.push_back(CopyOfIndices(k));
+    const int alwaysWhite = MaskedIndex();
     first_.push_back(0);
     for (int y = 0; y < kRosetteSize; ++y) {
       for (int x = 0; x < kRosetteSize; ++x) {
@@ -137,9 +132,41 @@ class RosetteSources {
           const Rgb c = copies[k].PixelAt(x, y);
           if (c != clWhite) candidates_.push_back(static_cast<std::uint16_t>((c.b | c.g << 8 | c.r << 16) - 1));
         }
+        const bool none = static_cast<int>(candidates_.size()) == first_.back();
+        top_.push_back(none ? static_cast<std::uint16_t>(alwaysWhite) : candidates_[first_.back()]);
         first_.push_back(static_cast<int>(candidates_.size()));
       }
     }
+  }
+
+  static bool IsWhite(std::uint32_t pixel) { return (pixel & 0xFFFFFFu) == 0xFFFFFFu; }
+
+  static std::uint32_t TilePixel(const std::uint8_t* tilePixels, int index) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, tilePixels + 4 * std::ptrdiff_t{index}, 4);
+    return pixel | 0xFF000000u;
+  }
+
+  // The pixel shows white, or the first copy below the top one whose
+  // pixel there is not white.
+  std::uint32_t FirstNotWhiteBelowTop(const std::uint8_t* tilePixels, int pixel) const {
+    for (int c = first_[pixel] + 1; c < first_[pixel + 1]; ++c) {
+      const std::uint32_t colour = TilePixel(tilePixels, candidates_[c]);
+      if (!IsWhite(colour)) return colour;
+    }
+    return 0xFFFFFFFFu;
+  }
+
+  // A tile pixel that the mask always whitens: what a rosette pixel that
+  // no copy covers reads, so that every pixel takes the same first step.
+  static int MaskedIndex() {
+    RasterImage tile = RasterImage::Sized(kTileSize, kTileSize, PixelDepth::Device);
+    for (int y = 0; y < kTileSize; ++y) std::memset(tile.Row(y), 0, 4 * kTileSize);
+    MaskForRosette(tile);
+    for (int i = 0; i < kTileSize * kTileSize; ++i) {
+      if (tile.PixelAt(i % kTileSize, i / kTileSize) == clWhite) return i;
+    }
+    throw std::logic_error("the rosette mask whitens no tile pixel");
   }
 
   // The k-th copy alone on a white rosette, cleaned up, drawn from a masked
@@ -161,6 +188,7 @@ class RosetteSources {
 
   std::vector<int> first_;                 // per rosette pixel, where its candidates start
   std::vector<std::uint16_t> candidates_;  // tile pixel indices, the top copy first
+  std::vector<std::uint16_t> top_;         // per rosette pixel, its first candidate or a masked pixel
 };
 
 }  // namespace
