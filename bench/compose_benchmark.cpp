@@ -1,11 +1,16 @@
 // The hot path: one pattern per mouse move. Run with
-//   build/bin/mosalith-bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
-// and read each composition against BM_Floor, the bare memory traffic.
+//   build/bin/mosalith-bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+// After Google Benchmark's own lines it prints each composition's ratio to
+// BM_HonestFloor, measured in the same run (CPU time, medians when repeated).
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "pattern/compose.h"
@@ -43,22 +48,28 @@ void BM_ComposePattern(benchmark::State& state) {
 BENCHMARK(BM_ComposePattern)->ArgNames({"method", "fields"})->ArgsProduct({{0, 1, 2, 3, 4, 5}, {16, 36}})
     ->Unit(benchmark::kMicrosecond);
 
-// The least a 36-field composition must touch: the 480 x 360 source read
-// once and the 480 x 480 pattern (4 bytes a pixel on screen) written once.
-void BM_Floor(benchmark::State& state) {
-  const std::vector<std::uint8_t> source(480 * 360 * 3, 1);
-  std::vector<std::uint8_t> scaled(source.size());
-  const std::vector<std::uint8_t> tiles(480 * 480 * 4, 2);
-  std::vector<std::uint8_t> pattern(tiles.size());
+// The honest floor: the least work any composer must do for a 36-field
+// pattern, writing the 480 x 480 device pattern once from a ready 80 x 80
+// tile. One band of 80 rows is laid from the tile's rows, then every
+// further row is a copy of the row 80 above it.
+void BM_HonestFloor(benchmark::State& state) {
+  constexpr std::size_t kTileRow = 80 * 4, kPatternRow = 480 * 4;
+  const std::vector<std::uint8_t> tile(80 * kTileRow, 0x5A);
+  std::vector<std::uint8_t> pattern(480 * kPatternRow);
   for (auto _ : state) {
-    std::memcpy(scaled.data(), source.data(), source.size());
-    std::memcpy(pattern.data(), tiles.data(), tiles.size());
-    benchmark::DoNotOptimize(scaled.data());
+    for (std::size_t y = 0; y < 80; ++y) {
+      for (std::size_t x = 0; x < kPatternRow; x += kTileRow) {
+        std::memcpy(&pattern[y * kPatternRow + x], &tile[y * kTileRow], kTileRow);
+      }
+    }
+    for (std::size_t y = 80; y < 480; y += 80) {
+      std::memcpy(&pattern[y * kPatternRow], &pattern[(y - 80) * kPatternRow], 80 * kPatternRow);
+    }
     benchmark::DoNotOptimize(pattern.data());
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HonestFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_RotateQuarter(benchmark::State& state) {
   RasterImage tile = Noise(80, 80, PixelDepth::Bits32);
@@ -78,7 +89,48 @@ void BM_MirrorRows(benchmark::State& state) {
 }
 BENCHMARK(BM_MirrorRows)->Unit(benchmark::kMicrosecond);
 
+// The console's lines as usual, and each benchmark's CPU time kept for the
+// ratios: the median when the runs are repeated, else the single run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median || (run.run_type == Run::RT_Iteration && !medianSeen_.contains(run.run_name.str()))) {
+        cpuMicros_[run.run_name.str()] = run.GetAdjustedCPUTime();
+      }
+      if (median) medianSeen_.insert(run.run_name.str());
+    }
+  }
+
+  void PrintRatios() const {
+    const auto floor = cpuMicros_.find("BM_HonestFloor");
+    if (floor == cpuMicros_.end() || floor->second <= 0) return;
+    std::printf("\nAgainst the honest floor, %.1f us (CPU time; targets at 36 fields: methods 0-3 within 2.5,"
+                " 4 and 5 within 5):\n", floor->second);
+    for (const auto& [name, micros] : cpuMicros_) {
+      if (name.starts_with("BM_ComposePattern/")) {
+        std::printf("  %-42s %8.1f us %6.2f x floor\n", name.c_str() + 18, micros, micros / floor->second);
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, double> cpuMicros_;
+  std::set<std::string> medianSeen_;
+};
+
 }  // namespace
 }  // namespace mosalith
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  mosalith::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

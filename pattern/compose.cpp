@@ -6,66 +6,90 @@
 #include "raster/drawing.h"
 
 namespace mosalith {
+namespace detail {
 namespace {
 
 // Captures the 80 x 80 cut-out of the source scaled to 480 x 360. The source
 // is scaled straight into the tile, shifted by the cut-out position, which
 // samples exactly the pixels that a full 480 x 360 scaled copy would hold
-// there, without building the other 98 percent of it. The tile is whitened
-// first, as the scaled copy starts white: an empty source leaves it so.
+// there, without building the other 98 percent of it. The tile takes the
+// pattern's device depth, so each of its states is converted only once. It
+// starts white, as the scaled copy does, only when an empty or transparent
+// source leaves pixels unwritten.
 void CaptureTile(RasterImage& tile, const RasterImage& source, int cutX, int cutY) {
-  const RasterImage white = RasterImage::Sized(kTileSize, kTileSize, tile.Depth());
-  CopyArea(tile, Rect{0, 0, kTileSize, kTileSize}, white, Rect{0, 0, kTileSize, kTileSize});
-  StampScaled(tile, Rect{-cutX, -cutY, kViewWidth - cutX, kViewHeight - cutY}, source);
+  RasterImage captured;
+  if (source.Empty() || source.Transparent()) {
+    captured = RasterImage::Sized(kTileSize, kTileSize);
+  } else {
+    captured.Recreate(kTileSize, kTileSize);
+  }
+  StampScaled(captured, Rect{-cutX, -cutY, kViewWidth - cutX, kViewHeight - cutY}, source);
+  AssignImage(tile, std::move(captured));
 }
 
 // Steps 1 to 5: the tile captured and masked; method 5 builds its rosette.
-RasterImage& PrepareTile(const PatternRequest& request) {
+RasterImage& PrepareTile(const PatternRequest& request, ComposeWay way) {
   RasterImage& tile = request.tileHolder.Canvas();
   CaptureTile(tile, request.source, std::clamp(request.cutX, 0, kMaxCutX), std::clamp(request.cutY, 0, kMaxCutY));
-  if (request.method == kTriangleMirror) detail::MaskForTriangleMirroring(tile);
-  if (request.method == kTriangleTurn) detail::MaskTileAndBuildRosette(tile, request.rosetteHolder);
+  if (request.method == kTriangleMirror) MaskForTriangleMirroring(tile);
+  if (request.method == kTriangleTurn) MaskTileAndBuildRosette(tile, request.rosetteHolder, way);
   return tile;
 }
 
-void StampByMethod(detail::ComposerContext& context, const PatternRequest& request) {
+RasterImage StampByMethod(ComposerContext& context, const PatternRequest& request) {
   switch (request.method) {
     case kSquareTurn:
     case kSquareTurnII:
     case kSquareMirror:
     case kSquareMirrorII:
-      detail::StampSquares(context, request.method);
-      break;
+      return StampSquares(context, request.method);
     case kTriangleMirror:
-      detail::StampTriangles(context);
-      break;
+      return StampTriangles(context);
     case kTriangleTurn:
-      detail::StampHexagons(context, request.rosetteHolder.Bitmap());
-      break;
+      return StampHexagons(context, request.rosetteHolder.Bitmap());
     default:  // an unknown method leaves the pattern white
-      break;
+      return WhitePattern(context);
   }
 }
 
 }  // namespace
 
-RasterImage ComposePattern(const PatternRequest& request) {
-  RasterImage& tile = PrepareTile(request);
+RasterImage WhitePattern(const ComposerContext& context) {
+  return RasterImage::Sized(context.viewWidth, context.viewHeight);
+}
+
+void LeaveTile(RasterImage& tile, const RasterImage& lastState, Point at, PixelDepth lastDepth) {
+  RasterImage left;
+  SetPixelDepth(left, lastDepth);
+  left.Recreate(kTileSize, kTileSize);  // the copy covers it
+  CopyArea(left, Rect{0, 0, kTileSize, kTileSize}, lastState, Rect{at.x, at.y, at.x + kTileSize, at.y + kTileSize});
+  AssignImage(tile, std::move(left));
+}
+
+RasterImage ComposePattern(const PatternRequest& request, ComposeWay way) {
+  RasterImage& tile = PrepareTile(request, way);
   const bool thirtySixFields = request.fieldCount == 1;
-  detail::ComposerContext context{
-      .pattern = RasterImage::Sized(request.viewWidth, request.viewHeight),
+  ComposerContext context{
+      .viewWidth = request.viewWidth,
+      .viewHeight = request.viewHeight,
       .wrapSize = thirtySixFields ? 480 : 320,
       .periodCount = thirtySixFields ? 2 : 1,
       .gridOffset = 0,
       .thirtySixFields = thirtySixFields,
       .tile = tile,
+      .way = way,
   };
-  StampByMethod(context, request);
-  return std::move(context.pattern);
+  return StampByMethod(context, request);
+}
+
+}  // namespace detail
+
+RasterImage ComposePattern(const PatternRequest& request) {
+  return detail::ComposePattern(request, detail::ComposeWay::Quick);
 }
 
 RasterImage ComposeContinuedPattern(const PatternRequest& request, int width, int height) {
-  RasterImage& tile = PrepareTile(request);
+  RasterImage& tile = detail::PrepareTile(request, detail::ComposeWay::Quick);
   const bool thirtySixFields = request.fieldCount == 1;
   // The tilings run over a square that holds the target: the hexagons' loops
   // are bounded by its width alone. Loops that go on further than the view's
@@ -75,17 +99,19 @@ RasterImage ComposeContinuedPattern(const PatternRequest& request, int width, in
   const int side = std::max({width, height, thirtySixFields ? 480 : 320});
   const int periodCount = (side + 137) / 138;
   detail::ComposerContext context{
-      .pattern = RasterImage::Sized(side, side),
+      .viewWidth = side,
+      .viewHeight = side,
       .wrapSize = 160 * (periodCount + 1),
       .periodCount = periodCount,
       .gridOffset = 0,
       .thirtySixFields = thirtySixFields,
       .tile = tile,
+      .way = detail::ComposeWay::Quick,
   };
-  StampByMethod(context, request);
-  if (width == side && height == side) return std::move(context.pattern);
+  RasterImage square = detail::StampByMethod(context, request);
+  if (width == side && height == side) return square;
   RasterImage pattern = RasterImage::Sized(width, height);
-  CopyArea(pattern, Rect{0, 0, width, height}, context.pattern, Rect{0, 0, width, height});
+  CopyArea(pattern, Rect{0, 0, width, height}, square, Rect{0, 0, width, height});
   return pattern;
 }
 

@@ -1,31 +1,55 @@
 #pragma once
 // What one composer run shares with its tiling routines. Internal.
 
+#include "pattern/compose.h"
+#include "raster/drawing.h"
 #include "raster/picture_holder.h"
 #include "raster/raster_image.h"
+#include "raster/tile_transforms.h"
 
 namespace mosalith::detail {
 
+// The quick way builds one period of the pattern and copies it, and draws
+// the rosette from where each of its pixels comes from; step by step follows
+// the methods' stamps and turns one at a time. Both give the same pixels
+// and leave the holders alike: the steps serve where a view reaches beyond
+// the stamped lattice, and as the reference the quick way is checked against.
+enum class ComposeWay { Quick, StepByStep };
+
+// ComposePattern the chosen way; the one-argument ComposePattern goes the
+// quick way.
+RasterImage ComposePattern(const PatternRequest& request, ComposeWay way);
+
 struct ComposerContext {
-  RasterImage pattern;  // the run's result; starts white
+  int viewWidth = 320;  // the pattern's size
+  int viewHeight = 320;
   int wrapSize = 320;   // square methods take their stamp positions modulo this
   int periodCount = 1;  // upper bound of the tiling loops
   int gridOffset = 0;   // added to every stamp position of the square and triangle tilings
   bool thirtySixFields = false;  // decides which square methods shift their grid
-  RasterImage& tile;
+  RasterImage& tile;    // captured at device depth; left in the method's last state
+  ComposeWay way = ComposeWay::Quick;
 };
 
+// A white image of the view's size: the start of every stamp-by-stamp tiling.
+RasterImage WhitePattern(const ComposerContext& context);
+
+// Leaves the tile as the method's steps leave it: its last state, which
+// the tiling has already built in the area of an image, at the depth of
+// the last step.
+void LeaveTile(RasterImage& tile, const RasterImage& lastState, Point at, PixelDepth lastDepth);
+
 // Methods 0 to 3: four states of the tile on the 160 x 160 block grid.
-void StampSquares(ComposerContext& context, int method);
+RasterImage StampSquares(ComposerContext& context, int method);
 
 // Method 4: the tile masked to a triangle pointing left, mirrored across
 // its sides on a triangular lattice.
 void MaskForTriangleMirroring(RasterImage& tile);
-void StampTriangles(ComposerContext& context);
+RasterImage StampTriangles(ComposerContext& context);
 
 // Method 5: six turned triangles joined into a hexagonal rosette, repeated
 // on a hexagonal lattice.
-void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder);
-void StampHexagons(ComposerContext& context, const RasterImage& rosette);
+void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder, ComposeWay way);
+RasterImage StampHexagons(ComposerContext& context, const RasterImage& rosette);
 
 }  // namespace mosalith::detail

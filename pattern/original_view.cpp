@@ -5,8 +5,21 @@
 
 namespace mosalith {
 
+namespace {
+
+// A picture that is neither empty nor transparent covers every pixel of the
+// view, so only the other kinds need the white start of a new image.
+RasterImage BlankView(const RasterImage& source) {
+  if (source.Empty() || source.Transparent()) return RasterImage::Sized(kViewWidth, kViewHeight);
+  RasterImage view;
+  view.Recreate(kViewWidth, kViewHeight);
+  return view;
+}
+
+}  // namespace
+
 RasterImage DrawOriginalView(const RasterImage& source, int cutX, int cutY) {
-  RasterImage view = RasterImage::Sized(kViewWidth, kViewHeight);
+  RasterImage view = BlankView(source);
   // The rectangle is fixed: a picture of another shape is stretched, so the
   // cut-out position always counts in the same 480 x 360 geometry.
   StampScaled(view, Rect{0, 0, kViewWidth, kViewHeight}, source);

@@ -1,23 +1,27 @@
 #include "composer_context.h"
 #include "compose.h"
+#include "periodic_tiling.h"
 #include "raster/drawing.h"
-#include "raster/tile_transforms.h"
 
 namespace mosalith::detail {
 namespace {
 
-// Stamps the tile at (offset + x0 + 160 i, offset + y0 + 160 j) modulo the
-// wrap size, for i and j from 0 to the period count.
-void TileSquares(ComposerContext& context, int x0, int y0) {
-  // Prepared once for the 4 to 50 stamps of this state of the tile.
-  const PreparedStamp stampable(context.tile, context.pattern.Depth());
-  for (int i = 0; i <= context.periodCount; ++i) {
-    for (int j = 0; j <= context.periodCount; ++j) {
-      Stamp(context.pattern, (context.gridOffset + x0 + 160 * i) % context.wrapSize,
-            (context.gridOffset + y0 + 160 * j) % context.wrapSize, stampable);
-    }
-  }
-}
+// One state of the tile and the offset of its cell in the 160 x 160 block.
+struct BlockCell {
+  Orientation state;
+  int x0, y0;
+};
+
+// In the order of the method's steps; the last state is the one the tile
+// is left in.
+constexpr BlockCell kRotationCells[] = {{kAsCaptured, 0, 0},
+                                        {kTurnedHalf, 80, 80},
+                                        {kTurnedCounterclockwise, 0, 80},
+                                        {kTurnedClockwise, 80, 0}};
+constexpr BlockCell kMirrorCells[] = {{kAsCaptured, 0, 0},
+                                      {kMirroredLeftRight, 80, 0},
+                                      {kTurnedHalf, 80, 80},
+                                      {kMirroredTopBottom, 0, 80}};
 
 // Which square methods put the block corner, rather than its centre, at
 // the grid's origin depends on the field count: both sizes then show the
@@ -27,44 +31,57 @@ bool UsesShiftedGrid(const ComposerContext& context, int method) {
   return method == kSquareTurn || method == kSquareMirror;
 }
 
-void RotationSteps(ComposerContext& context) {
-  RasterImage& tile = context.tile;
-  SetPixelDepth(tile, PixelDepth::Bits24);
-  TileSquares(context, 0, 0);  // as captured
-  RotateQuarter(tile);
-  RotateQuarter(tile);
-  TileSquares(context, 80, 80);  // turned 180 degrees
-  RotateQuarter(tile);
-  TileSquares(context, 0, 80);  // turned 90 degrees counterclockwise
-  RotateQuarter(tile);
-  RotateQuarter(tile);
-  TileSquares(context, 80, 0);  // turned 90 degrees clockwise
+// Where a cell of the block lies in the 160 x 160 period of the pattern.
+Point CellCorner(const ComposerContext& context, const BlockCell& cell) {
+  return Point{(context.gridOffset + cell.x0) % 160, (context.gridOffset + cell.y0) % 160};
 }
 
-void MirrorSteps(ComposerContext& context) {
-  RasterImage& tile = context.tile;
-  SetPixelDepth(tile, PixelDepth::Bits24);
-  TileSquares(context, 0, 0);  // as captured
-  MirrorRows(tile);
-  TileSquares(context, 80, 0);  // mirrored left to right
-  MirrorRows(tile);
-  RotateQuarter(tile);
-  RotateQuarter(tile);
-  TileSquares(context, 80, 80);  // turned 180 degrees
-  SetPixelDepth(tile, PixelDepth::Bits24);
-  MirrorRows(tile);
-  TileSquares(context, 0, 80);  // mirrored top to bottom
+// The block as it repeats from the pattern's origin: each state of the tile
+// turned or mirrored once, straight from the captured tile.
+RasterImage BuildBlock(const ComposerContext& context, const BlockCell (&cells)[4]) {
+  RasterImage block;
+  block.Recreate(160, 160);  // the four cells cover it
+  for (const BlockCell& cell : cells) {
+    const Point corner = CellCorner(context, cell);
+    CopyOriented(context.tile, cell.state, block, corner.x, corner.y);
+  }
+  return block;
+}
+
+// Stamps the cell's state at (offset + x0 + 160 i, offset + y0 + 160 j)
+// modulo the wrap size, for i and j from 0 to the period count.
+void TileSquares(const ComposerContext& context, RasterImage& pattern, const RasterImage& block,
+                 const BlockCell& cell) {
+  const Point corner = CellCorner(context, cell);
+  const Rect state{corner.x, corner.y, corner.x + 80, corner.y + 80};
+  for (int i = 0; i <= context.periodCount; ++i) {
+    for (int j = 0; j <= context.periodCount; ++j) {
+      const int x = (context.gridOffset + cell.x0 + 160 * i) % context.wrapSize;
+      const int y = (context.gridOffset + cell.y0 + 160 * j) % context.wrapSize;
+      CopyArea(pattern, Rect{x, y, x + 80, y + 80}, block, state);
+    }
+  }
 }
 
 }  // namespace
 
-void StampSquares(ComposerContext& context, int method) {
+// The stamps fill each 80 x 80 cell of the wrap-size square once, so the
+// pattern repeats the block over that square; beyond it the view is white.
+RasterImage StampSquares(ComposerContext& context, int method) {
   if (UsesShiftedGrid(context, method)) context.gridOffset = 80;
-  if (method == kSquareTurn || method == kSquareTurnII) {
-    RotationSteps(context);
+  const bool turns = method == kSquareTurn || method == kSquareTurnII;
+  const BlockCell(&cells)[4] = turns ? kRotationCells : kMirrorCells;
+  const RasterImage block = BuildBlock(context, cells);
+  RasterImage pattern;
+  if (context.way == ComposeWay::Quick) {
+    pattern = RepeatCell(block, context.viewWidth, context.viewHeight, context.wrapSize, context.wrapSize);
   } else {
-    MirrorSteps(context);
+    pattern = WhitePattern(context);
+    for (const BlockCell& cell : cells) TileSquares(context, pattern, block, cell);
   }
+  // Turns leave the tile at 32 bits, a mirror after a 24-bit step at 24.
+  LeaveTile(context.tile, block, CellCorner(context, cells[3]), turns ? PixelDepth::Bits32 : PixelDepth::Bits24);
+  return pattern;
 }
 
 }  // namespace mosalith::detail

@@ -40,8 +40,11 @@ void CombineSpan(std::uint8_t* dst, PixelDepth dstDepth, const SourceSpan& src, 
     return;
   }
   const int bpp = BytesPerPixel(dstDepth);
+  // 4-byte depths differ only in the fourth byte, which a transparent
+  // stamp sets itself: only other sources are converted first.
+  const bool fourBytesEach = bpp == 4 && src.depth != PixelDepth::Indexed8 && BytesPerPixel(src.depth) == 4;
   const std::uint8_t* converted = src.pixels;
-  if (src.depth != dstDepth) {
+  if (src.depth != dstDepth && !(transparentKey && fourBytesEach)) {
     scratch.resize(static_cast<std::size_t>(n) * bpp);
     ConvertRow(src.pixels, src.depth, src.palette, src.paletteSize, 0, n, scratch.data(), dstDepth);
     converted = scratch.data();
@@ -50,12 +53,14 @@ void CombineSpan(std::uint8_t* dst, PixelDepth dstDepth, const SourceSpan& src, 
     const std::uint32_t key = std::uint32_t{transparentKey->b} | std::uint32_t{transparentKey->g} << 8 |
                               std::uint32_t{transparentKey->r} << 16;
     if (bpp == 4) {
+      const std::uint32_t fourth = std::uint32_t{detail::FourthByte(dstDepth)} << 24;
       // Written without a branch so that it runs four pixels at a time.
       for (int i = 0; i < n; ++i) {
         std::uint32_t pixel, below;
         std::memcpy(&pixel, converted + 4 * i, 4);
         std::memcpy(&below, dst + 4 * i, 4);
-        const std::uint32_t result = (pixel & 0xFFFFFFu) != key ? pixel : below;
+        const std::uint32_t colour = pixel & 0xFFFFFFu;
+        const std::uint32_t result = colour != key ? colour | fourth : below;
         std::memcpy(dst + 4 * i, &result, 4);
       }
     } else {
@@ -74,6 +79,25 @@ void CombineSpan(std::uint8_t* dst, PixelDepth dstDepth, const SourceSpan& src, 
 std::int64_t Sample(std::int64_t t, std::int64_t s, std::int64_t d) {
   __extension__ using Wide = __int128;
   return static_cast<std::int64_t>((2 * Wide{t} + 1) * s / (2 * Wide{d}));
+}
+
+// Copies the sampled pixels of one source row side by side, each with a
+// move whose size is known at compile time: this runs once per pixel of
+// every scaled copy, so a copy of run-time length would cost a call each.
+template <int Bytes>
+void GatherColumns(const std::uint8_t* row, const std::vector<int>& columns, std::uint8_t* out) {
+  for (const int column : columns) {
+    std::memcpy(out, row + static_cast<std::ptrdiff_t>(column) * Bytes, Bytes);
+    out += Bytes;
+  }
+}
+
+void GatherColumns(const std::uint8_t* row, int bytesPerPixel, const std::vector<int>& columns, std::uint8_t* out) {
+  switch (bytesPerPixel) {
+    case 1: return GatherColumns<1>(row, columns, out);
+    case 3: return GatherColumns<3>(row, columns, out);
+    default: return GatherColumns<4>(row, columns, out);
+  }
 }
 
 // The heart of Stamp, StampScaled and CopyArea.
@@ -105,7 +129,7 @@ void Blit(RasterImage& target, Rect tr, const RasterImage& source, Rect sr, bool
   if (x0 >= x1) return;
   const int n = static_cast<int>(x1 - x0);
 
-  std::vector<std::uint8_t> gathered;
+  std::vector<std::uint8_t> gathered(sameSize ? 0 : static_cast<std::size_t>(n) * srcBpp);
   const std::int64_t y0 = std::max<std::int64_t>(tr.top, 0);
   const std::int64_t y1 = std::min<std::int64_t>(tr.bottom, target.Height());
   for (std::int64_t ty = y0; ty < y1; ++ty) {
@@ -116,8 +140,7 @@ void Blit(RasterImage& target, Rect tr, const RasterImage& source, Rect sr, bool
     if (sameSize) {
       span.pixels = sourceRow + (x0 - tr.left + sr.left) * srcBpp;
     } else {
-      gathered.resize(static_cast<std::size_t>(n) * srcBpp);
-      for (int i = 0; i < n; ++i) std::copy_n(sourceRow + columnMap[i] * srcBpp, srcBpp, &gathered[i * srcBpp]);
+      GatherColumns(sourceRow, srcBpp, columnMap, gathered.data());
       span.pixels = gathered.data();
     }
     CombineSpan(target.Row(static_cast<int>(ty)) + x0 * dstBpp, target.Depth(), span, n, mode, transparentKey, scratch);
@@ -181,8 +204,21 @@ void PaintLine(RasterImage& target, Point a, Point b, Rgb colour) {
   }
 }
 
-// ceil(num / den) for den > 0.
-std::int64_t CeilDiv(std::int64_t num, std::int64_t den) { return num >= 0 ? (num + den - 1) / den : -((-num) / den); }
+template <typename Whole>
+Whole CeilDivOf(Whole num, Whole den) {
+  return num >= 0 ? (num + den - 1) / den : -((-num) / den);
+}
+
+// ceil(num / den) for den > 0. A polygon fill asks for it per edge and row;
+// operands of everyday size take the 32-bit division, several times
+// quicker than the 64-bit one on many processors.
+std::int64_t CeilDiv(std::int64_t num, std::int64_t den) {
+  constexpr std::int64_t kSmall = std::int64_t{1} << 30;
+  if (num > -kSmall && num < kSmall && den < kSmall) {
+    return CeilDivOf(static_cast<std::int32_t>(num), static_cast<std::int32_t>(den));
+  }
+  return CeilDivOf(num, den);
+}
 
 }  // namespace
 
@@ -256,7 +292,7 @@ void FillPolygon(RasterImage& target, std::span<const Point> points) {
     for (std::int64_t y = top; y < bottom; ++y) {
       crossings.clear();
       for (std::size_t i = 0; i < count; ++i) {
-        Point a = points[i], b = points[(i + 1) % count];
+        Point a = points[i], b = points[i + 1 < count ? i + 1 : 0];  // no division: this runs per edge and row
         if (a.y == b.y) continue;
         if (a.y > b.y) std::swap(a, b);
         if (y < a.y || y >= b.y) continue;  // an edge owns its top end, not its bottom end

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace mosalith {
@@ -58,7 +59,10 @@ struct TurnMap {
   int sourceWidth = 0, sourceHeight = 0;
   double angle = 0;
   Geometry geometry{};
-  std::vector<std::int32_t> sourceX, sourceY;  // row by row from the top
+  // Row by row from the top: the source pixel as an offset in pixels from
+  // the source's top row. Turns work at 32 bits, whose rows lie bottom-up
+  // exactly 4 * width bytes apart, so row y starts y * width pixels before it.
+  std::vector<std::int32_t> sourcePixel;
 };
 
 // Works backwards from each target pixel: its doubled offset from the
@@ -73,8 +77,7 @@ void BuildTurnMap(TurnMap& map) {
     columnCos[c] = xx * g.cosine;  // exact: a float times a number below 2^29
     columnSin[c] = xx * g.sine;
   }
-  map.sourceX.resize(g.width * g.height);
-  map.sourceY.resize(g.width * g.height);
+  map.sourcePixel.resize(g.width * g.height);
   for (std::int64_t r = 0; r < g.height; ++r) {
     const double yy = static_cast<double>(2 * r - g.height + 1);
     const double rowSin = yy * g.sine, rowCos = yy * g.cosine;
@@ -82,8 +85,7 @@ void BuildTurnMap(TurnMap& map) {
       const std::int64_t sx = (RoundedDifference(columnCos[c], rowSin) + w - 1) / 2;
       const std::int64_t sy = (RoundedDifference(columnSin[c], -rowCos) + h - 1) / 2;
       const bool inside = sx >= 0 && sx < w && sy >= 0 && sy < h;
-      map.sourceX[r * g.width + c] = inside ? static_cast<std::int32_t>(sx) : 0;
-      map.sourceY[r * g.width + c] = static_cast<std::int32_t>(inside ? sy : h - 1);
+      map.sourcePixel[r * g.width + c] = static_cast<std::int32_t>(inside ? sx - sy * w : -(h - 1) * w);
     }
   }
 }
@@ -113,14 +115,12 @@ const TurnMap& MappingFor(int w, int h, double angle, const Geometry& g, TurnMap
 void MapPixels(const RasterImage& source, RasterImage& target, const Geometry& g, double angle) {
   TurnMap uncached;
   const TurnMap& map = MappingFor(source.Width(), source.Height(), angle, g, uncached);
-  // Each source row's address, asked of PixelRow once rather than per pixel.
-  std::vector<const std::uint8_t*> sourceRows(source.Height());
-  for (int y = 0; y < source.Height(); ++y) sourceRows[y] = PixelRow(source, y);
+  if (source.Depth() != PixelDepth::Bits32) throw std::logic_error("turns work at 32 bits");
+  const std::uint8_t* topRow = PixelRow(source, 0);
   for (std::int64_t r = 0; r < g.height; ++r) {
     std::uint8_t* out = PixelRow(target, static_cast<int>(r));
-    const std::int32_t* sx = &map.sourceX[r * g.width];
-    const std::int32_t* sy = &map.sourceY[r * g.width];
-    for (std::int64_t c = 0; c < g.width; ++c) std::memcpy(out + 4 * c, sourceRows[sy[c]] + 4 * sx[c], 4);
+    const std::int32_t* from = &map.sourcePixel[r * g.width];
+    for (std::int64_t c = 0; c < g.width; ++c) std::memcpy(out + 4 * c, topRow + 4 * std::ptrdiff_t{from[c]}, 4);
   }
 }
 
@@ -142,15 +142,22 @@ Direction DirectionTo(Point origin, double x, double y) {
 
 TrackedPoint RotateBitmap(RasterImage& source, RasterImage& target, double angle, double x, double y) {
   SetPixelDepth(source, PixelDepth::Bits32);
-  AssignImage(target, source);
-  if (source.Empty()) return {};
   const int w = source.Width(), h = source.Height();
   const Geometry g = TurnedGeometry(w, h, angle);
   // The angle is not reduced to one turn: a full turn is carried out too.
-  if (Extended{1} * std::max(w, h) * std::fabs(Extended{angle}) > 1) {
-    target.Recreate(static_cast<int>(g.width), static_cast<int>(g.height));  // every pixel is set below
-    if (!target.Empty()) MapPixels(source, target, g, angle);
+  if (source.Empty() || Extended{1} * std::max(w, h) * std::fabs(Extended{angle}) <= 1) {
+    AssignImage(target, source);
+  } else {
+    // The copy the target first becomes is wholly overwritten: only its
+    // depth and Transparent flag are taken, not its pixels.
+    RasterImage turned;
+    SetPixelDepth(turned, PixelDepth::Bits32);
+    turned.Recreate(static_cast<int>(g.width), static_cast<int>(g.height));  // every pixel is set below
+    turned.SetTransparent(source.Transparent());
+    if (!turned.Empty()) MapPixels(source, turned, g, angle);
+    AssignImage(target, std::move(turned));
   }
+  if (source.Empty()) return {};
   const Direction d = DirectionTo(Point{w / 2, h / 2}, x, y);
   const Extended s = g.sine, c = g.cosine;
   const Extended halfWidth = Extended(g.width) / 2, halfHeight = Extended(g.height) / 2;

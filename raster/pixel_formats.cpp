@@ -78,8 +78,7 @@ void PutPixel(std::uint8_t* dst, PixelDepth depth, Rgb colour) {
   dst[0] = colour.b;
   dst[1] = colour.g;
   dst[2] = colour.r;
-  if (depth == PixelDepth::Device) dst[3] = 0xFF;
-  if (depth == PixelDepth::Bits32) dst[3] = 0;
+  if (BytesPerPixel(depth) == 4) dst[3] = FourthByte(depth);
 }
 
 Rgb GetPixel(const std::uint8_t* row, PixelDepth depth, const Rgb* palette, int paletteSize, int x) {

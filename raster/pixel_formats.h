@@ -19,6 +19,9 @@ static_assert(std::endian::native == std::endian::little, "the pixel loops need 
 void ConvertRow(const std::uint8_t* srcRow, PixelDepth srcDepth, const Rgb* palette, int paletteSize,
                 int x0, int n, std::uint8_t* dst, PixelDepth dstDepth);
 
+// The fourth byte of a 4-byte pixel: 0xFF at the device depth, 0 at 32 bits.
+constexpr std::uint8_t FourthByte(PixelDepth depth) { return depth == PixelDepth::Device ? 0xFF : 0; }
+
 // Writes one colour into the pixel at dst of the given depth.
 void PutPixel(std::uint8_t* dst, PixelDepth depth, Rgb colour);
 

@@ -12,6 +12,7 @@ packages=(
   libpng-dev                                   # PNG writing (pictures/picture_writer)
   fonts-dejavu-core                            # the window's face where Verdana is missing
   xvfb xauth xdotool                           # screenshots and the window driven under X
+  libjpeg-turbo-progs                          # cjpeg for bench/make_test_photo.sh
   "$@"
 )
 

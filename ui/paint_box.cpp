@@ -67,12 +67,19 @@ void PaintBox::paintEvent(QPaintEvent*) {
     OnPaint();  // reports its own failures; the backing then keeps the last good picture
   }
   QPainter painter(this);
-  const QImage shown = ViewOf(backing_);
+  const QImage& shown = Shown();
   painter.drawImage(0, 0, shown);
   // Whatever the backing image does not cover (a size change that has not
   // been drawn yet) shows white, the colour of a new raster image.
   if (shown.width() < width()) painter.fillRect(shown.width(), 0, width() - shown.width(), height(), Qt::white);
   if (shown.height() < height()) painter.fillRect(0, shown.height(), width(), height() - shown.height(), Qt::white);
+}
+
+const QImage& PaintBox::Shown() {
+  const bool current = shown_.width() == backing_.Width() && shown_.height() == backing_.Height() &&
+                       (backing_.Empty() || shown_.constBits() == backing_.Row(0));
+  if (!current) shown_ = ViewOf(backing_);
+  return shown_;
 }
 
 void PaintBox::mousePressEvent(QMouseEvent* event) {

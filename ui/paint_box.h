@@ -4,6 +4,7 @@
 // on the screen when they return; a paint request of the window system runs
 // the box's OnPaint first and then shows the backing image.
 
+#include <QImage>
 #include <QWidget>
 #include <functional>
 
@@ -52,7 +53,13 @@ class PaintBox : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // The backing image as Qt sees it: a QImage over the backing's own
+  // pixels, kept while they stay where they are, so a repaint copies them
+  // only once, into the window.
+  const QImage& Shown();
+
   RasterImage backing_;
+  QImage shown_;
   bool inOwnPaint_ = false;   // OnPaint runs for a paint request
   bool presenting_ = false;   // a handler's picture is being shown
   bool showPending_ = false;  // a handler's picture waits for the next paint

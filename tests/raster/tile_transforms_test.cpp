@@ -81,5 +81,52 @@ TEST(MirrorRows, RefusesOtherDepths) {
   EXPECT_THROW(MirrorRows(image), std::logic_error);
 }
 
+// Each orientation against the same state reached by RotateQuarter and
+// MirrorRows, written at an offset into a larger image whose other pixels
+// stay as they were.
+TEST(CopyOriented, EqualsTheTurnsAndMirrorsItStandsFor) {
+  struct Case {
+    Orientation orientation;
+    int quarterTurns;
+    bool mirrorAfter;
+  };
+  const Case cases[] = {{kAsCaptured, 0, false},          {kTurnedClockwise, 1, false},
+                        {kTurnedHalf, 2, false},          {kTurnedCounterclockwise, 3, false},
+                        {kMirroredLeftRight, 0, true},    {kMirroredTopBottom, 2, true}};
+  for (int side : {80, 7, 1}) {
+    for (PixelDepth depth : {PixelDepth::Device, PixelDepth::Bits32}) {
+      const RasterImage original = NoiseImage(side, side, depth, static_cast<std::uint32_t>(side));
+      const RasterImage background = NoiseImage(side + 5, side + 3, PixelDepth::Device, 9);
+      for (const Case& c : cases) {
+        RasterImage expected;
+        AssignImage(expected, original);
+        SetPixelDepth(expected, PixelDepth::Bits24);
+        for (int k = 0; k < c.quarterTurns; ++k) RotateQuarter(expected);
+        SetPixelDepth(expected, PixelDepth::Bits24);
+        if (c.mirrorAfter) MirrorRows(expected);
+        RasterImage target;
+        AssignImage(target, background);
+        CopyOriented(original, c.orientation, target, 4, 2);
+        const auto inside = [&](int x, int y) { return x >= 4 && y >= 2 && x < 4 + side && y < 2 + side; };
+        EXPECT_EQ(FirstMismatch(target, side + 5, side + 3,
+                                [&](int x, int y) {
+                                  return inside(x, y) ? expected.PixelAt(x - 4, y - 2) : background.PixelAt(x, y);
+                                }),
+                  "")
+            << "side " << side << " turns " << c.quarterTurns << " mirror " << c.mirrorAfter;
+        EXPECT_EQ(FirstMismatch(Oriented(original, c.orientation), expected), "");
+      }
+    }
+  }
+}
+
+TEST(CopyOriented, RefusesWhatItCannotCopy) {
+  RasterImage target = RasterImage::Sized(10, 10);
+  EXPECT_THROW(CopyOriented(NoiseImage(4, 4, PixelDepth::Bits24, 1), kTurnedHalf, target, 0, 0), std::logic_error);
+  EXPECT_THROW(CopyOriented(NoiseImage(4, 3, PixelDepth::Device, 1), kTurnedHalf, target, 0, 0), std::logic_error);
+  EXPECT_THROW(CopyOriented(NoiseImage(4, 4, PixelDepth::Device, 1), kTurnedHalf, target, 7, 0), std::logic_error);
+  EXPECT_THROW(CopyOriented(NoiseImage(4, 4, PixelDepth::Device, 1), kTurnedHalf, target, 0, -1), std::logic_error);
+}
+
 }  // namespace
 }  // namespace mosalith
