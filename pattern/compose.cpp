@@ -32,7 +32,7 @@ RasterImage ComposePattern(const PatternRequest& request) {
   const bool thirtySixFields = request.fieldCount == 1;
   detail::ComposerContext context{
       .pattern = RasterImage::Sized(request.viewWidth, request.viewHeight),
-      .wrapSize = thirtySixFields ? 480 : 320,
+      .wrapSize = PatternViewSize(request.fieldCount),
       .periodCount = thirtySixFields ? 2 : 1,
       .gridOffset = 0,
       .tile = tile,

@@ -23,6 +23,10 @@ inline constexpr int kTileSize = 80;
 inline constexpr int kMaxCutX = kViewWidth - kTileSize;   // 400
 inline constexpr int kMaxCutY = kViewHeight - kTileSize;  // 280
 
+// The pattern view's width and height for a field count index: exactly 1
+// means 36 fields (480 x 480), anything else 16 fields (320 x 320).
+constexpr int PatternViewSize(int fieldCount) { return fieldCount == 1 ? 480 : 320; }
+
 struct PatternRequest {
   const RasterImage& source;   // any size; scaled to 480 x 360 first
   int cutX = 0;                // top-left corner of the cut-out in the scaled copy

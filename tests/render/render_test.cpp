@@ -285,9 +285,10 @@ TEST_F(RenderTest, PatternEqualsTheComposerCalledDirectly) {
                                      cutText, Path("in.bmp").string(), Path("out.bmp").string()});
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         PictureHolder tile(80, 80), rosette(160, 160);
-        const int size = fields == 36 ? 480 : 320;
+        const int fieldCount = fields == 36 ? 1 : 0;
+        const int size = PatternViewSize(fieldCount);
         const RasterImage expected = ComposePattern(PatternRequest{
-            .source = source, .cutX = cut.x, .cutY = cut.y, .method = method, .fieldCount = fields == 36 ? 1 : 0,
+            .source = source, .cutX = cut.x, .cutY = cut.y, .method = method, .fieldCount = fieldCount,
             .viewWidth = size, .viewHeight = size, .tileHolder = tile, .rosetteHolder = rosette});
         EXPECT_EQ(FirstMismatch(ReadBitmapFile(Path("out.bmp")), expected), "");
       }

@@ -52,13 +52,13 @@ void Render(const RenderOptions& options) {
     case RenderView::Pattern: {
       PictureHolder tile(kTileSize, kTileSize);
       PictureHolder rosette(2 * kTileSize, 2 * kTileSize);
-      const bool thirtySix = options.fields == 36;
-      const int size = thirtySix ? 480 : 320;
+      const int fieldCount = options.fields == 36 ? 1 : 0;
+      const int size = PatternViewSize(fieldCount);
       const RasterImage pattern = ComposePattern(PatternRequest{.source = source,
                                                                 .cutX = options.cutX,
                                                                 .cutY = options.cutY,
                                                                 .method = options.method,
-                                                                .fieldCount = thirtySix ? 1 : 0,
+                                                                .fieldCount = fieldCount,
                                                                 .viewWidth = size,
                                                                 .viewHeight = size,
                                                                 .tileHolder = tile,
