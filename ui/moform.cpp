@@ -127,11 +127,9 @@ void Tmoform::CreateComponents() {
   for (const std::string& entry : SampleCatalogue()) entries << QString::fromStdString(entry);
   Liste->AddSorted(entries);
 
-  auswahl1 = new RadioGroup(Panel1, QStringLiteral("Transformationsverfahren"),
-                            {QStringLiteral("Quadrat - Drehung"), QStringLiteral("Quadrat - Drehung II"),
-                             QStringLiteral("Quadrat - Spiegelung "), QStringLiteral("Quadrat - Spiegelung II"),
-                             QStringLiteral("Dreieck - Spiegelung"), QStringLiteral("Dreieck - Drehung")},
-                            2);
+  QStringList methods;
+  for (std::string_view name : kPatternMethodNames) methods << QString::fromUtf8(name.data(), std::ssize(name));
+  auswahl1 = new RadioGroup(Panel1, QStringLiteral("Transformationsverfahren"), methods, 2);
   auswahl1->setGeometry(400, 16, 353, 73);
   auswahl1->SetItemIndex(3);
   auswahl2 = new RadioGroup(Panel1, QStringLiteral("Größe"),

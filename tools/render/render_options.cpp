@@ -53,6 +53,18 @@ RenderView ParseView(std::string_view text) {
   throw UsageError("--view must be pattern, original or source, not " + Quoted(text));
 }
 
+// The methods, two to a line: "0 Quadrat - Drehung      1 Quadrat - Drehung II".
+std::string MethodLines() {
+  constexpr std::size_t kColumnWidth = 25;
+  std::string lines;
+  for (std::size_t i = 0; i + 1 < kPatternMethodNames.size(); i += 2) {
+    std::string left = std::to_string(i) + " " + std::string(kPatternMethodNames[i]);
+    left.resize(std::max(kColumnWidth, left.size() + 1), ' ');
+    lines += "                    " + left + std::to_string(i + 1) + " " + std::string(kPatternMethodNames[i + 1]) + "\n";
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string UsageText(const std::vector<std::string>& catalogue) {
@@ -79,10 +91,8 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
          "Builds a Mosalith pattern (or the original view) from a picture file or a\n"
          "built-in sample and writes it to OUTPUT, a .png or .bmp file.\n"
          "\n"
-         "  --method N      the method, 0 to 5 (default 3):\n"
-         "                    0 Quadrat - Drehung      1 Quadrat - Drehung II\n"
-         "                    2 Quadrat - Spiegelung   3 Quadrat - Spiegelung II\n"
-         "                    4 Dreieck - Spiegelung   5 Dreieck - Drehung\n"
+         "  --method N      the method, 0 to 5 (default 3):\n" +
+         MethodLines() +
          "  --fields 16|36  16 fields: 320 x 320 pixels (default); 36 fields: 480 x 480\n"
          "  --cut X,Y       top-left corner of the 80 x 80 cut-out in the picture scaled\n"
          "                  to 480 x 360; X 0..400, Y 0..280 (default 0,0)\n"

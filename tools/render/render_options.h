@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image_files.h"
+#include "pattern/compose.h"
 
 namespace mosalith {
 
@@ -22,7 +23,7 @@ enum class RenderView { Pattern, Original, Source };
 
 struct RenderOptions {
   bool help = false;
-  int method = 3;  // "Quadrat - Spiegelung II"
+  int method = kSquareMirrorII;
   int fields = 16;
   int cutX = 0;
   int cutY = 0;
