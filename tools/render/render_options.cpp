@@ -5,6 +5,7 @@
 
 #include "pattern/compose.h"
 #include "pictures/letter_case.h"
+#include "pictures/sample_entry.h"
 
 namespace mosalith {
 namespace {
@@ -71,9 +72,9 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
   std::string samples;
   std::size_t lineLength = 0;
   for (std::size_t i = 0; i < catalogue.size(); ++i) {
-    const std::string& entry = catalogue[i];
-    const std::size_t tab = entry.find('\t');
-    std::string item = tab == std::string::npos ? entry : entry.substr(0, tab) + " (" + entry.substr(tab + 1) + ")";
+    const SampleEntry entry = ParseSampleEntry(catalogue[i]);
+    std::string item(entry.name);
+    if (entry.number) item += " (" + std::string(*entry.number) + ")";
     if (i + 1 < catalogue.size()) item += ",";
     if (lineLength > 0 && lineLength + 1 + item.size() > 76) {
       samples += "\n                    ";
@@ -110,11 +111,9 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
 
 std::optional<std::string> FindSampleEntry(std::string_view name, const std::vector<std::string>& catalogue) {
   for (const std::string& entry : catalogue) {
-    const std::string_view text(entry);
-    const std::size_t tab = text.find('\t');
-    const std::string_view displayName = text.substr(0, tab);
-    const std::string_view number = tab == std::string_view::npos ? std::string_view() : text.substr(tab + 1);
-    if (EqualsIgnoringCase(name, displayName) || (!number.empty() && name == number)) return entry;
+    const SampleEntry sample = ParseSampleEntry(entry);
+    const std::string_view number = sample.number.value_or(std::string_view());
+    if (EqualsIgnoringCase(name, sample.name) || (!number.empty() && name == number)) return entry;
   }
   return std::nullopt;
 }
