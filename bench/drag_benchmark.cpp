@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ui/moform.h"
+#include "ui/moform_probe.h"
 #include "ui/paint_box.h"
 #include "ui/radio_group.h"
 
@@ -36,10 +37,9 @@ void DragMove(benchmark::State& state) {
   form->auswahl1->SetItemIndex(static_cast<int>(state.range(0)));
   form->auswahl2->SetItemIndex(1);
   form->auswahl2Click(nullptr);
-  mosalith::CutX = 0;
-  mosalith::CutY = 0;
+  mosalith::probe::SetCutOut(QPoint(0, 0));
   SendMouse(QEvent::MouseButtonPress, QPoint(40, 40), Qt::LeftButton);
-  if (!mosalith::DragActive) state.SkipWithError("the press took no hold of the frame");
+  if (!mosalith::probe::Holding()) state.SkipWithError("the press took no hold of the frame");
 
   const int redrawsBefore = form->PBlinks->RedrawCount();
   std::vector<double> micros;

@@ -1,4 +1,5 @@
 #include "moform.h"
+#include "moform_probe.h"
 
 #include <QFile>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <utility>
 
@@ -24,14 +26,16 @@
 #include "sample_list.h"
 
 namespace mosalith {
+namespace {
 
+// The cut-out's top-left corner in the 480 x 360 original view (0..400,
+// 0..280) and the drag state: where inside the frame the pointer took hold.
+// Only this unit writes them; tests and benchmarks go through moform_probe.h.
 std::int32_t CutX = 0;
 std::int32_t CutY = 0;
 std::int32_t GrabX = 0;
 std::int32_t GrabY = 0;
 bool DragActive = false;
-
-namespace {
 
 constexpr QColor kWhite(255, 255, 255);
 constexpr QColor kLightGrey(240, 240, 240);  // the list's and the bottom panel's colour
@@ -329,4 +333,20 @@ void Tmoform::PB3MMove(QObject* Sender, Qt::KeyboardModifiers, int X, int Y) {
 
 void Tmoform::PB3MUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { DragActive = false; }
 
+namespace probe {
+
+QPoint CutOut() { return QPoint(CutX, CutY); }
+
+void SetCutOut(QPoint cut, QPoint grab) {
+  CutX = cut.x();
+  CutY = cut.y();
+  GrabX = grab.x();
+  GrabY = grab.y();
+}
+
+QPoint Grab() { return QPoint(GrabX, GrabY); }
+
+bool Holding() { return DragActive; }
+
+}  // namespace probe
 }  // namespace mosalith

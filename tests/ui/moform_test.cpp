@@ -22,6 +22,7 @@
 #include "raster/drawing.h"
 #include "tests/support/fixtures.h"
 #include "ui/moform.h"
+#include "ui/moform_probe.h"
 #include "ui/paint_box.h"
 #include "ui/panel.h"
 #include "ui/picture_dialog.h"
@@ -232,9 +233,8 @@ void TestMoform::startUpState() {
   QCOMPARE(form_->Liste->count(), 14);
   QCOMPARE(form_->auswahl1->ItemIndex(), 3);
   QCOMPARE(form_->auswahl2->ItemIndex(), 0);
-  QCOMPARE(CutX, 0);
-  QCOMPARE(CutY, 0);
-  QCOMPARE(DragActive, false);
+  QCOMPARE(probe::CutOut(), QPoint(0, 0));
+  QCOMPARE(probe::Holding(), false);
   QCOMPARE(form_->windowTitle(), QStringLiteral("Mosalith"));
   QCOMPARE(form_->Liste->item(0)->text(), QStringLiteral("Adam-Ries-Museum\t93"));
 
@@ -322,10 +322,7 @@ void TestMoform::drag() {
   QFETCH(QPoint, grab);
   QFETCH(int, redraws);
 
-  CutX = 100;
-  CutY = 100;
-  GrabX = 0;
-  GrabY = 0;
+  probe::SetCutOut(QPoint(100, 100));
   PaintBox* view = form_->PBrechts;
   const int before = view->RedrawCount();
   const int patternBefore = form_->PBlinks->RedrawCount();
@@ -343,9 +340,9 @@ void TestMoform::drag() {
     if (part[0] == "r") QTest::mouseRelease(view, button, {}, at);
     if (part[0] == "m") QTest::mouseMove(view, at);
   }
-  QCOMPARE(QPoint(CutX, CutY), cut);
-  QCOMPARE(DragActive, holding);
-  QCOMPARE(QPoint(GrabX, GrabY), grab);
+  QCOMPARE(probe::CutOut(), cut);
+  QCOMPARE(probe::Holding(), holding);
+  QCOMPARE(probe::Grab(), grab);
   QCOMPARE(view->RedrawCount() - before, redraws);
   QCOMPARE(form_->PBlinks->RedrawCount() - patternBefore, redraws);
   // Let every held button go, so the next row starts with none.
@@ -359,7 +356,7 @@ void TestMoform::dragToTheCornerShowsTheClippedFrame() {
   QTest::mouseMove(form_->PBrechts, QPoint(470, 350));
   QTest::mouseMove(form_->PBrechts, QPoint(479, 359));
   QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(479, 359));
-  QCOMPARE(QPoint(CutX, CutY), QPoint(400, 280));
+  QCOMPARE(probe::CutOut(), QPoint(400, 280));
   // The frame's right and bottom lines fall on column 480 and row 360,
   // outside the view; the hit area then ends at the view's last pixel.
   const RasterImage sample = LoadedSample(form_->Liste->Entry(form_->Liste->ItemIndex()));
@@ -374,7 +371,7 @@ void TestMoform::dragToTheCornerShowsTheClippedFrame() {
   VerifyOnScreen(form_->PBrechts);
   VerifyOnScreen(form_->PBlinks);
   QTest::mousePress(form_->PBrechts, Qt::LeftButton, {}, QPoint(479, 359));
-  QVERIFY(DragActive);
+  QVERIFY(probe::Holding());
   QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(479, 359));
 }
 
@@ -428,7 +425,7 @@ void TestMoform::formActivateRunsOnce() {
   QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(140, 120));
   form_->Liste->SetItemIndex(6);
   form_->ListeClick(nullptr);
-  QCOMPARE(QPoint(CutX, CutY), QPoint(100, 80));
+  QCOMPARE(probe::CutOut(), QPoint(100, 80));
 
   WhenModal([](QWidget* box) { static_cast<QDialog*>(box)->accept(); });
   QMessageBox::information(form_.get(), QStringLiteral("Mosalith"), QStringLiteral("Hallo"));
@@ -437,7 +434,7 @@ void TestMoform::formActivateRunsOnce() {
   form_->hide();
   Show();
   QCoreApplication::processEvents();
-  QCOMPARE(QPoint(CutX, CutY), QPoint(100, 80));
+  QCOMPARE(probe::CutOut(), QPoint(100, 80));
   QCOMPARE(form_->Liste->ItemIndex(), 6);
 }
 
@@ -483,19 +480,19 @@ void TestMoform::failureReport() {
 
 void TestMoform::failureDuringHoldEndsIt() {
   QTest::mousePress(form_->PBrechts, Qt::LeftButton, {}, QPoint(40, 40));
-  QVERIFY(DragActive);
+  QVERIFY(probe::Holding());
   const RasterImage patternBefore = CopyOfImage(form_->PBlinks->Backing());
   QCoreApplication::processEvents();  // the paints still due from showing the window
   form_->Image1.SetGraphic(std::make_unique<StrangeGraphic>());  // the composer cannot draw the tile now
   QTest::mouseMove(form_->PBrechts, QPoint(60, 50));
   QCOMPARE(reports_, QStringList{QStringLiteral("Can only modify an image if it contains a bitmap.")});
-  QCOMPARE(DragActive, false);
+  QCOMPARE(probe::Holding(), false);
   // The state reached stays: the frame moved, the pattern view kept its picture.
-  QCOMPARE(QPoint(CutX, CutY), QPoint(20, 10));
+  QCOMPARE(probe::CutOut(), QPoint(20, 10));
   const std::string pattern = FirstMismatch(form_->PBlinks->Backing(), patternBefore);
   QVERIFY2(pattern.empty(), pattern.c_str());
   QTest::mouseMove(form_->PBrechts, QPoint(90, 90));
-  QCOMPARE(QPoint(CutX, CutY), QPoint(20, 10));
+  QCOMPARE(probe::CutOut(), QPoint(20, 10));
   QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(90, 90));
 
   // A failure inside a paint request is reported after the paint, and the
