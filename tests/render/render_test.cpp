@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/failure_text.h"
 #include "pattern/compose.h"
+#include "pictures/failure_text.h"
 #include "pictures/picture_sources.h"
 #include "tests/support/fixtures.h"
 #include "tools/render/image_files.h"

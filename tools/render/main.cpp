@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/failure_text.h"
 #include "image_files.h"
 #include "pattern/original_view.h"
 #include "pattern/compose.h"
+#include "pictures/failure_text.h"
 #include "pictures/picture_sources.h"
 #include "raster/picture_holder.h"
 #include "render_options.h"
