@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/deps.sh
+tools/check_includes.sh
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMOSALITH_WERROR=ON > build.log 2>&1 || { cat build.log; exit 1; }
