@@ -171,8 +171,8 @@ TEST(JpegDecoder, WarningsAreDroppedAndDecodingGoesOn) {
 std::vector<std::uint8_t> ClaimingSize(int width, int height) {
   std::vector<std::uint8_t> jpeg = EncodeJpeg(PhotoLike(16, 16, 1));
   const std::size_t frame = FindMarker(jpeg, 0xC0);
-  jpeg[frame + 5] = static_cast<std::uint8_t>(height >> 8), jpeg[frame + 6] = height & 0xFF;
-  jpeg[frame + 7] = static_cast<std::uint8_t>(width >> 8), jpeg[frame + 8] = width & 0xFF;
+  jpeg[frame + 5] = static_cast<std::uint8_t>(height >> 8), jpeg[frame + 6] = static_cast<std::uint8_t>(height & 0xFF);
+  jpeg[frame + 7] = static_cast<std::uint8_t>(width >> 8), jpeg[frame + 8] = static_cast<std::uint8_t>(width & 0xFF);
   return jpeg;
 }
 

@@ -40,7 +40,7 @@ TEST(Stamp, MatchesPerPixelReferenceForEveryDepthModeAndPlacement) {
     const PixelDepth imageDepth = kDrawableDepths[(round / 3) % 3];
     const CopyMode mode = round % 2 ? CopyMode::SRCAND : CopyMode::SRCCOPY;
     RasterImage target = NoiseImage(37, 29, targetDepth, round);
-    RasterImage image = NoiseImage(1 + random() % 20, 1 + random() % 20, imageDepth, 1000 + round);
+    RasterImage image = NoiseImage(1 + static_cast<int>(random() % 20), 1 + static_cast<int>(random() % 20), imageDepth, 1000 + round);
     image.SetTransparent(round % 5 == 0);
     const int x = static_cast<int>(random() % 60) - 25, y = static_cast<int>(random() % 50) - 25;
     RasterImage before;
