@@ -6,8 +6,4 @@ cd "$(dirname "$0")"
 tools/deps.sh
 cmake --preset release > build.log 2>&1 || { cat build.log; exit 1; }
 cmake --build --preset release -j "$(nproc)"
-if [ -x build/bin/mosalith ]; then
-  exec build/bin/mosalith
-fi
-echo "Built the libraries; the window (build/bin/mosalith) is not there yet." >&2
-exit 1
+exec build/bin/mosalith
