@@ -78,9 +78,7 @@ class OpenPictureDialog : public QFileDialog {
   bool Execute();
 
   int FilterIndex() const { return filterIndex_; }  // counted from 1
-  void SetFilterIndex(int index) { filterIndex_ = index; }
   QString FileName() const { return fileName_; }
-  void SetFileName(const QString& fileName) { fileName_ = fileName; }
 
   PicturePreview* Preview() const { return preview_; }
 
