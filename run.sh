@@ -4,10 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > build.log 2>&1 || { cat build.log; exit 1; }
-cmake --build build -j "$(nproc)"
-if [ -x build/bin/mosalith ]; then
-  exec build/bin/mosalith
-fi
-echo "Built the libraries; the window (build/bin/mosalith) is not there yet." >&2
-exit 1
+cmake --preset release > build.log 2>&1 || { cat build.log; exit 1; }
+cmake --build --preset release -j "$(nproc)"
+exec build/bin/mosalith

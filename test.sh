@@ -5,15 +5,15 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/deps.sh
+tools/check_includes.sh
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMOSALITH_WERROR=ON > build.log 2>&1 || { cat build.log; exit 1; }
-cmake --build build -j "$jobs"
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
+cmake --preset release > build.log 2>&1 || { cat build.log; exit 1; }
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
 
 # The Qt-free libraries' tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, so a stray pixel access fails loudly.
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOSALITH_WERROR=ON -DMOSALITH_SANITIZE=ON \
-  -DMOSALITH_WITH_QT=OFF > build-sanitize.log 2>&1 || { cat build-sanitize.log; exit 1; }
-cmake --build build-sanitize -j "$jobs"
-(cd build-sanitize && ctest --output-on-failure -j "$jobs" -L core)
+cmake --preset sanitize > build-sanitize.log 2>&1 || { cat build-sanitize.log; exit 1; }
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"

@@ -33,14 +33,15 @@ RasterImage Noise(int width, int height, PixelDepth depth) {
 void BM_ComposePattern(benchmark::State& state) {
   const int method = static_cast<int>(state.range(0));
   const int fields = static_cast<int>(state.range(1));
-  const int view = fields == 36 ? 480 : 320;
+  const int fieldCount = fields == 36 ? 1 : 0;
+  const int view = PatternViewSize(fieldCount);
   const RasterImage source = Noise(480, 360, PixelDepth::Bits24);
   PictureHolder tile(80, 80), rosette(160, 160);
   int cut = 0;
   for (auto _ : state) {
     cut = (cut + 37) % 281;  // a different cut-out each time, as while dragging
     RasterImage pattern = ComposePattern(PatternRequest{.source = source, .cutX = cut, .cutY = cut, .method = method,
-                                                        .fieldCount = fields == 36 ? 1 : 0, .viewWidth = view,
+                                                        .fieldCount = fieldCount, .viewWidth = view,
                                                         .viewHeight = view, .tileHolder = tile, .rosetteHolder = rosette});
     benchmark::DoNotOptimize(pattern.Row(0));
   }

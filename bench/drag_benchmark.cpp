@@ -27,6 +27,7 @@
 
 #include "pictures/picture_sources.h"
 #include "ui/moform.h"
+#include "ui/moform_probe.h"
 #include "ui/paint_box.h"
 #include "ui/radio_group.h"
 
@@ -83,10 +84,9 @@ void ShowOnly(benchmark::State& state) {
 // the view, so every move shifts the cut-out.
 void DragMove(benchmark::State& state) {
   SelectMethod(static_cast<int>(state.range(0)));
-  mosalith::CutX = 0;
-  mosalith::CutY = 0;
+  mosalith::probe::SetCutOut(QPoint(0, 0));
   SendMouse(QEvent::MouseButtonPress, QPoint(40, 40), Qt::LeftButton);
-  if (!mosalith::DragActive) state.SkipWithError("the press took no hold of the frame");
+  if (!mosalith::probe::Holding()) state.SkipWithError("the press took no hold of the frame");
 
   const int redrawsBefore = form->PBlinks->RedrawCount();
   std::vector<double> micros;

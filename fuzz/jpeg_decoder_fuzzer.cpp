@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "fuzz/fuzz_checks.h"
+#include "fuzz_checks.h"
 #include "pictures/jpeg_decoder.h"
 #include "pictures/picture_limits.h"
 #include "pictures/picture_sources.h"

@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "fuzz/fuzz_checks.h"
+#include "fuzz_checks.h"
 #include "pictures/bitmap_header.h"
 #include "pictures/jpeg_decoder.h"
 #include "pictures/picture_limits.h"

@@ -9,9 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOSALITH_FUZZ=ON \
-  -DMOSALITH_SANITIZE=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link > build-fuzz.log 2>&1 || { cat build-fuzz.log; exit 1; }
-cmake --build build-fuzz -j2 --target jpeg_decoder_fuzzer picture_loader_fuzzer make_fuzz_seeds
+cmake --preset fuzz > build-fuzz.log 2>&1 || { cat build-fuzz.log; exit 1; }
+cmake --build --preset fuzz -j2
 
 runs=build-fuzz/fuzz-runs
 mkdir -p "$runs"/jpeg-corpus "$runs"/loader-corpus

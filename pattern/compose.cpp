@@ -72,7 +72,7 @@ RasterImage ComposePattern(const PatternRequest& request, ComposeWay way) {
   ComposerContext context{
       .viewWidth = request.viewWidth,
       .viewHeight = request.viewHeight,
-      .wrapSize = thirtySixFields ? 480 : 320,
+      .wrapSize = PatternViewSize(request.fieldCount),
       .periodCount = thirtySixFields ? 2 : 1,
       .gridOffset = 0,
       .thirtySixFields = thirtySixFields,
@@ -96,7 +96,7 @@ RasterImage ComposeContinuedPattern(const PatternRequest& request, int width, in
   // only add stamps beyond the view, on the same lattice: the square
   // methods' positions are the same 160-pixel grid, wrapped at a larger
   // multiple of 160; the triangle columns, 138 apart, reach past the side.
-  const int side = std::max({width, height, thirtySixFields ? 480 : 320});
+  const int side = std::max({width, height, PatternViewSize(request.fieldCount)});
   const int periodCount = (side + 137) / 138;
   detail::ComposerContext context{
       .viewWidth = side,

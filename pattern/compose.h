@@ -2,6 +2,9 @@
 // The composer: from a source picture, a cut-out position, a method and a
 // field count to the pattern image, without touching any window.
 
+#include <array>
+#include <string_view>
+
 #include "raster/picture_holder.h"
 #include "raster/raster_image.h"
 
@@ -9,12 +12,19 @@ namespace mosalith {
 
 // The methods in the order of the window's method group.
 enum PatternMethod : int {
-  kSquareTurn = 0,       // "Quadrat - Drehung"
-  kSquareTurnII = 1,     // "Quadrat - Drehung II"
-  kSquareMirror = 2,     // "Quadrat - Spiegelung "
-  kSquareMirrorII = 3,   // "Quadrat - Spiegelung II"
-  kTriangleMirror = 4,   // "Dreieck - Spiegelung"
-  kTriangleTurn = 5,     // "Dreieck - Drehung"
+  kSquareTurn = 0,
+  kSquareTurnII = 1,
+  kSquareMirror = 2,
+  kSquareMirrorII = 3,
+  kTriangleMirror = 4,
+  kTriangleTurn = 5,
+};
+
+// The methods' names as the method group shows them, by PatternMethod; the
+// third keeps its trailing blank.
+inline constexpr std::array<std::string_view, 6> kPatternMethodNames = {
+    "Quadrat - Drehung",    "Quadrat - Drehung II", "Quadrat - Spiegelung ",
+    "Quadrat - Spiegelung II", "Dreieck - Spiegelung", "Dreieck - Drehung",
 };
 
 inline constexpr int kViewWidth = 480;  // the original view, to which every source is scaled
@@ -22,6 +32,10 @@ inline constexpr int kViewHeight = 360;
 inline constexpr int kTileSize = 80;
 inline constexpr int kMaxCutX = kViewWidth - kTileSize;   // 400
 inline constexpr int kMaxCutY = kViewHeight - kTileSize;  // 280
+
+// The pattern view's width and height for a field count index: exactly 1
+// means 36 fields (480 x 480), anything else 16 fields (320 x 320).
+constexpr int PatternViewSize(int fieldCount) { return fieldCount == 1 ? 480 : 320; }
 
 struct PatternRequest {
   const RasterImage& source;   // any size; scaled to 480 x 360 first

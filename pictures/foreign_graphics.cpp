@@ -77,13 +77,11 @@ JpegPicture::JpegPicture(std::vector<std::uint8_t> data) : data_(std::move(data)
 }
 
 IconPicture::IconPicture(std::vector<std::uint8_t> data) : data_(std::move(data)) {
-  imageCount_ = CountIconImages(data_);
-  if (imageCount_ == 0) throw PictureError("Icon image is not valid");
+  if (CountIconImages(data_) == 0) throw PictureError("Icon image is not valid");
 }
 
 Metafile::Metafile(std::vector<std::uint8_t> data) : data_(std::move(data)) {
-  enhanced_ = IsEmf(data_);
-  if (!enhanced_ && !IsPlaceableWmf(data_) && !IsWmf(data_)) throw PictureError("Metafile is not valid");
+  if (!IsEmf(data_) && !IsPlaceableWmf(data_) && !IsWmf(data_)) throw PictureError("Metafile is not valid");
 }
 
 }  // namespace mosalith

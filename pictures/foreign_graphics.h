@@ -5,7 +5,6 @@
 // is checked when loaded, so a damaged file fails with its own message.
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -22,9 +21,7 @@ class JpegPicture : public ForeignGraphic {
   explicit JpegPicture(std::vector<std::uint8_t> data);
 
   std::string KindName() const override { return "JPEG picture"; }
-  std::span<const std::uint8_t> Data() const { return data_; }
   const JpegHeader& Header() const { return header_; }
-  RasterImage Decode() const { return DecodeJpeg(data_); }
 
  private:
   std::vector<std::uint8_t> data_;
@@ -37,11 +34,9 @@ class IconPicture : public ForeignGraphic {
  public:
   explicit IconPicture(std::vector<std::uint8_t> data);
   std::string KindName() const override { return "icon"; }
-  int ImageCount() const { return imageCount_; }
 
  private:
   std::vector<std::uint8_t> data_;
-  int imageCount_ = 0;
 };
 
 // A Windows metafile (WMF, with or without its placeable header) or an
@@ -51,11 +46,9 @@ class Metafile : public ForeignGraphic {
  public:
   explicit Metafile(std::vector<std::uint8_t> data);
   std::string KindName() const override { return "metafile"; }
-  bool Enhanced() const { return enhanced_; }
 
  private:
   std::vector<std::uint8_t> data_;
-  bool enhanced_ = false;
 };
 
 }  // namespace mosalith

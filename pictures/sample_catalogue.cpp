@@ -1,4 +1,5 @@
 #include "picture_sources.h"
+#include "sample_entry.h"
 
 namespace mosalith {
 
@@ -14,8 +15,7 @@ const std::vector<std::string>& SampleCatalogue() {
 }
 
 std::string SampleResourceName(std::string_view entry) {
-  const std::size_t tab = entry.find('\t');
-  return "puz" + std::string(tab == std::string_view::npos ? entry : entry.substr(tab + 1));
+  return "puz" + std::string(ParseSampleEntry(entry).number.value_or(entry));
 }
 
 }  // namespace mosalith

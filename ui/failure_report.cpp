@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "app/failure_text.h"
+#include "pictures/failure_text.h"
 
 namespace mosalith {
 

@@ -1,4 +1,5 @@
 #include "moform.h"
+#include "moform_probe.h"
 
 #include <QFile>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <utility>
 
@@ -27,14 +29,16 @@
 #include "sample_list.h"
 
 namespace mosalith {
+namespace {
 
+// The cut-out's top-left corner in the 480 x 360 original view (0..400,
+// 0..280) and the drag state: where inside the frame the pointer took hold.
+// Only this unit writes them; tests and benchmarks go through moform_probe.h.
 std::int32_t CutX = 0;
 std::int32_t CutY = 0;
 std::int32_t GrabX = 0;
 std::int32_t GrabY = 0;
 bool DragActive = false;
-
-namespace {
 
 constexpr QColor kWhite(255, 255, 255);
 constexpr QColor kLightGrey(240, 240, 240);  // the list's and the bottom panel's colour
@@ -136,11 +140,9 @@ void Tmoform::CreateComponents() {
   for (const std::string& entry : SampleCatalogue()) entries << QString::fromStdString(entry);
   Liste->AddSorted(entries);
 
-  auswahl1 = new RadioGroup(Panel1, QStringLiteral("Transformationsverfahren"),
-                            {QStringLiteral("Quadrat - Drehung"), QStringLiteral("Quadrat - Drehung II"),
-                             QStringLiteral("Quadrat - Spiegelung "), QStringLiteral("Quadrat - Spiegelung II"),
-                             QStringLiteral("Dreieck - Spiegelung"), QStringLiteral("Dreieck - Drehung")},
-                            2);
+  QStringList methods;
+  for (std::string_view name : kPatternMethodNames) methods << QString::fromUtf8(name.data(), std::ssize(name));
+  auswahl1 = new RadioGroup(Panel1, QStringLiteral("Transformationsverfahren"), methods, 2);
   auswahl1->setGeometry(400, 16, 353, 73);
   auswahl1->SetItemIndex(3);
   auswahl2 = new RadioGroup(Panel1, QStringLiteral("Größe"),
@@ -401,4 +403,20 @@ void Tmoform::PB3MMove(QObject* Sender, Qt::KeyboardModifiers, int X, int Y) {
 
 void Tmoform::PB3MUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { DragActive = false; }
 
+namespace probe {
+
+QPoint CutOut() { return QPoint(CutX, CutY); }
+
+void SetCutOut(QPoint cut, QPoint grab) {
+  CutX = cut.x();
+  CutY = cut.y();
+  GrabX = grab.x();
+  GrabY = grab.y();
+}
+
+QPoint Grab() { return QPoint(GrabX, GrabY); }
+
+bool Holding() { return DragActive; }
+
+}  // namespace probe
 }  // namespace mosalith

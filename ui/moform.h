@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QWidget>
-#include <cstdint>
 #include <functional>
 #include <random>
 
@@ -23,14 +22,6 @@ class PatternExport;
 class PictureDrop;
 class RadioGroup;
 class SampleList;
-
-// The cut-out's top-left corner in the 480 x 360 original view (0..400,
-// 0..280) and the drag state: where inside the frame the pointer took hold.
-extern std::int32_t CutX;
-extern std::int32_t CutY;
-extern std::int32_t GrabX;
-extern std::int32_t GrabY;
-extern bool DragActive;
 
 class Tmoform : public QWidget {
   Q_OBJECT

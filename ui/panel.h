@@ -22,9 +22,7 @@ class Panel : public QWidget {
 
   Panel(QWidget* parent, Align align, QColor color);
 
-  Align Alignment() const { return align_; }
   void SetCaption(const QString& caption);
-  QString Caption() const { return caption_; }
   void SetRaisedBevel(int width);
 
   // A requested change of position or size. An aligned panel asks its

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/failure_text.h"
+#include "pictures/failure_text.h"
 #include "pictures/picture_sources.h"
 #include "raster_to_qimage.h"
 

@@ -93,9 +93,7 @@ class OpenPictureDialog : public QObject {
   bool Execute();
 
   int FilterIndex() const { return filterIndex_; }  // counted from 1
-  void SetFilterIndex(int index) { filterIndex_ = index; }
   QString FileName() const { return fileName_; }
-  void SetFileName(const QString& fileName) { fileName_ = fileName; }
 
   PictureFileDialog* Dialog() const { return dialog_; }  // null before the first use
 

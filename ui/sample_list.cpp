@@ -3,6 +3,9 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <string>
+
+#include "pictures/sample_entry.h"
 
 namespace mosalith {
 namespace {
@@ -14,7 +17,9 @@ class NameOnlyDelegate : public QStyledItemDelegate {
   NameOnlyDelegate(QObject* parent, int itemHeight) : QStyledItemDelegate(parent), itemHeight_(itemHeight) {}
 
   QString displayText(const QVariant& value, const QLocale& locale) const override {
-    return QStyledItemDelegate::displayText(value.toString().section(QLatin1Char('\t'), 0, 0), locale);
+    const std::string entry = value.toString().toStdString();
+    const std::string_view name = ParseSampleEntry(entry).name;
+    return QStyledItemDelegate::displayText(QString::fromUtf8(name.data(), std::ssize(name)), locale);
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return QSize(QStyledItemDelegate::sizeHint(option, index).width(), itemHeight_);

@@ -19,7 +19,7 @@ struct Composer {
   PictureHolder tile{80, 80};
   PictureHolder rosette{160, 160};
   PatternRequest Request(const RasterImage& source, int method, int fieldCount) {
-    const int view = fieldCount == 1 ? 480 : 320;
+    const int view = PatternViewSize(fieldCount);
     return PatternRequest{.source = source, .cutX = 157, .cutY = 93, .method = method, .fieldCount = fieldCount,
                           .viewWidth = view, .viewHeight = view, .tileHolder = tile, .rosetteHolder = rosette};
   }

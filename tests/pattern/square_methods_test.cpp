@@ -77,7 +77,7 @@ TEST(SquareMethods, EveryPixelFollowsTheBlockModel) {
     const RasterImage scaled = ScaledCopy(source);
     for (int method = 0; method <= 3; ++method) {
       for (int fieldCount : {0, 1}) {
-        const int view = fieldCount == 1 ? 480 : 320;
+        const int view = PatternViewSize(fieldCount);
         const RasterImage pattern = composer.Compose(source, method, fieldCount, c.cutX, c.cutY, view);
         EXPECT_EQ(FirstMismatch(pattern, view, view,
                                 [&](int x, int y) {
@@ -109,7 +109,7 @@ TEST(SquareMethods, CapturedAndHalfTurnedTilesLandOnTheCellsOfTheGridOffset) {
   const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 42);
   Composer composer;
   for (const Case& c : cases) {
-    const RasterImage pattern = composer.Compose(source, c.method, c.fieldCount, 0, 0, c.fieldCount == 1 ? 480 : 320);
+    const RasterImage pattern = composer.Compose(source, c.method, c.fieldCount, 0, 0, PatternViewSize(c.fieldCount));
     for (int x : c.capturedAt) {
       for (int y : c.capturedAt) EXPECT_EQ(pattern.PixelAt(x, y), source.PixelAt(0, 0)) << c.method << " " << x << "," << y;
     }

@@ -22,7 +22,7 @@ struct Composer {
   PictureHolder tile{80, 80};
   PictureHolder rosette{160, 160};
   RasterImage Compose(const RasterImage& source, int method, int fieldCount, int cutX, int cutY) {
-    const int view = fieldCount == 1 ? 480 : 320;
+    const int view = PatternViewSize(fieldCount);
     return ComposePattern(PatternRequest{.source = source, .cutX = cutX, .cutY = cutY, .method = method,
                                          .fieldCount = fieldCount, .viewWidth = view, .viewHeight = view,
                                          .tileHolder = tile, .rosetteHolder = rosette});
@@ -52,7 +52,7 @@ TEST(TriangleMirroring, EveryPixelIsTheAndOfTheFourTileStatesOnTheTriangleLattic
   const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 21);
   for (int fieldCount : {0, 1}) {
     for (auto [cutX, cutY] : {std::pair{0, 0}, std::pair{400, 280}, std::pair{77, 123}}) {
-      const int view = fieldCount == 1 ? 480 : 320, last = fieldCount == 1 ? 3 : 2;
+      const int view = PatternViewSize(fieldCount), last = fieldCount == 1 ? 3 : 2;
       std::vector<Rgb> model(view * view, clWhite);
       for (const Stamp& s : stamps) {
         for (int i = -1; i <= last; ++i) {
@@ -101,7 +101,7 @@ TEST(TriangleMethods, WhiteTileGivesWhitePattern) {
   Composer composer;
   for (int method : {kTriangleMirror, kTriangleTurn}) {
     for (int fieldCount : {0, 1}) {
-      const int view = fieldCount == 1 ? 480 : 320;
+      const int view = PatternViewSize(fieldCount);
       EXPECT_EQ(FirstMismatch(composer.Compose(white, method, fieldCount, 5, 5), view, view,
                               [](int, int) { return clWhite; }),
                 "");

@@ -109,9 +109,9 @@ TEST(BitmapLoading, PixelsTheFileDoesNotSetAreColourZero) {
   Bytes stream;
   const auto run = [&](int x) { stream.push_back(1), stream.push_back(static_cast<std::uint8_t>(rle.Index(x, 4))); };
   for (int x = 0; x < 4; ++x) run(x);
-  for (std::uint8_t b : {0, 2, 5, 0}) stream.push_back(b);
+  stream.insert(stream.end(), {0, 2, 5, 0});
   for (int x = 9; x < 13; ++x) run(x);
-  for (std::uint8_t b : {0, 0, 0, 1}) stream.push_back(b);
+  stream.insert(stream.end(), {0, 0, 0, 1});
   PictureHolder holder(480, 360);
   LoadPictureFile(dir.Write("skips.bmp", BitmapFile(rle, stream)), holder);
   EXPECT_EQ(FirstMismatch(holder.Bitmap(), 13, 5,

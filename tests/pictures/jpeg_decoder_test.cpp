@@ -172,8 +172,8 @@ TEST(JpegDecoder, WarningsAreDroppedAndDecodingGoesOn) {
 std::vector<std::uint8_t> ClaimingSize(int width, int height, JpegKind kind = JpegKind::Colour) {
   std::vector<std::uint8_t> jpeg = EncodeJpeg(PhotoLike(16, 16, 1), {.kind = kind});
   const std::size_t frame = FindMarker(jpeg, 0xC0);
-  jpeg[frame + 5] = static_cast<std::uint8_t>(height >> 8), jpeg[frame + 6] = static_cast<std::uint8_t>(height);
-  jpeg[frame + 7] = static_cast<std::uint8_t>(width >> 8), jpeg[frame + 8] = static_cast<std::uint8_t>(width);
+  jpeg[frame + 5] = static_cast<std::uint8_t>(height >> 8), jpeg[frame + 6] = static_cast<std::uint8_t>(height & 0xFF);
+  jpeg[frame + 7] = static_cast<std::uint8_t>(width >> 8), jpeg[frame + 8] = static_cast<std::uint8_t>(width & 0xFF);
   return jpeg;
 }
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "app/failure_text.h"
 #include "pattern/compose.h"
 #include "pattern/pattern_period.h"
 #include "pictures/jpeg_decoder.h"
 #include "pictures/picture_file.h"
+#include "pictures/failure_text.h"
 #include "pictures/picture_sources.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/written_pictures.h"
@@ -283,9 +283,10 @@ TEST_F(RenderTest, PatternEqualsTheComposerCalledDirectly) {
                                      cutText, Path("in.bmp").string(), Path("out.bmp").string()});
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         PictureHolder tile(80, 80), rosette(160, 160);
-        const int size = fields == 36 ? 480 : 320;
+        const int fieldCount = fields == 36 ? 1 : 0;
+        const int size = PatternViewSize(fieldCount);
         const RasterImage expected = ComposePattern(PatternRequest{
-            .source = source, .cutX = cut.x, .cutY = cut.y, .method = method, .fieldCount = fields == 36 ? 1 : 0,
+            .source = source, .cutX = cut.x, .cutY = cut.y, .method = method, .fieldCount = fieldCount,
             .viewWidth = size, .viewHeight = size, .tileHolder = tile, .rosetteHolder = rosette});
         EXPECT_EQ(FirstMismatch(ReadBitmapFile(Path("out.bmp")), expected), "");
       }
@@ -305,7 +306,7 @@ TEST_F(RenderTest, SizeContinuesThePatternAndTileIsItsRepeatUnit) {
     for (const int fields : {16, 36}) {
       SCOPED_TRACE("method " + std::to_string(method) + ", " + std::to_string(fields) + " fields");
       PictureHolder tile(80, 80), rosette(160, 160);
-      const int view = fields == 36 ? 480 : 320;
+      const int view = PatternViewSize(fields == 36 ? 1 : 0);
       const PatternRequest request{.source = source, .cutX = 211, .cutY = 37, .method = method,
                                    .fieldCount = fields == 36 ? 1 : 0, .viewWidth = view, .viewHeight = view,
                                    .tileHolder = tile, .rosetteHolder = rosette};

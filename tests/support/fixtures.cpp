@@ -12,7 +12,7 @@ RasterImage NoiseImage(int width, int height, PixelDepth depth, std::uint32_t se
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = PixelRow(image, y);
     for (int x = 0; x < width; ++x) {
-      const std::uint32_t v = random();
+      const auto v = static_cast<std::uint32_t>(random());  // mt19937 gives 32 bits
       row[4 * x] = v & 0xFF;
       row[4 * x + 1] = (v >> 8) & 0xFF;
       row[4 * x + 2] = (v >> 16) & 0xFF;

@@ -25,6 +25,7 @@
 #include "raster/drawing.h"
 #include "tests/support/fixtures.h"
 #include "ui/moform.h"
+#include "ui/moform_probe.h"
 #include "ui/paint_box.h"
 #include "ui/panel.h"
 #include "ui/picture_dialog.h"
@@ -242,9 +243,8 @@ void TestMoform::startUpState() {
   QCOMPARE(form_->Liste->count(), 14);
   QCOMPARE(form_->auswahl1->ItemIndex(), 3);
   QCOMPARE(form_->auswahl2->ItemIndex(), 0);
-  QCOMPARE(CutX, 0);
-  QCOMPARE(CutY, 0);
-  QCOMPARE(DragActive, false);
+  QCOMPARE(probe::CutOut(), QPoint(0, 0));
+  QCOMPARE(probe::Holding(), false);
   QCOMPARE(form_->windowTitle(), QStringLiteral("Mosalith"));
   QCOMPARE(form_->Liste->item(0)->text(), QStringLiteral("Adam-Ries-Museum\t93"));
 
@@ -332,10 +332,7 @@ void TestMoform::drag() {
   QFETCH(QPoint, grab);
   QFETCH(int, redraws);
 
-  CutX = 100;
-  CutY = 100;
-  GrabX = 0;
-  GrabY = 0;
+  probe::SetCutOut(QPoint(100, 100));
   PaintBox* view = form_->PBrechts;
   const int before = view->RedrawCount();
   const int patternBefore = form_->PBlinks->RedrawCount();
@@ -353,9 +350,9 @@ void TestMoform::drag() {
     if (part[0] == "r") QTest::mouseRelease(view, button, {}, at);
     if (part[0] == "m") QTest::mouseMove(view, at);
   }
-  QCOMPARE(QPoint(CutX, CutY), cut);
-  QCOMPARE(DragActive, holding);
-  QCOMPARE(QPoint(GrabX, GrabY), grab);
+  QCOMPARE(probe::CutOut(), cut);
+  QCOMPARE(probe::Holding(), holding);
+  QCOMPARE(probe::Grab(), grab);
   QCOMPARE(view->RedrawCount() - before, redraws);
   QCOMPARE(form_->PBlinks->RedrawCount() - patternBefore, redraws);
   // Let every held button go, so the next row starts with none.
@@ -369,7 +366,7 @@ void TestMoform::dragToTheCornerShowsTheClippedFrame() {
   QTest::mouseMove(form_->PBrechts, QPoint(470, 350));
   QTest::mouseMove(form_->PBrechts, QPoint(479, 359));
   QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(479, 359));
-  QCOMPARE(QPoint(CutX, CutY), QPoint(400, 280));
+  QCOMPARE(probe::CutOut(), QPoint(400, 280));
   // The frame's right and bottom lines fall on column 480 and row 360,
   // outside the view; the hit area then ends at the view's last pixel.
   const RasterImage sample = LoadedSample(form_->Liste->Entry(form_->Liste->ItemIndex()));
@@ -384,7 +381,7 @@ void TestMoform::dragToTheCornerShowsTheClippedFrame() {
   VerifyOnScreen(form_->PBrechts);
   VerifyOnScreen(form_->PBlinks);
   QTest::mousePress(form_->PBrechts, Qt::LeftButton, {}, QPoint(479, 359));
-  QVERIFY(DragActive);
+  QVERIFY(probe::Holding());
   QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(479, 359));
 }
 
@@ -542,22 +539,20 @@ void TestMoform::pointerOverTheView_data() {
 void TestMoform::pointerOverTheView() {
   QFETCH(QPoint, at);
   QFETCH(Qt::CursorShape, shape);
-  CutX = 100;
-  CutY = 100;
+  probe::SetCutOut(QPoint(100, 100));
   const int redraws = form_->PBrechts->RedrawCount();
   QTest::mouseMove(form_->PBrechts, QPoint(300, 20));
   QTest::mouseMove(form_->PBrechts, at);
   QCOMPARE(form_->PBrechts->cursor().shape(), shape);
   // Only the pointer changed.
   QCOMPARE(form_->PBrechts->RedrawCount(), redraws);
-  QCOMPARE(QPoint(CutX, CutY), QPoint(100, 100));
-  QCOMPARE(DragActive, false);
+  QCOMPARE(probe::CutOut(), QPoint(100, 100));
+  QCOMPARE(probe::Holding(), false);
 }
 
 void TestMoform::pointerWhileHolding() {
   PaintBox* view = form_->PBrechts;
-  CutX = 100;
-  CutY = 100;
+  probe::SetCutOut(QPoint(100, 100));
   QTest::mouseMove(view, QPoint(140, 140));
   QCOMPARE(view->cursor().shape(), Qt::OpenHandCursor);
   QTest::mousePress(view, Qt::LeftButton, {}, QPoint(140, 140));
@@ -566,15 +561,15 @@ void TestMoform::pointerWhileHolding() {
   QCOMPARE(view->cursor().shape(), Qt::ClosedHandCursor);
   // Clamped at the view's edge the pointer leaves the hit area; the hand stays closed.
   QTest::mouseMove(view, QPoint(0, 1));
-  QCOMPARE(QPoint(CutX, CutY), QPoint(0, 0));
+  QCOMPARE(probe::CutOut(), QPoint(0, 0));
   QCOMPARE(view->cursor().shape(), Qt::ClosedHandCursor);
   // A second press outside the hit area keeps the hold, and the hand.
   QTest::mousePress(view, Qt::RightButton, {}, QPoint(0, 1));
-  QVERIFY(DragActive);
+  QVERIFY(probe::Holding());
   QCOMPARE(view->cursor().shape(), Qt::ClosedHandCursor);
   // Any release ends the hold: the pointer then shows what lies under it.
   QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(0, 1));
-  QVERIFY(!DragActive);
+  QVERIFY(!probe::Holding());
   QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
   QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(0, 1));
   QCOMPARE(view->cursor().shape(), Qt::ArrowCursor);
@@ -590,7 +585,7 @@ void TestMoform::formActivateRunsOnce() {
   QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(140, 120));
   form_->Liste->SetItemIndex(6);
   form_->ListeClick(nullptr);
-  QCOMPARE(QPoint(CutX, CutY), QPoint(100, 80));
+  QCOMPARE(probe::CutOut(), QPoint(100, 80));
 
   WhenModal([](QWidget* box) { static_cast<QDialog*>(box)->accept(); });
   QMessageBox::information(form_.get(), QStringLiteral("Mosalith"), QStringLiteral("Hallo"));
@@ -599,7 +594,7 @@ void TestMoform::formActivateRunsOnce() {
   form_->hide();
   Show();
   QCoreApplication::processEvents();
-  QCOMPARE(QPoint(CutX, CutY), QPoint(100, 80));
+  QCOMPARE(probe::CutOut(), QPoint(100, 80));
   QCOMPARE(form_->Liste->ItemIndex(), 6);
 }
 
@@ -645,20 +640,20 @@ void TestMoform::failureReport() {
 
 void TestMoform::failureDuringHoldEndsIt() {
   QTest::mousePress(form_->PBrechts, Qt::LeftButton, {}, QPoint(40, 40));
-  QVERIFY(DragActive);
+  QVERIFY(probe::Holding());
   const RasterImage patternBefore = CopyOfImage(form_->PBlinks->Backing());
   QCoreApplication::processEvents();  // the paints still due from showing the window
   form_->Image1.SetGraphic(std::make_unique<StrangeGraphic>());  // the composer cannot draw the tile now
   QTest::mouseMove(form_->PBrechts, QPoint(60, 50));
   QCOMPARE(reports_, QStringList{QStringLiteral("Can only modify an image if it contains a bitmap.")});
-  QCOMPARE(DragActive, false);
+  QCOMPARE(probe::Holding(), false);
   QVERIFY(form_->PBrechts->cursor().shape() != Qt::ClosedHandCursor);
   // The state reached stays: the frame moved, the pattern view kept its picture.
-  QCOMPARE(QPoint(CutX, CutY), QPoint(20, 10));
+  QCOMPARE(probe::CutOut(), QPoint(20, 10));
   const std::string pattern = FirstMismatch(form_->PBlinks->Backing(), patternBefore);
   QVERIFY2(pattern.empty(), pattern.c_str());
   QTest::mouseMove(form_->PBrechts, QPoint(90, 90));
-  QCOMPARE(QPoint(CutX, CutY), QPoint(20, 10));
+  QCOMPARE(probe::CutOut(), QPoint(20, 10));
   QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(90, 90));
 
   // A failure inside a paint request is reported after the paint, and the
@@ -748,11 +743,11 @@ void TestMoform::dialogKeepsFileTypeAndName() {
   QString openedWith, fileShown;
   WhenModal([&](QWidget* modal) {
     QCOMPARE(modal, dialog);  // the same dialog, kept
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    openedWith = dialog->selectedNameFilter();
-    fileShown = dialog->selectedFiles().value(0);
-    dialog->selectNameFilter(dialog->nameFilters().value(1));
-    dialog->reject();
+    auto* shown = qobject_cast<QFileDialog*>(modal);
+    openedWith = shown->selectedNameFilter();
+    fileShown = shown->selectedFiles().value(0);
+    shown->selectNameFilter(shown->nameFilters().value(1));
+    shown->reject();
   });
   QTest::mouseClick(form_->Button1, Qt::LeftButton);
   QCOMPARE(openedWith, QStringLiteral("JPEG Image File (*.jpg)"));

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "ui/moform.h"
+#include "ui/moform_probe.h"
 #include "ui/paint_box.h"
 #include "ui/panel.h"
 #include "ui/picture_dialog.h"
@@ -118,11 +119,10 @@ void TestX11::toolkitTextsAreGerman() {
 
 void TestX11::burstOfMovesRedrawsOncePerMove() {
   PaintBox* view = form_->PBrechts;
-  CutX = 100;
-  CutY = 100;
+  probe::SetCutOut(QPoint(100, 100));
   const QPoint grab = view->mapToGlobal(QPoint(140, 140));
   QVERIFY(Xdotool(QStringLiteral("mousemove %1 %2 mousedown 1").arg(grab.x()).arg(grab.y())));
-  QTRY_VERIFY(DragActive);
+  QTRY_VERIFY(probe::Holding());
   QCoreApplication::processEvents();
 
   // Ten moves reach the server while the program is busy; Qt reads them all
@@ -133,11 +133,11 @@ void TestX11::burstOfMovesRedrawsOncePerMove() {
   const int before = view->RedrawCount();
   QVERIFY(Xdotool(moves));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  QTRY_COMPARE(QPoint(CutX, CutY), QPoint(100 + kMoves, 100 + 2 * kMoves));
+  QTRY_COMPARE(probe::CutOut(), QPoint(100 + kMoves, 100 + 2 * kMoves));
   QCOMPARE(view->RedrawCount() - before, kMoves);
 
   QVERIFY(Xdotool(QStringLiteral("mouseup 1")));
-  QTRY_VERIFY(!DragActive);
+  QTRY_VERIFY(!probe::Holding());
 }
 
 int main(int argc, char** argv) {

@@ -20,6 +20,7 @@
 #include <jpeglib.h>
 
 #include "pictures/picture_sources.h"
+#include "pictures/sample_entry.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ constexpr int kHeight = 360;
 // "Burg-Kriebstein" -> "Burg Kriebstein\t91" -> "puz91"; "" when no entry fits.
 std::string ResourceNameFor(QString displayName) {
   for (const std::string& entry : mosalith::SampleCatalogue()) {
-    const QString name = QString::fromStdString(entry.substr(0, entry.find('\t')));
+    const QString name = QString::fromStdString(std::string(mosalith::ParseSampleEntry(entry).name));
     if (QString(name).replace(' ', '-') == displayName) return mosalith::SampleResourceName(entry);
   }
   return {};

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/failure_text.h"
 #include "pattern/original_view.h"
 #include "pattern/compose.h"
 #include "pattern/pattern_period.h"
+#include "pictures/failure_text.h"
 #include "pictures/picture_sources.h"
 #include "pictures/picture_writer.h"
 #include "raster/drawing.h"
@@ -46,13 +46,13 @@ void LoadSource(const RenderOptions& options, PictureHolder& holder) {
 RasterImage ComposeView(const RasterImage& source, const RenderOptions& options) {
   PictureHolder tile(kTileSize, kTileSize);
   PictureHolder rosette(2 * kTileSize, 2 * kTileSize);
-  const bool thirtySix = options.fields == 36;
-  const int size = thirtySix ? 480 : 320;
+  const int fieldCount = options.fields == 36 ? 1 : 0;
+  const int size = PatternViewSize(fieldCount);
   return ComposePattern(PatternRequest{.source = source,
                                        .cutX = options.cutX,
                                        .cutY = options.cutY,
                                        .method = options.method,
-                                       .fieldCount = thirtySix ? 1 : 0,
+                                       .fieldCount = fieldCount,
                                        .viewWidth = size,
                                        .viewHeight = size,
                                        .tileHolder = tile,

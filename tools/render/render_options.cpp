@@ -6,6 +6,7 @@
 #include "pattern/compose.h"
 #include "pictures/letter_case.h"
 #include "pictures/picture_writer.h"
+#include "pictures/sample_entry.h"
 
 namespace mosalith {
 namespace {
@@ -66,15 +67,27 @@ RenderView ParseView(std::string_view text) {
   throw UsageError("--view must be pattern, tile, original or source, not " + Quoted(text));
 }
 
+// The methods, two to a line: "0 Quadrat - Drehung      1 Quadrat - Drehung II".
+std::string MethodLines() {
+  constexpr std::size_t kColumnWidth = 25;
+  std::string lines;
+  for (std::size_t i = 0; i + 1 < kPatternMethodNames.size(); i += 2) {
+    std::string left = std::to_string(i) + " " + std::string(kPatternMethodNames[i]);
+    left.resize(std::max(kColumnWidth, left.size() + 1), ' ');
+    lines += "                    " + left + std::to_string(i + 1) + " " + std::string(kPatternMethodNames[i + 1]) + "\n";
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string UsageText(const std::vector<std::string>& catalogue) {
   std::string samples;
   std::size_t lineLength = 0;
   for (std::size_t i = 0; i < catalogue.size(); ++i) {
-    const std::string& entry = catalogue[i];
-    const std::size_t tab = entry.find('\t');
-    std::string item = tab == std::string::npos ? entry : entry.substr(0, tab) + " (" + entry.substr(tab + 1) + ")";
+    const SampleEntry entry = ParseSampleEntry(catalogue[i]);
+    std::string item(entry.name);
+    if (entry.number) item += " (" + std::string(*entry.number) + ")";
     if (i + 1 < catalogue.size()) item += ",";
     if (lineLength > 0 && lineLength + 1 + item.size() > 76) {
       samples += "\n                    ";
@@ -93,10 +106,8 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
          "Builds a Mosalith pattern (or the original view) from a picture file or a\n"
          "built-in sample and writes it to OUTPUT, a .png, .jpg (.jpeg) or .bmp file.\n"
          "\n"
-         "  --method N      the method, 0 to 5 (default 3):\n"
-         "                    0 Quadrat - Drehung      1 Quadrat - Drehung II\n"
-         "                    2 Quadrat - Spiegelung   3 Quadrat - Spiegelung II\n"
-         "                    4 Dreieck - Spiegelung   5 Dreieck - Drehung\n"
+         "  --method N      the method, 0 to 5 (default 3):\n" +
+         MethodLines() +
          "  --fields 16|36  16 fields: 320 x 320 pixels (default); 36 fields: 480 x 480\n"
          "  --cut X,Y       top-left corner of the 80 x 80 cut-out in the picture scaled\n"
          "                  to 480 x 360; X 0..400, Y 0..280 (default 0,0)\n"
@@ -117,11 +128,9 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
 
 std::optional<std::string> FindSampleEntry(std::string_view name, const std::vector<std::string>& catalogue) {
   for (const std::string& entry : catalogue) {
-    const std::string_view text(entry);
-    const std::size_t tab = text.find('\t');
-    const std::string_view displayName = text.substr(0, tab);
-    const std::string_view number = tab == std::string_view::npos ? std::string_view() : text.substr(tab + 1);
-    if (EqualsIgnoringCase(name, displayName) || (!number.empty() && name == number)) return entry;
+    const SampleEntry sample = ParseSampleEntry(entry);
+    const std::string_view number = sample.number.value_or(std::string_view());
+    if (EqualsIgnoringCase(name, sample.name) || (!number.empty() && name == number)) return entry;
   }
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pattern/compose.h"
 
 namespace mosalith {
 
@@ -28,7 +29,7 @@ struct RenderSize {
 
 struct RenderOptions {
   bool help = false;
-  int method = 3;  // "Quadrat - Spiegelung II"
+  int method = kSquareMirrorII;
   int fields = 16;
   int cutX = 0;
   int cutY = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The text of the default failure report, shared by the window and the
-// command-line renderer.
+// command-line renderer. It sits beside PictureError, whose messages it
+// mostly reports, in the lowest layer that both of them link.
 
 #include <string>
 #include <string_view>
