@@ -2,6 +2,8 @@
 // The text of the default failure report, shared by the window and the
 // command-line renderer.
 
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,13 @@ inline std::string FailureReportText(std::string_view message) {
   std::string text(message);
   if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
   return text;
+}
+
+// What a failure says: its own message, except that running out of memory
+// is said in words rather than by the library's name for it.
+inline std::string FailureMessage(const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return "Not enough memory to complete the operation";
+  return failure.what();
 }
 
 }  // namespace mosalith

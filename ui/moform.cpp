@@ -13,6 +13,7 @@
 #include <exception>
 #include <utility>
 
+#include "app/failure_text.h"
 #include "failure_report.h"
 #include "paint_box.h"
 #include "panel.h"
@@ -205,7 +206,7 @@ void Tmoform::RunHandler(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& failure) {
-    ReportFailure(FailureReportMessage(failure.what()));
+    ReportFailure(FailureReportMessage(FailureMessage(failure).c_str()));
   } catch (...) {
     ReportFailure(FailureReportMessage("Unknown failure"));
   }

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <new>
 
 #include "pattern/compose.h"
 #include "pictures/picture_sources.h"
@@ -479,6 +480,10 @@ void TestMoform::failureReport() {
     QCOMPARE(reports_.value(reports_.size() - 1), QString::fromLatin1(row.shown));
   }
   QCOMPARE(reports_.size(), static_cast<qsizetype>(std::size(rows)));
+
+  // Out of memory in any handler: words, never the library's type name.
+  form_->RunHandler([] { throw std::bad_alloc(); });
+  QCOMPARE(reports_.value(reports_.size() - 1), QStringLiteral("Not enough memory to complete the operation."));
 }
 
 void TestMoform::failureDuringHoldEndsIt() {
