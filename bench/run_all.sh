@@ -65,11 +65,11 @@ if want 1 || want 3; then
   rm "$work/photo.ppm"
 fi
 
-# A private X server for the window's figures.
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+# A private X server for the window's figures, on a display number it picks free.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
 xvfb_pid=$!
-sleep 1
+for ((i = 0; i < 50; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=:$(head -n 1 "$work/display")
 
 if want 1; then
   section "1. Drag: one move through the window, 36 fields (target under 1 ms per move)"
@@ -91,7 +91,7 @@ if want 1; then
 fi
 
 if want 2; then
-  section "2. Composer against the honest floor (ratios from mosalith-bench)"
+  section "2. Composer: CPU time per pattern, at 36 fields beside the floor benchmark"
   # Each composition's CPU time beside the first floor benchmark's, 36 fields.
   "$bin/mosalith-bench" --benchmark_min_time=0.2 --benchmark_format=csv 2> /dev/null | awk -F, '
     /^name,/ { for (i = 1; i <= NF; i++) { if ($i == "cpu_time") cpu = i; if ($i == "time_unit") unit = i } next }
@@ -143,8 +143,8 @@ if want 5; then
     local i t0 painted
     for ((i = 0; i < runs; i++)); do
       t0=${EPOCHREALTIME/[.,]/}
-      painted=$(QT_QPA_PLATFORM=xcb DISPLAY=$display "$bin/mosalith-first-frame" "$@" 2> /dev/null)
-      echo $((painted - t0))
+      painted=$(QT_QPA_PLATFORM=xcb DISPLAY=$display "$bin/mosalith-first-frame" "$@" 2> /dev/null) || continue
+      if [ -n "$painted" ]; then echo $((painted - t0)); fi
     done | median | awk '{ printf "%.1f", $1 / 1000 }'
   }
   window=$(first_frame_ms)
