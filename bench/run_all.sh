@@ -58,7 +58,7 @@ peak_and_time() {
   awk -v k="${kib:-0}" -v s="${seconds:-0}" -v x="$status" 'BEGIN { printf "%.1f %.2f %d\n", k / 1024, s, x }'
 }
 
-if want 1 || want 3; then
+if want 1 || want 3 || want 4; then
   echo "Making the input files..."
   "$bin/mosalith-bench-files" "$work"
   cjpeg -quality 90 -outfile "$work/photo.jpg" "$work/photo.ppm"
@@ -133,8 +133,8 @@ if want 4; then
     done
   done
   echo "  Qt libraries opened by mosalith-render on a JPEG input (must be none):"
-  LD_DEBUG=files "$bin/mosalith-render" --view original "$work/photo.jpg" "$work/view.bmp" 2>&1 |
-    grep -c 'file=.*libQt' | sed 's/^/    /'
+  LD_DEBUG=files "$bin/mosalith-render" --view original "$work/photo.jpg" "$work/view.bmp" > "$work/ld.txt" 2>&1 || true
+  echo "    $(grep -c 'file=.*libQt' "$work/ld.txt" || true) (of $(grep -c 'file=.*needed by' "$work/ld.txt" || true) libraries loaded)"
 fi
 
 if want 5; then
