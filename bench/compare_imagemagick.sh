@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # mosalith-render beside ImageMagick on one job: the method-3 pattern
-# ("Quadrat - Spiegelung II") at 36 fields from one 480 x 360 bitmap.
+# ("Quadrat - Spiegelung II") at 36 fields from one 480 x 360 bitmap or JPEG.
 # ImageMagick crops the tile, mirrors and turns it, appends the 160 x 160
 # block and tiles it. Both outputs must first agree pixel for pixel (an
 # independent check of the mirror method); then both run the same number of
 # times, start-up included, and the medians and their ratio are printed.
 #
-#   bench/compare_imagemagick.sh [RUNS] [bmp|png]     (defaults: 100 bmp)
+#   bench/compare_imagemagick.sh [RUNS] [bmp|png] [bmp|jpg]   (defaults: 100, output bmp, input bmp)
 #
 # Needs build/bin/mosalith-render (or MOSALITH_RENDER=path). Installs
 # ImageMagick when it is missing; times with hyperfine when present,
@@ -16,11 +16,13 @@ cd "$(dirname "$0")/.."
 
 runs=${1:-100}
 format=${2:-bmp}
+input=${3:-bmp}
 render=${MOSALITH_RENDER:-build/bin/mosalith-render}
 cut_x=123 cut_y=77  # any cut-out; away from 0,0 so a wrong crop shows
 
 [ -x "$render" ] || { echo "$render is missing: build it first" >&2; exit 1; }
 case "$format" in bmp | png) ;; *) echo "format must be bmp or png" >&2; exit 2 ;; esac
+case "$input" in bmp | jpg) ;; *) echo "input must be bmp or jpg" >&2; exit 2 ;; esac
 
 # The package's own binaries, so that no wrapper earlier on PATH is timed too.
 find_tool() {
@@ -42,11 +44,16 @@ trap 'rm -rf "$work"' EXIT
 
 # Random noise: every pixel differs from its neighbours, so any wrong mapping shows.
 "$convert" -size 480x360 xc: -seed 7 +noise Random -type TrueColor "BMP3:$work/source.bmp"
+if [ "$input" = jpg ]; then
+  # Both decode the JPEG with libjpeg at its default settings: equal pixels again.
+  "$convert" "$work/source.bmp" -quality 90 "$work/source.jpg"
+fi
+source_file="$work/source.$input"
 
-ours=("$render" --method 3 --fields 36 --cut "$cut_x,$cut_y" "$work/source.bmp" "$work/ours.$format")
+ours=("$render" --method 3 --fields 36 --cut "$cut_x,$cut_y" "$source_file" "$work/ours.$format")
 # Block: the captured tile, mirrored left to right / mirrored top to bottom,
 # turned 180 degrees; tiled with period 160 over 480 x 480 from (0, 0).
-theirs=("$convert" "$work/source.bmp" -crop "80x80+$cut_x+$cut_y" +repage -write mpr:tile +delete
+theirs=("$convert" "$source_file" -crop "80x80+$cut_x+$cut_y" +repage -write mpr:tile +delete
   \( mpr:tile \( mpr:tile -flop \) +append \)
   \( \( mpr:tile -flip \) \( mpr:tile -rotate 180 \) +append \)
   -append -write mpr:block +delete
@@ -84,7 +91,7 @@ else
   timer="a shell loop"
 fi
 
-printf 'Runs: %d each, output %s, timed with %s\n' "$runs" "$format" "$timer"
+printf 'Runs: %d each, input %s, output %s, timed with %s\n' "$runs" "$input" "$format" "$timer"
 printf '  mosalith-render  median %8s ms\n' "$ours_ms"
 printf '  ImageMagick      median %8s ms\n' "$theirs_ms"
 awk -v a="$ours_ms" -v b="$theirs_ms" 'BEGIN { printf "  ImageMagick / mosalith-render = %.1f\n", b / a }'

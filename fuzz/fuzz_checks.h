@@ -16,6 +16,8 @@ inline bool IsLoaderMessage(const std::string& message) {
       "JPEG error #[0-9]+"
       "|JPEG picture has too many scans \\(more than 500\\)"
       "|Picture too large: [0-9]+ x [0-9]+ pixels \\(at most 134217728 pixels\\)"
+      "|Picture needs too much memory: [0-9]+ x [0-9]+ pixels \\([0-9]+ MiB, at most 1024 MiB\\)"
+      "|Not enough memory to load the picture"
       "|Cannot open file .+"
       "|File .+ is too large \\(more than 1 GiB\\)"
       "|Unknown picture file extension \\(\\..*\\)"

@@ -1,137 +1,342 @@
 #include "bitmap_reader.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageReader>
-#include <QtGlobal>
-#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "bitmap_header.h"
+#include "bitmap_stream.h"
 #include "picture_limits.h"
 #include "picture_sources.h"
 
 namespace mosalith {
 namespace {
 
-// Qt's reader refuses images above its own allocation limit (256 MB by
-// default); ours is checked from the header already, so lift Qt's to match
-// for the one read and put it back afterwards.
-class AllocationLimit {
- public:
-  explicit AllocationLimit(int megabytes) : saved_(QImageReader::allocationLimit()) {
-    QImageReader::setAllocationLimit(megabytes);
-  }
-  AllocationLimit(const AllocationLimit&) = delete;
-  AllocationLimit& operator=(const AllocationLimit&) = delete;
-  ~AllocationLimit() { QImageReader::setAllocationLimit(saved_); }
+using bitmap::ByteStream;
 
- private:
-  int saved_;
-};
-
-// Qt's reader reports what it steps over in a damaged file (a seek past the
-// end, a colour index out of the table) as warnings on stderr. Like libjpeg's
-// warnings they are dropped; a file it cannot read becomes our own failure.
-class QtWarningsDropped {
- public:
-  QtWarningsDropped() { previous_ = qInstallMessageHandler(Handle); }
-  QtWarningsDropped(const QtWarningsDropped&) = delete;
-  QtWarningsDropped& operator=(const QtWarningsDropped&) = delete;
-  ~QtWarningsDropped() { qInstallMessageHandler(previous_); }
-
- private:
-  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if ((type == QtCriticalMsg || type == QtFatalMsg) && previous_) previous_(type, context, message);
-  }
-  static inline QtMessageHandler previous_ = nullptr;
-};
+constexpr std::int64_t kFileHeaderBytes = 14;
+constexpr std::int32_t kCoreHeader = 12;  // OS/2 1.x: 16-bit sizes, 3-byte colours
+constexpr std::int32_t kInfoHeader = 40;
+constexpr std::int32_t kOs2Header = 64;
+constexpr std::int32_t kV4Header = 108;  // adds the channel masks
+constexpr std::int32_t kV5Header = 124;
+constexpr std::int32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
+constexpr std::uint64_t kMaxReaderPixels = 16384ull * 16384ull;
 
 [[noreturn]] void NotValid() { throw PictureError("Bitmap image is not valid"); }
 
-// Qt decodes at most 4 bytes per pixel; a little room for its row padding.
-constexpr int kQtLimitMegabytes = static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 64;
+template <typename T>
+T Field(std::span<const std::uint8_t> data, std::size_t at) {
+  std::make_unsigned_t<T> value = 0;
+  for (std::size_t i = sizeof(T); i-- > 0;) value = static_cast<std::make_unsigned_t<T>>(value << 8 | data[at + i]);
+  return static_cast<T>(value);
+}
 
-RasterImage FromIndexed(const QImage& indexed) {
-  std::vector<Rgb> palette;
-  for (QRgb c : indexed.colorTable()) {
-    palette.push_back(Rgb{static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
-                          static_cast<std::uint8_t>(qBlue(c))});
+// The info header as the reader understands it. Sizes other than the four
+// it knows are read as the old 12-byte header, whatever their real layout.
+struct DibHeader {
+  std::int32_t headerBytes = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;  // negative for rows stored top-down
+  std::int16_t planes = 0;
+  std::int16_t bits = 0;
+  std::int32_t compression = kRgb;
+  std::int32_t coloursUsed = 0;
+  std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha (V4 and V5 headers)
+  std::int32_t dataOffset = 0;
+  std::size_t end = 0;  // where reading the header stopped
+
+  bool FullLayout() const {
+    return headerBytes == kInfoHeader || headerBytes == kOs2Header || headerBytes == kV4Header ||
+           headerBytes == kV5Header;
   }
-  if (palette.size() > 256) palette.resize(256);
+  bool Indexed() const { return bits <= 8; }
+  bool TopDown() const { return height < 0; }
+};
+
+DibHeader ReadDibHeader(std::span<const std::uint8_t> data) {
+  constexpr std::size_t at = kFileHeaderBytes;
+  if (data.size() < at + 4) NotValid();
+  DibHeader h;
+  h.dataOffset = Field<std::int32_t>(data, 10);
+  h.headerBytes = Field<std::int32_t>(data, at);
+  if (h.FullLayout()) {
+    const std::size_t read = h.headerBytes >= kV4Header ? static_cast<std::size_t>(h.headerBytes) : kInfoHeader;
+    if (data.size() < at + read) NotValid();
+    h.width = Field<std::int32_t>(data, at + 4);
+    h.height = Field<std::int32_t>(data, at + 8);
+    h.planes = Field<std::int16_t>(data, at + 12);
+    h.bits = Field<std::int16_t>(data, at + 14);
+    h.compression = Field<std::int32_t>(data, at + 16);
+    h.coloursUsed = Field<std::int32_t>(data, at + 32);
+    if (h.headerBytes >= kV4Header) {
+      for (std::size_t i = 0; i < 4; ++i) h.masks[i] = Field<std::uint32_t>(data, at + 40 + 4 * i);
+    }
+    h.end = at + read;
+  } else {
+    if (data.size() < at + kCoreHeader) NotValid();
+    h.width = Field<std::int16_t>(data, at + 4);
+    h.height = Field<std::int16_t>(data, at + 6);
+    h.planes = Field<std::int16_t>(data, at + 8);
+    h.bits = Field<std::int16_t>(data, at + 10);
+    h.end = at + kCoreHeader;
+  }
+  return h;
+}
+
+void CheckDibHeader(const DibHeader& h) {
+  const int bits = h.bits, compression = h.compression;
+  const bool knownBits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+  const bool knownCompression = compression == kRgb || (bits == 4 && compression == kRle4) ||
+                                (bits == 8 && compression == kRle8) ||
+                                ((bits == 16 || bits == 32) && compression == kBitFields);
+  if (!knownBits || h.planes != 1 || !knownCompression) NotValid();
+  if (h.height == std::numeric_limits<std::int32_t>::min() || h.width <= 0 || h.height == 0) NotValid();
+  if (static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(std::abs(h.height)) > kMaxReaderPixels) {
+    NotValid();
+  }
+}
+
+// One colour channel of a 16- or 32-bit pixel: the bits of its mask, widened
+// to 8 bits by repeating them (5 bits 11111 give 255) or cut to the top 8.
+class Channel {
+ public:
+  explicit Channel(std::uint32_t mask) : mask_(mask), shift_(mask == 0 ? 0 : std::countr_zero(mask)) {
+    bits_ = std::bit_width(mask >> shift_);
+    for (unsigned v = 0; v < widened_.size(); ++v) widened_[v] = Widen(v);
+  }
+  std::uint8_t operator()(std::uint32_t pixel) const {
+    const std::uint32_t v = (pixel & mask_) >> shift_;
+    return bits_ <= 8 ? widened_[v] : static_cast<std::uint8_t>(v >> (bits_ - 8));
+  }
+
+ private:
+  std::uint8_t Widen(unsigned v) const {
+    if (bits_ == 0 || bits_ > 8) return 0;
+    unsigned repeated = 0;
+    int filled = 0;
+    for (; filled < 8; filled += bits_) repeated = repeated << bits_ | v;
+    return static_cast<std::uint8_t>(repeated >> (filled - 8));
+  }
+
+  std::uint32_t mask_;
+  int shift_;
+  int bits_ = 0;
+  std::array<std::uint8_t, 256> widened_{};
+};
+
+struct ChannelMasks {
+  std::uint32_t red, green, blue;
+};
+
+// Reads what lies between the info header and the pixels: the masks of a
+// bit-field file, the colour table of an indexed one.
+class BitmapFile {
+ public:
+  BitmapFile(std::span<const std::uint8_t> data, const DibHeader& header) : stream_(data), h_(header) {}
+
+  // Past the headers, where the masks or the colour table begin; there must
+  // be data after the header.
+  void Begin() {
+    stream_.Seek(static_cast<std::int64_t>(h_.end));
+    if (stream_.AtEnd()) NotValid();
+    stream_.Seek(kFileHeaderBytes + h_.headerBytes);
+  }
+
+  ChannelMasks ReadMasks() {
+    const bool bitFields = h_.compression == kBitFields;
+    std::array<std::uint32_t, 4> masks = h_.masks;
+    if (h_.headerBytes < kV4Header && bitFields) {
+      for (std::size_t i = 0; i < 3; ++i) masks[i] = ReadMask();
+    }
+    if (bitFields) {
+      for (std::uint32_t mask : masks) {
+        if (mask == 0xFFFFFFFFu) NotValid();  // the reader could not scale a full 32-bit channel
+      }
+      return {masks[0], masks[1], masks[2]};
+    }
+    if (h_.bits == 16) return {0x7C00, 0x03E0, 0x001F};
+    return {0xFF0000, 0xFF00, 0xFF};
+  }
+
+  std::vector<Rgb> ReadColourTable() {
+    const std::int64_t count = h_.coloursUsed != 0 ? h_.coloursUsed : std::int64_t{1} << h_.bits;
+    if (count < 1 || count > 256) NotValid();
+    const std::size_t entryBytes = h_.headerBytes == kCoreHeader ? 3 : 4;
+    std::vector<Rgb> colours;
+    for (std::int64_t i = 0; i < count; ++i) {
+      const std::span<const std::uint8_t> entry = stream_.Take(entryBytes);
+      if (entry.size() != entryBytes || stream_.AtEnd()) NotValid();  // the pixels must follow
+      colours.push_back(Rgb{entry[2], entry[1], entry[0]});
+    }
+    return colours;
+  }
+
+  // To the pixels, when the file's offset points ahead.
+  ByteStream& Pixels() {
+    if (h_.dataOffset >= 0 && static_cast<std::size_t>(h_.dataOffset) > stream_.Position()) {
+      stream_.Seek(h_.dataOffset);
+    }
+    return stream_;
+  }
+
+ private:
+  std::uint32_t ReadMask() {
+    const std::span<const std::uint8_t> bytes = stream_.Take(4);
+    if (bytes.size() != 4) NotValid();
+    return Field<std::uint32_t>(bytes, 0);
+  }
+
+  ByteStream stream_;
+  const DibHeader& h_;
+};
+
+// Whole rows, bottom row first unless the file says top-down. Rows the data
+// do not reach stay colour 0; the row cut off by the end of the data keeps
+// what it got only at 1 and 8 bits, as before.
+class RowReader {
+ public:
+  RowReader(ByteStream& stream, const DibHeader& h, RasterImage& image)
+      : stream_(stream), h_(h), image_(image), bytes_(RowBytes(h)) {}
+
+  // unset: the byte of pixels the data do not reach.
+  template <typename DecodeRow>
+  void ForEachRow(DecodeRow decodeRow, std::uint8_t unset = 0) {
+    const int height = image_.Height();
+    std::vector<std::uint8_t> partial;
+    int k = 0;
+    for (; k < height; ++k) {
+      std::span<const std::uint8_t> row = stream_.Take(bytes_);
+      if (row.size() != bytes_) {
+        if (h_.bits != 1 && h_.bits != 8) break;
+        partial.assign(row.begin(), row.end());
+        partial.resize(bytes_, 0);
+        row = partial;
+      }
+      decodeRow(row, Target(k));
+      if (!partial.empty()) {
+        ++k;
+        break;
+      }
+    }
+    for (; k < height; ++k) std::memset(Target(k), unset, static_cast<std::size_t>(image_.Stride()));
+  }
+
+ private:
+  static std::size_t RowBytes(const DibHeader& h) {
+    return static_cast<std::size_t>((std::int64_t{h.width} * h.bits + 31) / 32 * 4);
+  }
+  std::uint8_t* Target(int k) { return image_.Row(h_.TopDown() ? k : image_.Height() - 1 - k); }
+
+  ByteStream& stream_;
+  const DibHeader& h_;
+  RasterImage& image_;
+  std::size_t bytes_;
+};
+
+void DecodeIndexedRows(RowReader& rows, int bits, int width, std::uint8_t flip) {
+  rows.ForEachRow([&](std::span<const std::uint8_t> in, std::uint8_t* out) {
+    switch (bits) {
+      case 1:
+        for (int x = 0; x < width; ++x) out[x] = static_cast<std::uint8_t>(((in[x >> 3] >> (7 - (x & 7))) & 1) ^ flip);
+        break;
+      case 4:
+        for (int x = 0; x < width; ++x) out[x] = static_cast<std::uint8_t>(x & 1 ? in[x >> 1] & 0x0F : in[x >> 1] >> 4);
+        break;
+      default: std::memcpy(out, in.data(), static_cast<std::size_t>(width)); break;
+    }
+  }, flip);
+}
+
+void DecodeTrueColourRows(RowReader& rows, const DibHeader& h, ChannelMasks masks, int outBytes) {
+  const int inBytes = h.bits / 8;
+  const int width = h.width;
+  if (h.bits == 24 && h.compression == kRgb && outBytes == 3) {
+    // Stored as the picture stores it: blue, green, red.
+    rows.ForEachRow([&](std::span<const std::uint8_t> in, std::uint8_t* out) {
+      std::memcpy(out, in.data(), static_cast<std::size_t>(width) * 3);
+    });
+    return;
+  }
+  const Channel red(masks.red), green(masks.green), blue(masks.blue);
+  rows.ForEachRow([&](std::span<const std::uint8_t> in, std::uint8_t* out) {
+    const std::uint8_t* p = in.data();
+    for (int x = 0; x < width; ++x, p += inBytes, out += outBytes) {
+      std::uint32_t pixel = p[0] | std::uint32_t{p[1]} << 8;
+      if (inBytes > 2) pixel |= std::uint32_t{p[2]} << 16;
+      if (inBytes > 3) pixel |= std::uint32_t{p[3]} << 24;
+      out[0] = blue(pixel);
+      out[1] = green(pixel);
+      out[2] = red(pixel);
+      if (outBytes == 4) out[3] = 0;
+    }
+  });
+}
+
+// Two-colour files whose colour 0 is the darker are stored with the two
+// swapped (pixel 0 the lighter colour), as the toolkit reader kept them.
+bool SwapsTwoColours(const std::vector<Rgb>& colours) {
+  const auto gray = [](Rgb c) { return (c.r * 11 + c.g * 16 + c.b * 5) / 32; };
+  return colours.size() == 2 && gray(colours[0]) < gray(colours[1]);
+}
+
+// A 1-bit picture has two colours: a shorter table gets white as colour 1,
+// a longer one is cut to two.
+std::vector<Rgb> TwoColourTable(const std::vector<Rgb>& colours, bool swap) {
+  const Rgb first = colours[0], second = colours.size() > 1 ? colours[1] : clWhite;
+  return swap ? std::vector<Rgb>{second, first} : std::vector<Rgb>{first, second};
+}
+
+RasterImage NewPicture(PixelDepth depth, int width, int height) {
+  CheckLoadMemory(width, height, RowStride(depth, width) * height);
   RasterImage image;
-  SetPixelDepth(image, PixelDepth::Indexed8);
-  image.SetWidth(indexed.width());
-  image.SetHeight(indexed.height());
-  image.SetPalette(std::move(palette));
-  for (int y = 0; y < indexed.height(); ++y) {
-    std::copy_n(indexed.constScanLine(y), indexed.width(), PixelRow(image, y));
-  }
+  SetPixelDepth(image, depth);
+  image.Recreate(width, height);
   return image;
 }
 
-// The colour bytes as stored: alpha, where a file has it, plays no part in
-// how a bitmap is shown, so it is not multiplied in.
-RasterImage FromTrueColour(const QImage& source, PixelDepth depth) {
-  const QImage pixels = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
-                            ? source
-                            : source.convertToFormat(QImage::Format_ARGB32);
-  RasterImage image;
-  SetPixelDepth(image, depth);
-  image.SetWidth(pixels.width());
-  image.SetHeight(pixels.height());
-  const int bytes = BytesPerPixel(depth);
-  for (int y = 0; y < pixels.height(); ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-    std::uint8_t* out = PixelRow(image, y);
-    for (int x = 0; x < pixels.width(); ++x, out += bytes) {
-      out[0] = static_cast<std::uint8_t>(qBlue(in[x]));
-      out[1] = static_cast<std::uint8_t>(qGreen(in[x]));
-      out[2] = static_cast<std::uint8_t>(qRed(in[x]));
-      if (bytes == 4) out[3] = 0;
+RasterImage DecodeIndexed(BitmapFile& file, const DibHeader& h, int width, int height) {
+  std::vector<Rgb> colours = file.ReadColourTable();
+  RasterImage image = NewPicture(PixelDepth::Indexed8, width, height);
+  ByteStream& stream = file.Pixels();
+  if (h.compression == kRle8 || h.compression == kRle4) {
+    std::memset(image.Row(height - 1), 0, static_cast<std::size_t>(image.Stride() * height));
+    bitmap::RunCanvas canvas(image, h.TopDown());
+    if (h.compression == kRle4) {
+      bitmap::DecodeRunLength4(stream, canvas, width, height);
+    } else if (!bitmap::DecodeRunLength8(stream, canvas, width, height)) {
+      NotValid();
     }
+  } else {
+    const bool swap = h.bits == 1 && SwapsTwoColours(colours);
+    if (h.bits == 1) colours = TwoColourTable(colours, swap);
+    RowReader rows(stream, h, image);
+    DecodeIndexedRows(rows, h.bits, width, swap ? 1 : 0);
   }
+  image.SetPalette(std::move(colours));
   return image;
 }
 
 }  // namespace
 
 RasterImage DecodeBitmap(std::span<const std::uint8_t> data) {
-  const BitmapHeader header = ReadBitmapHeader(data);
-  if (data.size() > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max())) NotValid();
-  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
-                                                   static_cast<qsizetype>(data.size()));
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  const QtWarningsDropped quiet;
-  QImageReader reader(&buffer, "bmp");
-  reader.setAutoDetectImageFormat(false);  // a bitmap file, or no picture at all
-  const QSize claimed = reader.size();
-  const QSize size(claimed.width(), std::abs(claimed.height()));  // top-down files report a negative height
-  const QImage::Format format = reader.imageFormat();
-  if (!size.isValid() || size.isEmpty() || format == QImage::Format_Invalid) NotValid();
-  CheckPictureSize(size.width(), size.height());
-  // Qt leaves pixels that the file does not set (data that end early, the
-  // skips of run-length encoding) as the allocator left them. Reading into
-  // an image of the reader's own size and format, cleared first, makes those
-  // pixels colour 0 instead of stray memory.
-  QImage decoded(size, format);
-  if (decoded.isNull()) NotValid();
-  decoded.fill(0);
-  {
-    AllocationLimit limit(kQtLimitMegabytes);
-    if (!reader.read(&decoded) || decoded.isNull()) NotValid();
-  }
-
-  if (decoded.format() == QImage::Format_Mono || decoded.format() == QImage::Format_MonoLSB) {
-    decoded = decoded.convertToFormat(QImage::Format_Indexed8);
-  }
-  if (decoded.format() == QImage::Format_Indexed8) return FromIndexed(decoded);
-  return FromTrueColour(decoded, header.bitsPerPixel == 32 ? PixelDepth::Bits32 : PixelDepth::Bits24);
+  const BitmapHeader claimed = ReadBitmapHeader(data);
+  const DibHeader h = ReadDibHeader(data);
+  CheckDibHeader(h);
+  const int width = h.width, height = std::abs(h.height);
+  CheckPictureSize(width, height);
+  BitmapFile file(data, h);
+  file.Begin();
+  if (h.Indexed()) return DecodeIndexed(file, h, width, height);
+  const ChannelMasks masks = file.ReadMasks();
+  const PixelDepth depth = claimed.bitsPerPixel == 32 ? PixelDepth::Bits32 : PixelDepth::Bits24;
+  RasterImage image = NewPicture(depth, width, height);
+  RowReader rows(file.Pixels(), h, image);
+  DecodeTrueColourRows(rows, h, masks, BytesPerPixel(depth));
+  return image;
 }
 
 }  // namespace mosalith

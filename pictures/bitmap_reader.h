@@ -1,6 +1,9 @@
 #pragma once
-// Windows bitmap files decoded by Qt's image reader, which knows every
-// variant (1, 4, 8, 16, 24, 32 bits, run-length encoded, bit fields).
+// Windows bitmap files (1, 4, 8, 16, 24, 32 bits, run-length encoded, bit
+// fields), decoded straight into the picture with no intermediate image.
+// The reading follows the rules of the toolkit reader the program used
+// before, so every file gives the picture it gave then; damaged files
+// included.
 
 #include <cstdint>
 #include <span>
@@ -11,8 +14,11 @@ namespace mosalith {
 
 // A bitmap file of 8 bits or fewer becomes an 8-bit image with the file's
 // colour table, a 32-bit file a 32-bit image, any other a 24-bit image; the
-// colours are the file's. Fails with "Bitmap image is not valid" or
-// "Picture too large: ..." (checked from the header before decoding).
+// colours are the file's, channels narrower than 8 bits widened by bit
+// replication so that full intensity is 255. Pixels the file leaves unset
+// (data that end early, skips of run-length encoding) are colour 0. Fails
+// with "Bitmap image is not valid", "Picture too large: ..." (checked from
+// the header before decoding) or "Picture needs too much memory: ...".
 RasterImage DecodeBitmap(std::span<const std::uint8_t> data);
 
 }  // namespace mosalith

@@ -3,6 +3,8 @@
 // command-line renderer. It sits beside PictureError, whose messages it
 // mostly reports, in the lowest layer that both of them link.
 
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,13 @@ inline std::string FailureReportText(std::string_view message) {
   std::string text(message);
   if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
   return text;
+}
+
+// What a failure says: its own message, except that running out of memory
+// is said in words rather than by the library's name for it.
+inline std::string FailureMessage(const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return "Not enough memory to complete the operation";
+  return failure.what();
 }
 
 }  // namespace mosalith

@@ -18,6 +18,9 @@ namespace {
 
 constexpr std::size_t kReadSize = 4096;
 constexpr int kGrayLevels = 236;
+// Huffman and quantisation tables, the inverse DCT's tables, the colour
+// map: what the library allocates whatever the picture's size.
+constexpr std::int64_t kLibraryTablesBytes = std::int64_t{1} << 20;
 
 // libjpeg hands our callbacks pointers to its own structs; each of ours puts
 // the library's struct first so the pointer is also a pointer to ours.
@@ -116,9 +119,16 @@ struct Decompressor {
   jpeg_progress_mgr progress{};
 };
 
-[[noreturn]] void ThrowFailure(const ErrorManager& errors) {
+// The library's memory manager is given what is left of the load's budget
+// and has no backing store: arrays beyond it fail as "no backing store".
+[[noreturn]] void ThrowFailure(const Decompressor& d) {
+  const ErrorManager& errors = d.errors;
   if (errors.tooManyScans) {
     throw PictureError("JPEG picture has too many scans (more than " + std::to_string(kMaxJpegScans) + ")");
+  }
+  if (errors.pub.msg_code == JERR_OUT_OF_MEMORY) throw PictureError(kLoadOutOfMemory);
+  if (errors.pub.msg_code == JERR_NO_BACKING_STORE) {
+    CheckLoadMemory(d.cinfo.image_width, d.cinfo.image_height, kMaxLoadBytes + 1);
   }
   throw PictureError("JPEG error #" + std::to_string(errors.pub.msg_code));
 }
@@ -128,7 +138,7 @@ struct Decompressor {
 // destructor, since the jump skips its frame.
 template <typename Step>
 void Guarded(Decompressor& d, const Step& step) {
-  if (setjmp(d.errors.jump) != 0) ThrowFailure(d.errors);
+  if (setjmp(d.errors.jump) != 0) ThrowFailure(d);
   step();
 }
 
@@ -164,7 +174,46 @@ void CmykToBgr(const JSAMPLE* cmyk, int width, bool inverted, std::uint8_t* bgr)
   }
 }
 
+std::int64_t RoundUp(std::int64_t value, std::int64_t step) { return (value + step - 1) / step * step; }
+
+// What the library takes while decoding, from the header's numbers: for a
+// file of several scans (progressive or not interleaved) the whole-image
+// coefficient buffers, one 128-byte block per 8 x 8 samples of every
+// component; and for every file the strips of rows between the stages, at
+// most ten block rows of each component plus the upsampled and converted
+// rows. A little more than the library allocates, never less.
+std::int64_t WorkingBytes(Decompressor& d) {
+  const jpeg_decompress_struct& cinfo = d.cinfo;
+  bool wholeImage = false;
+  Guarded(d, [&] { wholeImage = jpeg_has_multiple_scans(&d.cinfo); });
+  const std::int64_t width = cinfo.image_width;
+  std::int64_t bytes = kLibraryTablesBytes + width * (cinfo.max_v_samp_factor * DCTSIZE + 8) * cinfo.num_components;
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    const jpeg_component_info& component = cinfo.comp_info[c];
+    const std::int64_t blocksWide = RoundUp(component.width_in_blocks, component.h_samp_factor);
+    const std::int64_t blocksHigh = RoundUp(component.height_in_blocks, component.v_samp_factor);
+    if (wholeImage) bytes += blocksWide * blocksHigh * static_cast<std::int64_t>(sizeof(JBLOCK));
+    bytes += blocksWide * DCTSIZE * component.v_samp_factor * DCTSIZE * 10;
+  }
+  return bytes;
+}
+
+// Grayscale output is quantised to an 8-bit picture, any other is 24-bit.
+PixelDepth OutputDepth(const jpeg_decompress_struct& cinfo) {
+  return cinfo.out_color_space == JCS_GRAYSCALE ? PixelDepth::Indexed8 : PixelDepth::Bits24;
+}
+
+std::int64_t PictureBytes(const jpeg_decompress_struct& cinfo) {
+  return RowStride(OutputDepth(cinfo), static_cast<int>(cinfo.image_width)) * cinfo.image_height;
+}
+
 }  // namespace
+
+std::int64_t JpegLoadBytes(std::span<const std::uint8_t> data) {
+  Decompressor d(data);
+  Open(d);
+  return PictureBytes(d.cinfo) + WorkingBytes(d);
+}
 
 JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data) {
   Decompressor d(data);
@@ -190,7 +239,8 @@ RasterImage DecodeJpeg(std::span<const std::uint8_t> data) {
   cinfo.do_block_smoothing = TRUE;
   // The library chose grayscale, RGB or CMYK from the file; integer DCT and
   // smooth upsampling stay at its defaults.
-  const bool quantise = cinfo.out_color_space == JCS_GRAYSCALE;
+  const PixelDepth depth = OutputDepth(cinfo);
+  const bool quantise = depth == PixelDepth::Indexed8;
   const bool cmyk = cinfo.out_color_space == JCS_CMYK;
   if (quantise) {
     cinfo.quantize_colors = TRUE;
@@ -201,14 +251,19 @@ RasterImage DecodeJpeg(std::span<const std::uint8_t> data) {
     cinfo.out_color_space = JCS_EXT_BGR;
   }
 
+  // Before jpeg_start_decompress, which takes the whole-image buffers.
+  const std::int64_t pictureBytes = PictureBytes(cinfo);
+  CheckLoadMemory(cinfo.image_width, cinfo.image_height, pictureBytes + WorkingBytes(d));
+  cinfo.mem->max_memory_to_use = static_cast<long>(kMaxLoadBytes - pictureBytes);
+
   RasterImage image;
-  SetPixelDepth(image, quantise ? PixelDepth::Indexed8 : PixelDepth::Bits24);
+  SetPixelDepth(image, depth);
   Guarded(d, [&cinfo] { jpeg_start_decompress(&cinfo); });
   const int expectedComponents = quantise ? 1 : cmyk ? 4 : 3;
   if (cinfo.output_components != expectedComponents) throw std::logic_error("unexpected JPEG output components");
   const int width = static_cast<int>(cinfo.output_width);
-  image.SetWidth(width);
-  image.SetHeight(static_cast<int>(cinfo.output_height));
+  // Every row is written below, so the new pixels are not whitened first.
+  image.Recreate(width, static_cast<int>(cinfo.output_height));
   if (quantise) image.SetPalette(GrayPalette(cinfo));
 
   std::vector<JSAMPLE> inkRow(cmyk ? 4 * static_cast<std::size_t>(width) : 0);

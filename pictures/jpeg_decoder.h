@@ -32,6 +32,14 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data);
 // progressive file whose scans would make decoding run for hours.
 RasterImage DecodeJpeg(std::span<const std::uint8_t> data);
 
+// What decoding the data would take, read from the header: the picture at
+// its depth plus the library's working memory (whole-image coefficient
+// buffers of a file with several scans, strips of rows). DecodeJpeg fails
+// with "Picture needs too much memory: ..." beyond kMaxLoadBytes, before it
+// takes any of it, and gives the library's memory manager the rest of that
+// budget.
+std::int64_t JpegLoadBytes(std::span<const std::uint8_t> data);
+
 inline constexpr int kMaxJpegScans = 500;
 
 }  // namespace mosalith

@@ -15,6 +15,11 @@ inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 27;
 // A picture file is read whole; beyond this it is refused unread.
 inline constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{1} << 30;
 
+// What one load may take: the picture at the depth it is stored plus the
+// decoder's working memory. A baseline JPEG or a 24-bit bitmap at the pixel
+// limit needs well under half of it.
+inline constexpr std::int64_t kMaxLoadBytes = std::int64_t{1} << 30;
+
 // Fails with "Picture too large: W x H pixels (at most 134217728 pixels)"
 // when width x height exceeds kMaxPicturePixels.
 void CheckPictureSize(std::int64_t width, std::int64_t height);
@@ -22,5 +27,13 @@ void CheckPictureSize(std::int64_t width, std::int64_t height);
 // Fails with "File %s is too large (more than 1 GiB)" when the file holds
 // more than kMaxPictureFileBytes.
 void CheckPictureFileSize(const std::string& fileName, std::int64_t bytes);
+
+// Fails with "Picture needs too much memory: W x H pixels (N MiB, at most
+// 1024 MiB)" when a load of a width x height picture would need more than
+// kMaxLoadBytes; N is rounded up.
+void CheckLoadMemory(std::int64_t width, std::int64_t height, std::int64_t bytes);
+
+// The message of a load that ran out of memory on the way.
+inline constexpr const char* kLoadOutOfMemory = "Not enough memory to load the picture";
 
 }  // namespace mosalith

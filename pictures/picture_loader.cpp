@@ -1,13 +1,15 @@
 #include "picture_loader.h"
 
 #include <memory>
+#include <new>
 #include <vector>
 
-#include "bitmap_header.h"
+#include "bitmap_reader.h"
 #include "foreign_graphics.h"
 #include "jpeg_decoder.h"
 #include "letter_case.h"
 #include "picture_file.h"
+#include "picture_limits.h"
 #include "picture_sources.h"
 
 namespace mosalith {
@@ -28,17 +30,7 @@ Kind KindOf(std::string_view extension) {
   throw PictureError("Unknown picture file extension (." + std::string(extension) + ")");
 }
 
-}  // namespace
-
-std::string_view FileExtension(std::string_view fileName) {
-  const std::size_t slash = fileName.find_last_of('/');
-  const std::string_view base = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
-  const std::size_t dot = base.find_last_of('.');
-  return dot == std::string_view::npos ? std::string_view{} : base.substr(dot + 1);
-}
-
-void LoadPictureFile(const std::string& fileName, PictureHolder& holder, BitmapDecoder decodeBitmap) {
-  const Kind kind = KindOf(FileExtension(fileName));  // before the file is opened
+void LoadKnownKind(Kind kind, const std::string& fileName, PictureHolder& holder) {
   std::vector<std::uint8_t> data = ReadPictureFile(fileName);
   // Each graphic is made whole before it replaces the holder's, so a failed
   // load leaves the previous picture in place.
@@ -47,8 +39,7 @@ void LoadPictureFile(const std::string& fileName, PictureHolder& holder, BitmapD
       if (data.empty()) {
         holder.SetBitmap(RasterImage{});  // an empty bitmap file is an empty picture
       } else {
-        ReadBitmapHeader(data);
-        holder.SetBitmap(decodeBitmap(data));
+        holder.SetBitmap(DecodeBitmap(data));
       }
       return;
     case Kind::Icon: holder.SetGraphic(std::make_unique<IconPicture>(std::move(data))); return;
@@ -57,9 +48,34 @@ void LoadPictureFile(const std::string& fileName, PictureHolder& holder, BitmapD
   }
 }
 
+}  // namespace
+
+void RunLoad(const std::function<void()>& load) {
+  try {
+    load();
+  } catch (const std::bad_alloc&) {
+    // Whatever ran out, the previous picture is still in place.
+    throw PictureError(kLoadOutOfMemory);
+  }
+}
+
+std::string_view FileExtension(std::string_view fileName) {
+  const std::size_t slash = fileName.find_last_of('/');
+  const std::string_view base = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+  const std::size_t dot = base.find_last_of('.');
+  return dot == std::string_view::npos ? std::string_view{} : base.substr(dot + 1);
+}
+
+void LoadPictureFile(const std::string& fileName, PictureHolder& holder) {
+  const Kind kind = KindOf(FileExtension(fileName));  // before the file is opened
+  RunLoad([&] { LoadKnownKind(kind, fileName, holder); });
+}
+
 void LoadJpegFile(const std::string& fileName, RasterImage& target) {
-  RasterImage decoded = DecodeJpeg(ReadPictureFile(fileName));
-  AssignImage(target, std::move(decoded));
+  RunLoad([&] {
+    RasterImage decoded = DecodeJpeg(ReadPictureFile(fileName));
+    AssignImage(target, std::move(decoded));
+  });
 }
 
 }  // namespace mosalith

@@ -1,26 +1,17 @@
 #pragma once
-// The picture loader without its bitmap decoder, so that everything but the
-// bitmap pixels builds and is tested without Qt. LoadPictureFile in
-// picture_sources.h is this loader with Qt's bitmap reader plugged in.
+// Helpers of the picture loader (LoadPictureFile in picture_sources.h).
 
-#include <cstdint>
-#include <span>
-#include <string>
+#include <functional>
 #include <string_view>
 
-#include "raster/picture_holder.h"
-#include "raster/raster_image.h"
-
 namespace mosalith {
-
-// Decodes a whole Windows bitmap file whose header ReadBitmapHeader accepted.
-// Fails with a PictureError.
-using BitmapDecoder = RasterImage (*)(std::span<const std::uint8_t> data);
-
-void LoadPictureFile(const std::string& fileName, PictureHolder& holder, BitmapDecoder decodeBitmap);
 
 // The extension without its dot ("" when the name has none), as the loader
 // sees it: after the last dot of the last path component.
 std::string_view FileExtension(std::string_view fileName);
+
+// Runs one load; running out of memory on the way fails with
+// "Not enough memory to load the picture" instead of the library's name for it.
+void RunLoad(const std::function<void()>& load);
 
 }  // namespace mosalith

@@ -1,13 +1,16 @@
 #include <utility>
 
 #include "jpeg_decoder.h"
+#include "picture_loader.h"
 #include "picture_sources.h"
 
 namespace mosalith {
 
 void LoadSampleJpeg(const std::string& name, PictureHolder& holder) {
-  RasterImage decoded = DecodeJpeg(FindResource("Jpeg", name));
-  AssignImage(holder.Bitmap(), std::move(decoded));
+  RunLoad([&] {
+    RasterImage decoded = DecodeJpeg(FindResource("Jpeg", name));
+    AssignImage(holder.Bitmap(), std::move(decoded));
+  });
 }
 
 }  // namespace mosalith

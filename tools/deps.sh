@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev   # tests and benchmarks
   libjpeg62-turbo-dev                          # JPEG decoding and the sample encoder
-  qt6-base-dev libgl-dev                       # the window and bitmap reading
+  qt6-base-dev libgl-dev                       # the window
   qt6-translations-l10n                        # Qt's own texts (file dialog, buttons, menus) in German
   libpng-dev                                   # PNG writing (pictures/picture_writer)
   fonts-dejavu-core                            # the window's face where Verdana is missing

@@ -24,6 +24,7 @@
 #include "pattern_export.h"
 #include "picture_dialog.h"
 #include "picture_drop.h"
+#include "pictures/failure_text.h"
 #include "pictures/picture_sources.h"
 #include "radio_group.h"
 #include "sample_list.h"
@@ -250,7 +251,7 @@ void Tmoform::RunHandler(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& failure) {
-    ReportFailure(FailureReportMessage(failure.what()));
+    ReportFailure(FailureReportMessage(FailureMessage(failure).c_str()));
   } catch (...) {
     ReportFailure(FailureReportMessage("Unknown failure"));
   }

@@ -1,4 +1,4 @@
-// The picture loader with Qt's bitmap reader: every Windows bitmap variant
+// The picture loader's bitmap reader: every Windows bitmap variant
 // the tests write by hand must give exactly the colours in the file.
 
 #include <gtest/gtest.h>
@@ -54,6 +54,57 @@ TEST(BitmapLoading, EveryVariantGivesTheColoursOfTheFile) {
     EXPECT_EQ(FirstMismatch(image, c.layout.width, c.layout.height,
                             [&](int x, int y) { return c.layout.Expected(x, y); }),
               "");
+  }
+}
+
+// 16-bit pixels: each channel widened by repeating its bits, so that full
+// intensity is 255 and every other value lies evenly between.
+TEST(BitmapLoading, SixteenBitChannelsAreWidenedByBitReplication) {
+  struct Pixel {
+    std::uint16_t stored;
+    Rgb shown;
+  };
+  // 3 x 2 pixels (rows padded to 8 bytes), bottom row first in the file.
+  const struct {
+    const char* name;
+    int compression;
+    std::vector<std::uint32_t> masks;  // written after the info header
+    Pixel pixels[6];
+  } cases[] = {
+      {"5-5-5",
+       0,
+       {},
+       {{0x7FFF, {255, 255, 255}}, {0x0000, {0, 0, 0}}, {0x7C00, {255, 0, 0}},
+        {0x03E0, {0, 255, 0}}, {0x4028, {132, 8, 66}}, {0x1554, {41, 82, 165}}}},
+      {"5-5-5 bit fields",
+       3,
+       {0x7C00, 0x03E0, 0x001F},
+       {{0x7FFF, {255, 255, 255}}, {0x0000, {0, 0, 0}}, {0x7C00, {255, 0, 0}},
+        {0x03E0, {0, 255, 0}}, {0x4028, {132, 8, 66}}, {0x1554, {41, 82, 165}}}},
+      {"5-6-5 bit fields",
+       3,
+       {0xF800, 0x07E0, 0x001F},
+       {{0xFFFF, {255, 255, 255}}, {0x001F, {0, 0, 255}}, {0xF800, {255, 0, 0}},
+        {0x07E0, {0, 255, 0}}, {0x8028, {132, 4, 66}}, {0x2C34, {41, 134, 165}}}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t offset = 54 + 4 * c.masks.size();
+    Bytes file(offset + 2 * 8, 0);
+    file[0] = 'B', file[1] = 'M';
+    Put32(file, 2, static_cast<std::uint32_t>(file.size())), Put32(file, 10, static_cast<std::uint32_t>(offset));
+    Put32(file, 14, 40), Put32(file, 18, 3), Put32(file, 22, 2), Put16(file, 26, 1), Put16(file, 28, 16);
+    Put32(file, 30, static_cast<std::uint32_t>(c.compression));
+    for (std::size_t i = 0; i < c.masks.size(); ++i) Put32(file, 54 + 4 * i, c.masks[i]);
+    for (int i = 0; i < 6; ++i) {
+      const int x = i % 3, fileRow = 1 - i / 3;  // pixels listed top row first
+      Put16(file, offset + 8 * static_cast<std::size_t>(fileRow) + 2 * static_cast<std::size_t>(x), c.pixels[i].stored);
+    }
+    PictureHolder holder(480, 360);
+    LoadPictureFile(dir.Write("sixteen.bmp", file), holder);
+    EXPECT_EQ(holder.Bitmap().Depth(), PixelDepth::Bits24);
+    EXPECT_EQ(FirstMismatch(holder.Bitmap(), 3, 2, [&](int x, int y) { return c.pixels[3 * y + x].shown; }), "");
   }
 }
 

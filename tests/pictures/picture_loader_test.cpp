@@ -32,13 +32,6 @@ using testing::PhotoLike;
 using testing::TempDir;
 using Bytes = std::vector<std::uint8_t>;
 
-// The loader without Qt: a bitmap decoder that must not be reached here.
-int decoderCalls = 0;
-RasterImage CountingDecoder(std::span<const std::uint8_t>) {
-  ++decoderCalls;
-  return FourColours(PixelDepth::Bits24);
-}
-
 Bytes Damaged(Bytes b, std::size_t at, std::uint8_t value) {
   b[at] = value;
   return b;
@@ -48,7 +41,7 @@ Bytes Cut(const Bytes& b, std::size_t size) { return {b.begin(), b.begin() + sta
 
 std::string LoadFailure(const std::string& path, PictureHolder& holder) {
   try {
-    LoadPictureFile(path, holder, CountingDecoder);
+    LoadPictureFile(path, holder);
   } catch (const PictureError& e) {
     return e.what();
   }
@@ -98,9 +91,7 @@ TEST(PictureLoader, EveryFailureHasItsMessageAndKeepsThePreviousPicture) {
     const std::string path = c.name.starts_with("missing") ? dir.Path(c.name) : dir.Write(c.name, c.content);
     PictureHolder holder(480, 360);
     AssignImage(holder.Bitmap(), FourColours(PixelDepth::Bits24));
-    decoderCalls = 0;
     EXPECT_EQ(LoadFailure(path, holder), c.message);
-    EXPECT_EQ(decoderCalls, 0);
     ASSERT_TRUE(holder.HoldsBitmap());
     EXPECT_EQ(FirstMismatch(holder.Bitmap(), FourColours(PixelDepth::Bits24)), "");
   }
@@ -124,7 +115,7 @@ TEST(PictureLoader, OtherKindsOfGraphicLoadAndGiveWayToAnEmptyRasterImage) {
     SCOPED_TRACE(c.name);
     PictureHolder holder(480, 360);
     AssignImage(holder.Bitmap(), FourColours(PixelDepth::Bits24));
-    LoadPictureFile(dir.Write(c.name, c.content), holder, CountingDecoder);
+    LoadPictureFile(dir.Write(c.name, c.content), holder);
     ASSERT_NE(holder.Foreign(), nullptr);
     EXPECT_EQ(holder.Foreign()->KindName(), c.kind);
     const RasterImage& next = holder.Bitmap();
@@ -132,7 +123,7 @@ TEST(PictureLoader, OtherKindsOfGraphicLoadAndGiveWayToAnEmptyRasterImage) {
     EXPECT_TRUE(holder.HoldsBitmap());
   }
   PictureHolder holder(480, 360);
-  LoadPictureFile(dir.Write("header.jpg", jpeg), holder, CountingDecoder);
+  LoadPictureFile(dir.Write("header.jpg", jpeg), holder);
   const auto* picture = dynamic_cast<const JpegPicture*>(holder.Foreign());
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Header().width, 30);
@@ -141,19 +132,13 @@ TEST(PictureLoader, OtherKindsOfGraphicLoadAndGiveWayToAnEmptyRasterImage) {
   EXPECT_TRUE(picture->Header().progressive);
 }
 
-TEST(PictureLoader, BitmapsGoToTheDecoderAndAnEmptyBitmapFileIsAnEmptyPicture) {
+TEST(PictureLoader, AnEmptyBitmapFileIsAnEmptyPicture) {
   TempDir dir;
   PictureHolder holder(480, 360);
   AssignImage(holder.Bitmap(), PhotoLike(5, 5, 1));
-  decoderCalls = 0;
-  LoadPictureFile(dir.Write("empty.bmp", {}), holder, CountingDecoder);
-  EXPECT_EQ(decoderCalls, 0);
+  LoadPictureFile(dir.Write("empty.bmp", {}), holder);
   ASSERT_TRUE(holder.HoldsBitmap());
   EXPECT_TRUE(holder.Bitmap().Empty());
-
-  LoadPictureFile(dir.Write("small.BMP", BitmapClaiming(2, 2)), holder, CountingDecoder);
-  EXPECT_EQ(decoderCalls, 1);
-  EXPECT_EQ(FirstMismatch(holder.Bitmap(), FourColours(PixelDepth::Bits24)), "");
 }
 
 std::string JpegFileFailure(const std::string& path, RasterImage& target) {

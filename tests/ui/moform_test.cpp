@@ -19,6 +19,7 @@
 #include <QTreeView>
 #include <functional>
 #include <memory>
+#include <new>
 
 #include "pattern/compose.h"
 #include "pictures/picture_sources.h"
@@ -636,6 +637,10 @@ void TestMoform::failureReport() {
     QCOMPARE(reports_.value(reports_.size() - 1), QString::fromLatin1(row.shown));
   }
   QCOMPARE(reports_.size(), static_cast<qsizetype>(std::size(rows)));
+
+  // Out of memory in any handler: words, never the library's type name.
+  form_->RunHandler([] { throw std::bad_alloc(); });
+  QCOMPARE(reports_.value(reports_.size() - 1), QStringLiteral("Not enough memory to complete the operation."));
 }
 
 void TestMoform::failureDuringHoldEndsIt() {

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     Render(options);
   } catch (const std::exception& e) {
     // The text the window's failure report would show.
-    std::fprintf(stderr, "%s\n", FailureReportText(e.what()).c_str());
+    std::fprintf(stderr, "%s\n", FailureReportText(FailureMessage(e)).c_str());
     return kExitFailure;
   }
   return 0;

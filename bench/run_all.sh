@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Every speed and memory figure of the program in one run, each beside its
+# floor or peer measured in the same run, with the ratio:
+#   1. one drag move through the window (a sample, and an 8000 x 6000 photo), under Xvfb
+#   2. the composer against the floor benchmark of mosalith-bench, 36 fields
+#   3. peak memory and time of loads: crafted files, and an 8000 x 6000 JPEG against djpeg -bmp
+#   4. mosalith-render against ImageMagick, from a JPEG and from a bitmap, to BMP and PNG
+#   5. the window's first painted frame against a bare Qt window of the same style
+#
+#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 12345)
+#
+# Needs a build in build/ (cmake --build build). Installs libjpeg-turbo-progs,
+# ImageMagick and GNU time when missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${1:-15}
+sections=${2:-12345}
+want() { [[ $sections == *$1* ]]; }
+bin=build/bin
+for program in mosalith-render mosalith-bench mosalith-drag-bench mosalith-bench-files mosalith-first-frame; do
+  [ -x "$bin/$program" ] || { echo "$bin/$program is missing: build first" >&2; exit 1; }
+done
+missing=()
+command -v cjpeg > /dev/null && command -v djpeg > /dev/null || missing+=(libjpeg-turbo-progs)
+[ -x /usr/bin/time ] || missing+=(time)
+((${#missing[@]} == 0)) || tools/deps.sh "${missing[@]}"
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+section() { printf '\n== %s\n' "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Median wall time in ms of a command over $runs runs (after one warm-up).
+time_ms() {
+  local i t0 t1
+  "$@" > /dev/null 2>&1 || true
+  for ((i = 0; i < runs; i++)); do
+    t0=${EPOCHREALTIME/[.,]/}
+    "$@" > /dev/null 2>&1 || true
+    t1=${EPOCHREALTIME/[.,]/}
+    echo "$(((t1 - t0)))"
+  done | median | awk '{ printf "%.2f", $1 / 1000 }'
+}
+
+# "peak-MiB seconds exit-status" of one run.
+peak_and_time() {
+  local status=0
+  /usr/bin/time -f '%M %e' -o "$work/time.txt" "$@" > /dev/null 2> "$work/stderr.txt" || status=$?
+  read -r kib seconds < <(tail -n 1 "$work/time.txt") || true
+  awk -v k="${kib:-0}" -v s="${seconds:-0}" -v x="$status" 'BEGIN { printf "%.1f %.2f %d\n", k / 1024, s, x }'
+}
+
+if want 1 || want 3 || want 4; then
+  echo "Making the input files..."
+  "$bin/mosalith-bench-files" "$work"
+  cjpeg -quality 90 -outfile "$work/photo.jpg" "$work/photo.ppm"
+  rm "$work/photo.ppm"
+fi
+
+# A private X server for the window's figures, on a display number it picks free.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
+xvfb_pid=$!
+for ((i = 0; i < 50; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=:$(head -n 1 "$work/display")
+
+if want 1; then
+  section "1. Drag: one move through the window, 36 fields (target under 1 ms per move)"
+  # The benchmark's median_us counter, from its CSV report.
+  drag() {
+    QT_QPA_PLATFORM=xcb DISPLAY=$display "$bin/mosalith-drag-bench" --benchmark_min_time=0.3 --benchmark_format=csv "$@" \
+      2> /dev/null | awk -F, '
+        /^name,/ { for (i = 1; i <= NF; i++) if ($i ~ /median_us/) column = i; next }
+        column && /DragMove/ { gsub(/"/, "", $1); printf "  %-22s median %7.1f us per move, %.2f of the 1 ms target\n", $1, $column, $column / 1000 }'
+  }
+  echo "480 x 360 sample:"
+  drag
+  echo "8000 x 6000 JPEG (--picture):"
+  if grep -qa -- --picture "$bin/mosalith-drag-bench"; then  # the option is in the program
+    drag --picture "$work/photo.jpg"
+  else
+    echo "  mosalith-drag-bench has no --picture option yet (it comes with the composer work): not measured"
+  fi
+fi
+
+if want 2; then
+  section "2. Composer: CPU time per pattern, at 36 fields beside the floor benchmark"
+  # Each composition's CPU time beside the first floor benchmark's, 36 fields.
+  "$bin/mosalith-bench" --benchmark_min_time=0.2 --benchmark_format=csv 2> /dev/null | awk -F, '
+    /^name,/ { for (i = 1; i <= NF; i++) { if ($i == "cpu_time") cpu = i; if ($i == "time_unit") unit = i } next }
+    {
+      gsub(/"/, "", $1); scale = $unit == "ns" ? 0.001 : $unit == "ms" ? 1000 : 1
+      name[NR] = $1; time[NR] = $cpu * scale
+      if (!floor && $1 ~ /Floor/) { floor = time[NR]; floorName = $1 }
+    }
+    END {
+      for (i = 1; i <= NR; i++) if (name[i] != "") printf "  %-40s %9.1f us CPU%s\n", name[i], time[i],
+        (floor && name[i] ~ /fields:36/) ? sprintf("   %.1f x %s", time[i] / floor, floorName) : ""
+    }'
+fi
+
+if want 3; then
+  section "3. Loads: peak memory and time (crafted files: refused within 0.2 s and 64 MiB, or loaded within budget)"
+  printf '  %-22s %10s %8s  %s\n' file "peak MiB" seconds result
+  for file in progressive-cmyk.jpg progressive-444.jpg one-row.bmp header-only.bmp; do
+    read -r peak seconds status < <(peak_and_time "$bin/mosalith-render" --view original "$work/$file" "$work/out.bmp")
+    result=$([ "$status" = 0 ] && echo loaded || head -c 120 "$work/stderr.txt")
+    printf '  %-22s %10s %8s  %s (%s bytes)\n' "$file" "$peak" "$seconds" "$result" "$(stat -c %s "$work/$file")"
+  done
+  echo "8000 x 6000 baseline JPEG ($(stat -c %s "$work/photo.jpg") bytes), whole process (target: no slower than djpeg):"
+  ours=$(time_ms "$bin/mosalith-render" --view original "$work/photo.jpg" "$work/view.bmp")
+  theirs=$(time_ms djpeg -bmp -outfile "$work/djpeg.bmp" "$work/photo.jpg")
+  read -r ours_peak _ _ < <(peak_and_time "$bin/mosalith-render" --view original "$work/photo.jpg" "$work/view.bmp")
+  read -r theirs_peak _ _ < <(peak_and_time djpeg -bmp -outfile "$work/djpeg.bmp" "$work/photo.jpg")
+  printf '  mosalith-render --view original  median %8s ms, peak %s MiB\n' "$ours" "$ours_peak"
+  printf '  djpeg -bmp                       median %8s ms, peak %s MiB\n' "$theirs" "$theirs_peak"
+  printf '  djpeg / mosalith-render = %s\n' "$(ratio "$theirs" "$ours")"
+fi
+
+if want 4; then
+  section "4. mosalith-render against ImageMagick, 480 x 360 to a 36-field pattern (target at least 3x)"
+  for input in jpg bmp; do
+    for output in bmp png; do
+      printf '  from %s to %s: ' "$input" "$output"
+      bench/compare_imagemagick.sh "$runs" "$output" "$input" | awk '/ImageMagick \/ mosalith-render/ { print $NF "x" } /median/ { printf "%s %s ms, ", $1, $3 }'
+    done
+  done
+  echo "  Qt libraries opened by mosalith-render on a JPEG input (must be none):"
+  LD_DEBUG=files "$bin/mosalith-render" --view original "$work/photo.jpg" "$work/view.bmp" > "$work/ld.txt" 2>&1 || true
+  echo "    $(grep -c 'file=.*libQt' "$work/ld.txt" || true) (of $(grep -c 'file=.*needed by' "$work/ld.txt" || true) libraries loaded)"
+fi
+
+if want 5; then
+  section "5. First painted frame, whole process from start (target within 1.25x the bare window)"
+  first_frame_ms() {
+    local i t0 painted
+    for ((i = 0; i < runs; i++)); do
+      t0=${EPOCHREALTIME/[.,]/}
+      painted=$(QT_QPA_PLATFORM=xcb DISPLAY=$display "$bin/mosalith-first-frame" "$@" 2> /dev/null) || continue
+      if [ -n "$painted" ]; then echo $((painted - t0)); fi
+    done | median | awk '{ printf "%.1f", $1 / 1000 }'
+  }
+  window=$(first_frame_ms)
+  bare=$(first_frame_ms --bare)
+  printf '  Mosalith window  median %7s ms\n  bare Qt window   median %7s ms\n' "$window" "$bare"
+  printf '  window / bare = %s\n' "$(ratio "$window" "$bare")"
+fi

@@ -1,0 +1,176 @@
+// The memory a load may take. This program counts and can refuse every
+// allocation made with new, so tests see that a refused file took no
+// memory, and that a load which runs out of memory leaves the previous
+// picture with a clear message.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "pictures/bitmap_reader.h"
+#include "pictures/jpeg_decoder.h"
+#include "pictures/picture_limits.h"
+#include "pictures/picture_sources.h"
+#include "tests/pictures/picture_fixtures.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+std::atomic<std::size_t> largestAllocation{0};
+std::atomic<std::size_t> refuseAbove{static_cast<std::size_t>(-1)};
+
+void* Allocate(std::size_t bytes) {
+  if (bytes > refuseAbove) throw std::bad_alloc();
+  std::size_t largest = largestAllocation;
+  while (bytes > largest && !largestAllocation.compare_exchange_weak(largest, bytes)) {
+  }
+  if (void* p = std::malloc(bytes == 0 ? 1 : bytes)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t bytes) { return Allocate(bytes); }
+void* operator new[](std::size_t bytes) { return Allocate(bytes); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace mosalith {
+namespace {
+
+using testing::EncodeJpeg;
+using testing::FindMarker;
+using testing::FirstMismatch;
+using testing::FourColours;
+using testing::JpegKind;
+using testing::PhotoLike;
+using testing::TempDir;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kSmallAllocation = std::size_t{64} << 20;
+
+// New allocations are refused above the given size while the object lives.
+class AllocationLimit {
+ public:
+  explicit AllocationLimit(std::size_t bytes) { refuseAbove = bytes; }
+  AllocationLimit(const AllocationLimit&) = delete;
+  AllocationLimit& operator=(const AllocationLimit&) = delete;
+  ~AllocationLimit() { refuseAbove = static_cast<std::size_t>(-1); }
+};
+
+template <typename Load>
+std::string FailureOf(const Load& load) {
+  try {
+    load();
+  } catch (const PictureError& e) {
+    return e.what();
+  }
+  return "no failure";
+}
+
+// A small file of the given kind whose frame header claims a size, with
+// every component at full resolution (4:4:4) when asked.
+Bytes JpegClaiming(int width, int height, const testing::JpegOptions& options, bool fullChroma = false) {
+  Bytes jpeg = EncodeJpeg(PhotoLike(16, 16, 1), options);
+  const std::size_t frame = FindMarker(jpeg, options.progressive ? 0xC2 : 0xC0);
+  jpeg[frame + 5] = static_cast<std::uint8_t>(height >> 8), jpeg[frame + 6] = static_cast<std::uint8_t>(height & 0xFF);
+  jpeg[frame + 7] = static_cast<std::uint8_t>(width >> 8), jpeg[frame + 8] = static_cast<std::uint8_t>(width & 0xFF);
+  if (fullChroma) {
+    for (std::size_t c = 0; c < jpeg[frame + 9]; ++c) jpeg[frame + 11 + 3 * c] = 0x11;
+  }
+  return jpeg;
+}
+
+bool NeedsTooMuch(const std::string& message, const std::string& pixels) {
+  return message.starts_with("Picture needs too much memory: " + pixels + " pixels (") &&
+         message.ends_with(" MiB, at most 1024 MiB)");
+}
+
+TEST(LoadMemory, BudgetHoldsExactlyAtItsBoundary) {
+  EXPECT_NO_THROW(CheckLoadMemory(16384, 16384, kMaxLoadBytes));
+  EXPECT_EQ(FailureOf([] { CheckLoadMemory(16384, 16384, kMaxLoadBytes + 1); }),
+            "Picture needs too much memory: 16384 x 16384 pixels (1025 MiB, at most 1024 MiB)");
+}
+
+// Whole-image coefficient buffers of files with several scans come on top
+// of the picture: at the pixel limit they pass the budget, and such files
+// are refused from their header, without taking the memory.
+TEST(LoadMemory, ProgressiveFilesAtThePixelLimitAreRefusedFromTheirHeader) {
+  const struct {
+    const char* name;
+    testing::JpegOptions options;
+    bool fullChroma;
+  } cases[] = {
+      {"CMYK", {.kind = JpegKind::Cmyk, .progressive = true}, false},
+      {"colour 4:4:4", {.kind = JpegKind::Colour, .progressive = true}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes jpeg = JpegClaiming(16384, 8192, c.options, c.fullChroma);
+    EXPECT_LT(jpeg.size(), 2000u);
+    EXPECT_GT(JpegLoadBytes(jpeg), kMaxLoadBytes);
+    largestAllocation = 0;
+    const std::string message = FailureOf([&] { DecodeJpeg(jpeg); });
+    EXPECT_TRUE(NeedsTooMuch(message, "16384 x 8192")) << message;
+    EXPECT_LT(largestAllocation, kSmallAllocation);
+  }
+}
+
+TEST(LoadMemory, BaselinePhotographsUpToThePixelLimitFitTheBudget) {
+  for (JpegKind kind : {JpegKind::Colour, JpegKind::Gray, JpegKind::Cmyk}) {
+    const std::int64_t bytes = JpegLoadBytes(JpegClaiming(16384, 8192, {.kind = kind}));
+    EXPECT_GT(bytes, std::int64_t{16384} * 8192);
+    EXPECT_LE(bytes, kMaxLoadBytes / 2);
+  }
+}
+
+TEST(LoadMemory, BitmapHeadersWithoutPixelsAreRefusedWithoutTakingTheMemory) {
+  largestAllocation = 0;
+  EXPECT_EQ(FailureOf([] { DecodeBitmap(testing::BitmapClaiming(16384, 8192)); }), "Bitmap image is not valid");
+  EXPECT_LT(largestAllocation, kSmallAllocation);
+}
+
+TEST(LoadMemory, ABitmapIsDecodedStraightIntoThePicture) {
+  // A 32-bit file with one row of data: the other rows are colour 0, and the
+  // one large allocation is the picture's own.
+  Bytes oneRow = testing::BitmapClaiming(1024, 512);
+  testing::Put16(oneRow, 28, 32);
+  oneRow.resize(54 + 1024 * 4, 0x7F);
+  largestAllocation = 0;
+  const RasterImage picture = DecodeBitmap(oneRow);
+  EXPECT_EQ(picture.Depth(), PixelDepth::Bits32);
+  EXPECT_EQ(largestAllocation, static_cast<std::size_t>(picture.Stride()) * 512);
+  EXPECT_EQ(picture.PixelAt(1023, 511), (Rgb{0x7F, 0x7F, 0x7F}));
+  EXPECT_EQ(picture.PixelAt(0, 510), clBlack);
+}
+
+// Running out of memory anywhere in a load: the loader's own message, and
+// the previous picture stays.
+TEST(LoadMemory, OutOfMemoryInALoadKeepsThePreviousPicture) {
+  TempDir dir;
+  const std::string bitmap = dir.Write("large.bmp", testing::WriteBitmap({.bits = 24, .width = 700, .height = 500}));
+  const std::string jpeg = dir.Write("large.jpg", EncodeJpeg(PhotoLike(700, 500, 2)));
+  const AllocationLimit limit(256 * 1024);
+  const RasterImage previous = FourColours(PixelDepth::Bits24);
+  const std::string outOfMemory = "Not enough memory to load the picture";
+
+  PictureHolder holder(480, 360);
+  AssignImage(holder.Bitmap(), previous);
+  EXPECT_EQ(FailureOf([&] { LoadPictureFile(bitmap, holder); }), outOfMemory);
+  EXPECT_EQ(FailureOf([&] { LoadSampleJpeg("puz62", holder); }), outOfMemory);
+  EXPECT_EQ(FirstMismatch(holder.Bitmap(), previous), "");
+
+  RasterImage target;
+  AssignImage(target, previous);
+  EXPECT_EQ(FailureOf([&] { LoadJpegFile(jpeg, target); }), outOfMemory);
+  EXPECT_EQ(FirstMismatch(target, previous), "");
+}
+
+}  // namespace
+}  // namespace mosalith
