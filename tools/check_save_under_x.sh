@@ -12,24 +12,16 @@ tools/deps.sh imagemagick x11-utils xdotool
 [ -x "$build/bin/mosalith" ] || { echo "Build $build/bin/mosalith first." >&2; exit 1; }
 
 work=$(mktemp -d)
-n=99
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-export DISPLAY=:$n
-
 app=
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp -noreset > /dev/null 2>&1 &
-xvfb=$!
+xvfb_pid=
 cleanup() {
   [ -n "$app" ] && kill "$app" 2> /dev/null || true
-  kill "$xvfb" 2> /dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-for _ in $(seq 100); do
-  xwininfo -root > /dev/null 2>&1 && break
-  sleep 0.1
-done
+source tools/virtual_display.sh
+start_virtual_display
 
 # A home of its own, so the dialog starts in a known, empty folder.
 HOME=$work "$build/bin/mosalith" &
