@@ -67,6 +67,10 @@ if [ "$differing" != "0" ]; then
   exit 1
 fi
 echo "Equal outputs: 480 x 480, 0 differing pixels."
+# Each writes with its own settings (ImageMagick's PNG: zlib level 7 and
+# adaptive filters; ours: level 2 and the Sub filter), so the sizes go beside the times.
+printf 'File sizes: mosalith-render %s bytes, ImageMagick %s bytes\n' \
+  "$(stat -c %s "$work/ours.$format")" "$(stat -c %s "$work/theirs.$format")"
 
 quote() { local out="" a; for a in "$@"; do out+=" $(printf '%q' "$a")"; done; echo "${out# }"; }
 

@@ -16,7 +16,6 @@
 namespace mosalith {
 namespace {
 
-constexpr std::size_t kReadSize = 4096;
 constexpr int kGrayLevels = 236;
 // Huffman and quantisation tables, the inverse DCT's tables, the colour
 // map: what the library allocates whatever the picture's size.
@@ -61,16 +60,18 @@ void LimitScans(j_common_ptr cinfo) {
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
 
-// Hands out the in-memory data 4096 bytes at a time. When they run out after
+// Hands out all the in-memory data at once: libjpeg-turbo takes its fast
+// Huffman decoder only while a few kilobytes lie ahead in the buffer, so
+// handing out 4096 bytes at a time sent most rows down its slow path (the
+// pixels and messages are the same either way). When the data run out after
 // at least one byte, a warning and an end-of-image marker follow, so data
 // that end early still give a picture of what was there.
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
   SourceManager* source = Source(cinfo);
   if (source->position < source->size) {
-    const std::size_t n = std::min(kReadSize, source->size - source->position);
     source->pub.next_input_byte = source->data + source->position;
-    source->pub.bytes_in_buffer = n;
-    source->position += n;
+    source->pub.bytes_in_buffer = source->size - source->position;
+    source->position = source->size;
     return TRUE;
   }
   if (source->position == 0) ERREXIT(cinfo, JERR_INPUT_EMPTY);

@@ -6,19 +6,26 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
 
 #include "letter_case.h"
+#include "raster/drawing.h"
 
 namespace mosalith {
 namespace {
+
+// stdio's own buffer is one file system block: a 480 x 480 bitmap would take
+// 170 write calls, each dearer than filling the buffer.
+constexpr std::size_t kWriteBufferBytes = std::size_t{64} << 10;
 
 std::string Reason(int error) { return std::strerror(error != 0 ? error : EIO); }
 
@@ -51,7 +58,8 @@ class ReplacingFile {
     const int fd = ::mkstemp(tempName_.data());
     if (fd < 0) throw PictureWriteError("Cannot create file " + target_ + ": " + Reason(errno));
     stream_ = ::fdopen(fd, "wb");
-    if (stream_ == nullptr || ::fchmod(fd, ModeForTarget(target)) != 0) {
+    if (stream_ == nullptr || ::fchmod(fd, ModeForTarget(target)) != 0 ||
+        std::setvbuf(stream_, buffer_.get(), _IOFBF, kWriteBufferBytes) != 0) {
       // The destructor does not run for a constructor that throws.
       const int error = errno;
       if (stream_ != nullptr) {
@@ -97,6 +105,8 @@ class ReplacingFile {
  private:
   std::string target_;
   std::string tempName_;
+  // The stream is closed before the members go, so the buffer outlives it.
+  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);
   std::FILE* stream_ = nullptr;
   bool committed_ = false;
 };
@@ -279,17 +289,21 @@ void WritePictureFile(const std::string& fileName, int width, int height, const 
 }
 
 void WritePictureFile(const std::string& fileName, const RasterImage& image) {
-  // The rows as 24-bit blue, green, red: the raster layer converts every
-  // depth, colour tables included.
-  RasterImage converted;
-  if (image.Depth() != PixelDepth::Bits24) {
-    AssignImage(converted, image);
-    SetPixelDepth(converted, PixelDepth::Bits24);
+  if (image.Depth() == PixelDepth::Bits24) {
+    const std::size_t rowBytes = static_cast<std::size_t>(image.Width()) * 3;
+    WritePictureFile(fileName, image.Width(), image.Height(),
+                     [&](int y, std::uint8_t* row) { std::memcpy(row, PixelRow(image, y), rowBytes); });
+    return;
   }
-  const RasterImage& bgr = image.Depth() == PixelDepth::Bits24 ? image : converted;
+  // Other depths (colour tables included) are turned into 24-bit blue,
+  // green, red one row at a time by the raster layer: a converted copy of
+  // the whole picture would cost the renderer more than the encoding.
+  RasterImage bgrRow = RasterImage::Sized(std::max(image.Width(), 1), 1, PixelDepth::Bits24);
   const std::size_t rowBytes = static_cast<std::size_t>(image.Width()) * 3;
-  WritePictureFile(fileName, image.Width(), image.Height(),
-                   [&](int y, std::uint8_t* row) { std::memcpy(row, PixelRow(bgr, y), rowBytes); });
+  WritePictureFile(fileName, image.Width(), image.Height(), [&](int y, std::uint8_t* row) {
+    CopyArea(bgrRow, Rect{0, 0, image.Width(), 1}, image, Rect{0, y, image.Width(), y + 1});
+    std::memcpy(row, PixelRow(bgrRow, 0), rowBytes);
+  });
 }
 
 }  // namespace mosalith
