@@ -1,15 +1,14 @@
 // The time to the window's first painted frame, beside a bare Qt window of
-// the same size and style. Starts as the program does, shows the window,
-// and when the first paint has been handled prints the wall clock (seconds
-// since the epoch, microseconds) and quits; bench/run_all.sh subtracts the
-// moment it started the process.
+// the same size and style. Both start exactly as the program does (its
+// toolkit set-up, name, icon, German translations and Fusion look), show
+// their window, and when the first paint has been handled print the wall
+// clock (seconds since the epoch, microseconds) and quit; bench/run_all.sh
+// subtracts the moment it started the process.
 //
 //   build/bin/mosalith-first-frame          the main window
-//   build/bin/mosalith-first-frame --bare   a plain 1029 x 652 widget
+//   build/bin/mosalith-first-frame --bare   a plain 1029 x 652 widget with the window's font
 
 #include <QApplication>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +16,8 @@
 #include <memory>
 
 #include "ui/moform.h"
+#include "ui/pixel_font.h"
+#include "ui/toolkit_start.h"
 
 namespace {
 
@@ -45,18 +46,18 @@ class FirstPaint : public QObject {
 
 int main(int argc, char** argv) {
   const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-  QApplication application(argc, argv);
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-    QApplication::setStyle(fusion);
-    QApplication::setPalette(fusion->standardPalette());
-  }
+  mosalith::PrepareToolkit();
+  mosalith::ToolkitArguments toolkitArguments(argc, argv);
+  QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
+  mosalith::NameApplication();
+  mosalith::SetUpToolkit();
   FirstPaint firstPaint;
   application.installEventFilter(&firstPaint);
   std::unique_ptr<QWidget> window;
   if (bare) {
     window = std::make_unique<QWidget>();
     window->setFixedSize(1029, 652);
+    window->setFont(mosalith::PixelFont(12));
   } else {
     window = std::make_unique<mosalith::Tmoform>();
   }

@@ -24,6 +24,7 @@
 #include "pattern_export.h"
 #include "picture_dialog.h"
 #include "picture_drop.h"
+#include "pixel_font.h"
 #include "pictures/failure_text.h"
 #include "pictures/picture_sources.h"
 #include "radio_group.h"
@@ -45,17 +46,6 @@ constexpr QColor kWhite(255, 255, 255);
 constexpr QColor kLightGrey(240, 240, 240);  // the list's and the bottom panel's colour
 constexpr QColor kNavy(0, 0, 128);
 constexpr QColor kBlack(0, 0, 0);
-
-// Verdana where it is installed, else the nearest face; sizes in pixels so
-// that nothing follows the screen's text size.
-QFont PixelFont(int pixels, bool bold = false, bool italic = false) {
-  QFont font;
-  font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  font.setItalic(italic);
-  return font;
-}
 
 void SetTextColour(QWidget* widget, QColor colour) {
   QPalette palette = widget->palette();

@@ -1,11 +1,14 @@
 #include "toolkit_start.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
+
+#include "failure_report.h"
 
 namespace mosalith {
 
@@ -18,6 +21,13 @@ void PrepareToolkit() {
   // Every size in the window is a screen pixel: no scaling by the screen's
   // pixel density. Qt reads this switch only from the environment.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
+void NameApplication() {
+  QApplication::setApplicationName(QStringLiteral("mosalith"));
+  QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+  QApplication::setDesktopFileName(QStringLiteral("mosalith"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/mosalith/mosalith.png")));
 }
 
 bool SetUpToolkit() {

@@ -27,6 +27,10 @@ class ToolkitArguments {
 // Before the QApplication is made.
 void PrepareToolkit();
 
+// After it: the program's name, title and icon (the icon comes from the
+// program's resources, ":/mosalith/mosalith.png").
+void NameApplication();
+
 // After it: every mouse move delivered, the Fusion look with its own colours,
 // and the German translations of Qt's dialogs, buttons and menus. False when
 // those are not installed (the texts then stay English).

@@ -1,0 +1,33 @@
+#include "pixel_font.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace mosalith {
+namespace {
+
+// Naming a face that is not installed first makes Qt search the fallbacks
+// for every size and weight (several milliseconds at start-up); without
+// Verdana the face is DejaVu Sans either way, so it is named alone then.
+const QStringList& WindowFamilies() {
+  static const QStringList families = [] {
+    const QString verdana = QStringLiteral("Verdana");
+    const QString dejaVu = QStringLiteral("DejaVu Sans");
+    if (!QFontDatabase::hasFamily(verdana) && QFontDatabase::hasFamily(dejaVu)) return QStringList{dejaVu};
+    return QStringList{verdana, dejaVu};
+  }();
+  return families;
+}
+
+}  // namespace
+
+QFont PixelFont(int pixels, bool bold, bool italic) {
+  QFont font;
+  font.setFamilies(WindowFamilies());
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  font.setItalic(italic);
+  return font;
+}
+
+}  // namespace mosalith

@@ -1,0 +1,11 @@
+#pragma once
+// The window's typeface: Verdana where it is installed, else the nearest
+// face; sizes in pixels, so that nothing follows the screen's text size.
+
+#include <QFont>
+
+namespace mosalith {
+
+QFont PixelFont(int pixels, bool bold = false, bool italic = false);
+
+}  // namespace mosalith
