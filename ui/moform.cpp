@@ -365,7 +365,7 @@ void Tmoform::auswahl2Click(QObject* Sender) {
 }
 
 void Tmoform::PBrechtsPaint(QObject* Sender) {
-  PBrechts->Show(DrawOriginalView(Image3.Bitmap(), CutX, CutY));
+  PBrechts->Show(originalView_.Draw(Image3.Bitmap(), CutX, CutY));
   PBlinksPaint(Sender);
 }
 
