@@ -38,13 +38,17 @@ RasterImage DrawOriginalView(const RasterImage& source, int cutX, int cutY) {
   return view;
 }
 
-RasterImage OriginalView::Draw(const RasterImage& source, int cutX, int cutY) {
+const RasterImage& OriginalView::Stretched(const RasterImage& source) {
   if (stretchedFrom_ != source.ContentStamp()) {
     stretched_ = StretchedSource(source);
     stretchedFrom_ = source.ContentStamp();
   }
+  return stretched_;
+}
+
+RasterImage OriginalView::Draw(const RasterImage& source, int cutX, int cutY) {
   RasterImage view;
-  AssignImage(view, stretched_);
+  AssignImage(view, Stretched(source));
   DrawFrame(view, cutX, cutY);
   return view;
 }

@@ -21,6 +21,11 @@ class OriginalView {
  public:
   RasterImage Draw(const RasterImage& source, int cutX, int cutY);
 
+  // The source stretched to 480 x 360, without the frame. The composer's
+  // cut-out is taken from this very copy, so a pattern composed from it is
+  // the source's own, without reading a large source again on every move.
+  const RasterImage& Stretched(const RasterImage& source);
+
  private:
   RasterImage stretched_;  // the source at 480 x 360, without the frame
   std::uint64_t stretchedFrom_ = 0;  // the source's content stamp (never 0)

@@ -371,7 +371,7 @@ void Tmoform::PBrechtsPaint(QObject* Sender) {
 
 void Tmoform::PBlinksPaint(QObject*) {
   PBlinks->Show(ComposePattern(PatternRequest{
-      .source = Image3.Bitmap(),
+      .source = originalView_.Stretched(Image3.Bitmap()),  // the same cut-out, read from 480 x 360
       .cutX = CutX,
       .cutY = CutY,
       .method = auswahl1->ItemIndex(),

@@ -100,7 +100,7 @@ class Tmoform : public QWidget {
   bool deferReports_ = false;  // while the window is being shown
   bool awaitingFrame_ = false;  // centred before a window manager's frame was known
   std::mt19937 random_;
-  OriginalView originalView_;  // keeps Image3 stretched while it stays the same
+  OriginalView originalView_;  // Image3 stretched, kept while it stays the same
 };
 
 }  // namespace mosalith

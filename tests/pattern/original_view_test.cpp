@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "pattern/compose.h"
 #include "raster/picture_holder.h"
 #include "tests/support/fixtures.h"
 
@@ -126,6 +127,35 @@ TEST(OriginalView, TwoPicturesOfTheSameSizeTakenInTurnEachShowTheirOwn) {
   OriginalView view;
   for (const RasterImage* source : {&first, &second, &first, &second}) {
     EXPECT_EQ(FirstMismatch(view.Draw(*source, 0, 0), DrawOriginalView(*source, 0, 0)), "");
+  }
+}
+
+RasterImage Compose(const RasterImage& source, int method, int fieldCount, int cutX, int cutY, PictureHolder& tile) {
+  PictureHolder rosette{160, 160};
+  const int view = fieldCount == 1 ? 480 : 320;
+  return ComposePattern(PatternRequest{.source = source, .cutX = cutX, .cutY = cutY, .method = method,
+                                       .fieldCount = fieldCount, .viewWidth = view, .viewHeight = view,
+                                       .tileHolder = tile, .rosetteHolder = rosette});
+}
+
+TEST(OriginalView, PatternsComposedFromTheStretchedCopyAreTheSourcesOwn) {
+  RasterImage transparent = NoiseImage(97, 61, PixelDepth::Bits24, 41);
+  transparent.SetTransparent(true);
+  const RasterImage empty;
+  const RasterImage large = NoiseImage(1013, 777, PixelDepth::Bits24, 40);
+  const RasterImage small = NoiseImage(97, 61, PixelDepth::Bits32, 42);
+  for (const RasterImage* source : std::vector<const RasterImage*>{&large, &small, &transparent, &empty}) {
+    OriginalView view;
+    const RasterImage& stretched = view.Stretched(*source);
+    for (int method = 0; method <= 5; ++method) {
+      for (int fieldCount : {0, 1}) {
+        PictureHolder fromSource{80, 80}, fromStretched{80, 80};
+        const RasterImage want = Compose(*source, method, fieldCount, 317, 201, fromSource);
+        EXPECT_EQ(FirstMismatch(Compose(stretched, method, fieldCount, 317, 201, fromStretched), want), "")
+            << source->Width() << " x " << source->Height() << ", method " << method << ", fields " << fieldCount;
+        EXPECT_EQ(FirstMismatch(fromStretched.Bitmap(), fromSource.Bitmap()), "") << "the tile's last state";
+      }
+    }
   }
 }
 
