@@ -2,7 +2,7 @@
 # Every speed and memory figure of the program in one run, each beside its
 # floor or peer measured in the same run, with the ratio:
 #   1. one drag move through the window (a sample, and an 8000 x 6000 photo), under Xvfb
-#   2. the composer against the floor benchmark of mosalith-bench, 36 fields
+#   2. the composer against the honest floor of mosalith-bench, 36 fields
 #   3. peak memory and time of loads: crafted files, and an 8000 x 6000 JPEG against djpeg -bmp
 #   4. mosalith-render against ImageMagick, from a JPEG and from a bitmap, to BMP and PNG
 #   5. the window's first painted frame against a bare Qt window of the same style
@@ -91,19 +91,11 @@ if want 1; then
 fi
 
 if want 2; then
-  section "2. Composer: CPU time per pattern, at 36 fields beside the floor benchmark"
-  # Each composition's CPU time beside the first floor benchmark's, 36 fields.
-  "$bin/mosalith-bench" --benchmark_min_time=0.2 --benchmark_format=csv 2> /dev/null | awk -F, '
-    /^name,/ { for (i = 1; i <= NF; i++) { if ($i == "cpu_time") cpu = i; if ($i == "time_unit") unit = i } next }
-    {
-      gsub(/"/, "", $1); scale = $unit == "ns" ? 0.001 : $unit == "ms" ? 1000 : 1
-      name[NR] = $1; time[NR] = $cpu * scale
-      if (!floor && $1 ~ /Floor/) { floor = time[NR]; floorName = $1 }
-    }
-    END {
-      for (i = 1; i <= NR; i++) if (name[i] != "") printf "  %-40s %9.1f us CPU%s\n", name[i], time[i],
-        (floor && name[i] ~ /fields:36/) ? sprintf("   %.1f x %s", time[i] / floor, floorName) : ""
-    }'
+  section "2. Composer: CPU time per pattern at 36 fields against the honest floor (medians of $runs runs)"
+  # The benchmark prints its own ratios after Google Benchmark's console lines.
+  "$bin/mosalith-bench" --benchmark_filter='HonestFloor|ComposePattern/.*fields:36' --benchmark_min_time=0.2 \
+    --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true 2> /dev/null |
+    sed -n '/^Against the honest floor/,$p'
 fi
 
 if want 3; then

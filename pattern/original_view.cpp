@@ -16,16 +16,40 @@ RasterImage BlankView(const RasterImage& source) {
   return view;
 }
 
-}  // namespace
-
-RasterImage DrawOriginalView(const RasterImage& source, int cutX, int cutY) {
+RasterImage StretchedSource(const RasterImage& source) {
   RasterImage view = BlankView(source);
   // The rectangle is fixed: a picture of another shape is stretched, so the
   // cut-out position always counts in the same 480 x 360 geometry.
   StampScaled(view, Rect{0, 0, kViewWidth, kViewHeight}, source);
+  return view;
+}
+
+void DrawFrame(RasterImage& view, int cutX, int cutY) {
   view.Canvas().brushStyle = BrushStyle::bsClear;  // the picture inside the frame stays
   view.Canvas().penColor = clRed;
   DrawRectangle(view, cutX, cutY, cutX + kTileSize + 1, cutY + kTileSize + 1);
+}
+
+}  // namespace
+
+RasterImage DrawOriginalView(const RasterImage& source, int cutX, int cutY) {
+  RasterImage view = StretchedSource(source);
+  DrawFrame(view, cutX, cutY);
+  return view;
+}
+
+const RasterImage& OriginalView::Stretched(const RasterImage& source) {
+  if (stretchedFrom_ != source.ContentStamp()) {
+    stretched_ = StretchedSource(source);
+    stretchedFrom_ = source.ContentStamp();
+  }
+  return stretched_;
+}
+
+RasterImage OriginalView::Draw(const RasterImage& source, int cutX, int cutY) {
+  RasterImage view;
+  AssignImage(view, Stretched(source));
+  DrawFrame(view, cutX, cutY);
   return view;
 }
 

@@ -1,6 +1,7 @@
 #include "raster_image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -15,6 +16,9 @@ namespace {
 constexpr std::int64_t kMaxImageBytes = std::int64_t{1} << 30;
 
 bool IsBottomUp(PixelDepth depth) { return depth != PixelDepth::Device; }
+
+// Shared by all images, so a stamp never names two pictures.
+std::atomic<std::uint64_t> lastContentStamp{0};
 
 }  // namespace
 
@@ -46,6 +50,7 @@ RasterImage& RasterImage::operator=(RasterImage&& other) noexcept {
   pixels_ = std::move(other.pixels_);
   firstRow_ = std::exchange(other.firstRow_, nullptr);
   rowStep_ = std::exchange(other.rowStep_, 0);
+  other.contentStamp_ = 0;  // emptied
   PictureChanged();  // being held belongs to the slot, not to the picture
   return *this;
 }
@@ -80,10 +85,17 @@ void RasterImage::SetTransparent(bool transparent) {
 void RasterImage::SetPalette(std::vector<Rgb> palette) {
   if (palette.size() > 256) throw std::invalid_argument("a colour table holds at most 256 colours");
   palette_ = std::move(palette);
+  contentStamp_ = 0;  // an Indexed8 picture's colours change with its table
 }
 
 void RasterImage::PictureChanged() {
   if (heldByHolder_) transparent_ = false;
+  contentStamp_ = 0;
+}
+
+std::uint64_t RasterImage::ContentStamp() const {
+  if (contentStamp_ == 0) contentStamp_ = lastContentStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+  return contentStamp_;
 }
 
 void RasterImage::Reallocate(int width, int height, PixelDepth depth, bool whiten) {
@@ -167,6 +179,7 @@ void AssignImage(RasterImage& target, RasterImage&& source) {
     target.pixels_ = std::move(source.pixels_);
     target.firstRow_ = std::exchange(source.firstRow_, nullptr);
     target.rowStep_ = std::exchange(source.rowStep_, 0);
+    source.contentStamp_ = 0;  // emptied
   }
   target.PictureChanged();
 }

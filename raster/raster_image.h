@@ -88,12 +88,22 @@ class RasterImage {
   void SetPalette(std::vector<Rgb> palette);
 
   // Unchecked row access for the raster layer's own loops; r in 0..Height-1.
-  std::uint8_t* Row(int r) { return firstRow_ + static_cast<std::ptrdiff_t>(r) * rowStep_; }
+  // The writable row counts as a change of the picture (see ContentStamp).
+  std::uint8_t* Row(int r) {
+    contentStamp_ = 0;
+    return firstRow_ + static_cast<std::ptrdiff_t>(r) * rowStep_;
+  }
   const std::uint8_t* Row(int r) const { return firstRow_ + static_cast<std::ptrdiff_t>(r) * rowStep_; }
   std::ptrdiff_t Stride() const { return RowStride(depth_, width_); }
 
   // The colour of one pixel, whatever the depth. x, y must lie inside.
   Rgb PixelAt(int x, int y) const;
+
+  // A number that stays the same only while the picture (size, depth,
+  // palette, pixels, Transparent) may not have changed; no other image ever
+  // has it. Any writable row access counts as a change, so a cache of
+  // something drawn from the picture can key on it. Not for concurrent use.
+  std::uint64_t ContentStamp() const;
 
  private:
   friend class PictureHolder;  // marks the images it holds
@@ -116,6 +126,7 @@ class RasterImage {
   std::unique_ptr<std::uint8_t[]> pixels_;
   std::uint8_t* firstRow_ = nullptr;
   std::ptrdiff_t rowStep_ = 0;  // negative for bottom-up rows
+  mutable std::uint64_t contentStamp_ = 0;  // 0: changed since the last ContentStamp
 };
 
 // Converts the pixels to 24 or 32 bits (or the device depth); the picture

@@ -355,13 +355,13 @@ void Tmoform::auswahl2Click(QObject* Sender) {
 }
 
 void Tmoform::PBrechtsPaint(QObject* Sender) {
-  PBrechts->Show(DrawOriginalView(Image3.Bitmap(), CutX, CutY));
+  PBrechts->Show(originalView_.Draw(Image3.Bitmap(), CutX, CutY));
   PBlinksPaint(Sender);
 }
 
 void Tmoform::PBlinksPaint(QObject*) {
   PBlinks->Show(ComposePattern(PatternRequest{
-      .source = Image3.Bitmap(),
+      .source = originalView_.Stretched(Image3.Bitmap()),  // the same cut-out, read from 480 x 360
       .cutX = CutX,
       .cutY = CutY,
       .method = auswahl1->ItemIndex(),

@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 
+#include "pattern/original_view.h"
 #include "raster/picture_holder.h"
 
 class QLabel;
@@ -99,6 +100,7 @@ class Tmoform : public QWidget {
   bool deferReports_ = false;  // while the window is being shown
   bool awaitingFrame_ = false;  // centred before a window manager's frame was known
   std::mt19937 random_;
+  OriginalView originalView_;  // Image3 stretched, kept while it stays the same
 };
 
 }  // namespace mosalith

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "raster/picture_holder.h"
@@ -214,6 +216,51 @@ TEST(PictureHolder, ForeignGraphicRefusesCanvasAndGivesWayToAnEmptyBitmap) {
   EXPECT_NE(holder.Foreign(), nullptr);
   EXPECT_TRUE(holder.Bitmap().Empty());
   EXPECT_EQ(holder.Foreign(), nullptr);
+}
+
+TEST(RasterImage, ContentStampChangesWithEveryWritableAccessAndNeverRepeats) {
+  struct Access {
+    const char* name;
+    std::function<void(RasterImage&)> act;
+    bool changes;
+  };
+  const std::vector<Access> accesses = {
+      {"PixelRow for writing", [](RasterImage& i) { (void)PixelRow(i, 1); }, true},
+      {"Row for writing", [](RasterImage& i) { (void)i.Row(0); }, true},
+      {"Recreate", [](RasterImage& i) { i.Recreate(3, 3); }, true},
+      {"SetWidth", [](RasterImage& i) { i.SetWidth(5); }, true},
+      {"SetHeight", [](RasterImage& i) { i.SetHeight(5); }, true},
+      {"SetTransparent", [](RasterImage& i) { i.SetTransparent(true); }, true},
+      {"SetPalette", [](RasterImage& i) { i.SetPalette({clRed}); }, true},
+      {"SetPixelDepth", [](RasterImage& i) { SetPixelDepth(i, PixelDepth::Bits32); }, true},
+      {"AssignImage copying", [](RasterImage& i) { AssignImage(i, NoiseImage(4, 4, PixelDepth::Bits24, 8)); }, true},
+      {"AssignImage taking over",
+       [](RasterImage& i) {
+         RasterImage other = NoiseImage(4, 4, PixelDepth::Bits24, 8);
+         AssignImage(i, std::move(other));
+       },
+       true},
+      {"move assignment", [](RasterImage& i) { i = NoiseImage(4, 4, PixelDepth::Bits24, 8); }, true},
+      {"moved away", [](RasterImage& i) { RasterImage taker = std::move(i); }, true},
+      {"taken over",
+       [](RasterImage& i) {
+         RasterImage taker;
+         AssignImage(taker, std::move(i));
+       },
+       true},
+      {"reading", [](RasterImage& i) { (void)std::as_const(i).Row(1), (void)i.PixelAt(1, 1), (void)i.Stride(); },
+       false},
+      {"canvas settings", [](RasterImage& i) { i.Canvas().penColor = clRed; }, false},
+  };
+  for (const Access& a : accesses) {
+    RasterImage image = NoiseImage(4, 4, PixelDepth::Bits24, 7);
+    const std::uint64_t stamp = image.ContentStamp();
+    EXPECT_EQ(image.ContentStamp(), stamp) << a.name;
+    a.act(image);
+    EXPECT_EQ(image.ContentStamp() != stamp, a.changes) << a.name;
+  }
+  const RasterImage first = NoiseImage(4, 4, PixelDepth::Bits24, 7), second = NoiseImage(4, 4, PixelDepth::Bits24, 7);
+  EXPECT_NE(first.ContentStamp(), second.ContentStamp()) << "two images, even alike, never share a stamp";
 }
 
 TEST(PictureHolder, HeldImagesStayOpaque) {
