@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
+#include <utility>
 
 #include "pattern/compose.h"
 #include "pictures/letter_case.h"
@@ -36,27 +38,35 @@ int ParseFields(std::string_view text) {
   throw UsageError("--fields must be 16 or 36, not " + Quoted(text));
 }
 
+// Two whole numbers either side of the first separator, as "X,Y" or "WxH".
+std::optional<std::pair<int, int>> NumberPair(std::string_view text, char separator) {
+  const std::size_t at = text.find(separator);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::optional<int> first = WholeNumber(text.substr(0, at));
+  const std::optional<int> second = WholeNumber(text.substr(at + 1));
+  if (!first || !second) return std::nullopt;
+  return std::pair{*first, *second};
+}
+
 void ParseCut(std::string_view text, RenderOptions& options) {
-  const std::size_t comma = text.find(',');
-  const std::optional<int> x = WholeNumber(text.substr(0, comma));
-  const std::optional<int> y = comma == std::string_view::npos ? std::nullopt : WholeNumber(text.substr(comma + 1));
-  if (!x || !y) throw UsageError("--cut must be two whole numbers X,Y, not " + Quoted(text));
-  if (*x < 0 || *x > kMaxCutX || *y < 0 || *y > kMaxCutY) {
+  const auto cut = NumberPair(text, ',');
+  if (!cut) throw UsageError("--cut must be two whole numbers X,Y, not " + Quoted(text));
+  const auto [x, y] = *cut;
+  if (x < 0 || x > kMaxCutX || y < 0 || y > kMaxCutY) {
     throw UsageError("--cut X,Y must lie within 0..400 and 0..280, not " + Quoted(text));
   }
-  options.cutX = *x;
-  options.cutY = *y;
+  options.cutX = x;
+  options.cutY = y;
 }
 
 RenderSize ParseSize(std::string_view text) {
-  const std::size_t x = text.find('x');
-  const std::optional<int> width = WholeNumber(text.substr(0, x));
-  const std::optional<int> height = x == std::string_view::npos ? std::nullopt : WholeNumber(text.substr(x + 1));
-  if (!width || !height) throw UsageError("--size must be two whole numbers WxH, not " + Quoted(text));
-  if (*width < 1 || *width > kMaxRenderSide || *height < 1 || *height > kMaxRenderSide) {
+  const auto size = NumberPair(text, 'x');
+  if (!size) throw UsageError("--size must be two whole numbers WxH, not " + Quoted(text));
+  const auto [width, height] = *size;
+  if (width < 1 || width > kMaxRenderSide || height < 1 || height > kMaxRenderSide) {
     throw UsageError("--size WxH must lie within 1..16384 each, not " + Quoted(text));
   }
-  return {*width, *height};
+  return {width, height};
 }
 
 RenderView ParseView(std::string_view text) {
