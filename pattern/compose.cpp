@@ -88,6 +88,11 @@ RasterImage ComposePattern(const PatternRequest& request) {
   return detail::ComposePattern(request, detail::ComposeWay::Quick);
 }
 
+int TopSourceRowsOfCutOut(int sourceHeight, int cutY) {
+  const int lastViewRow = std::clamp(cutY, 0, kMaxCutY) + kTileSize - 1;
+  return static_cast<int>(ScaledSourceIndex(lastViewRow, sourceHeight, kViewHeight)) + 1;
+}
+
 RasterImage ComposeContinuedPattern(const PatternRequest& request, int width, int height) {
   RasterImage& tile = detail::PrepareTile(request, detail::ComposeWay::Quick);
   const bool thirtySixFields = request.fieldCount == 1;

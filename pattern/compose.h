@@ -53,6 +53,12 @@ struct PatternRequest {
 // outside 0..400 x 0..280 are clamped into it.
 RasterImage ComposePattern(const PatternRequest& request);
 
+// How many top rows of a source of this height the pattern reads with the
+// cut-out at cutY (clamped as above): the composer samples only the rows
+// under the cut-out of the scaled copy. A Transparent source is read down to
+// its bottom row as well, where its key colour lies.
+int TopSourceRowsOfCutOut(int sourceHeight, int cutY);
+
 // The pattern continued over width x height (each at least 1): the lattice
 // of the request's method and field count goes on beyond the view, so the
 // top-left 320 x 320 (16 fields) or 480 x 480 (36 fields) is exactly

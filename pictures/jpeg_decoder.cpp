@@ -1,6 +1,8 @@
 #include "jpeg_decoder.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <stdexcept>
 #include <cstdio>  // jpeglib.h uses FILE and size_t without declaring them
 #include <string>
@@ -228,7 +230,7 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data) {
   return header;
 }
 
-RasterImage DecodeJpeg(std::span<const std::uint8_t> data) {
+RasterImage DecodeJpeg(std::span<const std::uint8_t> data, const TopRowsNeeded& topRowsNeeded) {
   Decompressor d(data);
   Open(d);
   jpeg_decompress_struct& cinfo = d.cinfo;
@@ -263,21 +265,26 @@ RasterImage DecodeJpeg(std::span<const std::uint8_t> data) {
   const int expectedComponents = quantise ? 1 : cmyk ? 4 : 3;
   if (cinfo.output_components != expectedComponents) throw std::logic_error("unexpected JPEG output components");
   const int width = static_cast<int>(cinfo.output_width);
+  const int height = static_cast<int>(cinfo.output_height);
   // Every row is written below, so the new pixels are not whitened first.
-  image.Recreate(width, static_cast<int>(cinfo.output_height));
+  image.Recreate(width, height);
   if (quantise) image.SetPalette(GrayPalette(cinfo));
+  const int decodedRows = topRowsNeeded ? std::clamp(topRowsNeeded(height), 0, height) : height;
 
   std::vector<JSAMPLE> inkRow(cmyk ? 4 * static_cast<std::size_t>(width) : 0);
   const bool inverted = cinfo.saw_Adobe_marker;
   Guarded(d, [&] {
-    while (cinfo.output_scanline < cinfo.output_height) {
+    while (static_cast<int>(cinfo.output_scanline) < decodedRows) {
       const int r = static_cast<int>(cinfo.output_scanline);
       JSAMPROW row = cmyk ? inkRow.data() : image.Row(r);
       if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;  // cannot happen without suspension
       if (cmyk) CmykToBgr(inkRow.data(), width, inverted, image.Row(r));
     }
-    jpeg_finish_decompress(&cinfo);
+    // Stopping early leaves the rest of the data unread; the destructor
+    // releases the decompressor whatever state it is in.
+    if (decodedRows == height) jpeg_finish_decompress(&cinfo);
   });
+  for (int r = decodedRows; r < height; ++r) std::memset(image.Row(r), 0, static_cast<std::size_t>(image.Stride()));
   return image;
 }
 

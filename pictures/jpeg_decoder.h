@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "picture_sources.h"
 #include "raster/raster_image.h"
 
 namespace mosalith {
@@ -30,7 +31,12 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data);
 // "Picture too large: ..." (CheckPictureSize) before any pixel memory is
 // taken, and with "JPEG picture has too many scans (more than 500)" for a
 // progressive file whose scans would make decoding run for hours.
-RasterImage DecodeJpeg(std::span<const std::uint8_t> data);
+//
+// With topRowsNeeded, decoding stops once the top topRowsNeeded(height) rows
+// are done, for a caller that reads no row below them: those rows come out
+// as in a whole decode, the rest stays black (every byte 0), and data below
+// them, damaged or not, are not read.
+RasterImage DecodeJpeg(std::span<const std::uint8_t> data, const TopRowsNeeded& topRowsNeeded = {});
 
 // What decoding the data would take, read from the header: the picture at
 // its depth plus the library's working memory (whole-image coefficient

@@ -71,9 +71,9 @@ void LoadPictureFile(const std::string& fileName, PictureHolder& holder) {
   RunLoad([&] { LoadKnownKind(kind, fileName, holder); });
 }
 
-void LoadJpegFile(const std::string& fileName, RasterImage& target) {
+void LoadJpegFile(const std::string& fileName, RasterImage& target, const TopRowsNeeded& topRowsNeeded) {
   RunLoad([&] {
-    RasterImage decoded = DecodeJpeg(ReadPictureFile(fileName));
+    RasterImage decoded = DecodeJpeg(ReadPictureFile(fileName), topRowsNeeded);
     AssignImage(target, std::move(decoded));
   });
 }

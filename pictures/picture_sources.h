@@ -4,6 +4,7 @@
 // Every failure is a PictureError whose what() is the message shown to the user.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -33,12 +34,17 @@ std::string SampleResourceName(std::string_view entry);
 // Fails with "Resource %s not found" (the name as given).
 std::span<const std::uint8_t> FindResource(std::string_view type, std::string_view name);
 
+// For a reader that looks only at the top of a picture: how many of its top
+// rows it needs, given the picture's height. JPEG decoding stops below them
+// (DecodeJpeg in jpeg_decoder.h); an empty function means every row.
+using TopRowsNeeded = std::function<int(int height)>;
+
 // Decodes the embedded sample into the holder's raster image.
-void LoadSampleJpeg(const std::string& name, PictureHolder& holder);
+void LoadSampleJpeg(const std::string& name, PictureHolder& holder, const TopRowsNeeded& topRowsNeeded = {});
 
 // Decodes a file as JPEG, whatever its extension, into target. A failure
 // leaves target as it was.
-void LoadJpegFile(const std::string& fileName, RasterImage& target);
+void LoadJpegFile(const std::string& fileName, RasterImage& target, const TopRowsNeeded& topRowsNeeded = {});
 
 // Loads a file into the holder as the kind of graphic its extension names
 // (bmp, ico, wmf, emf, jpg, jpeg). A failure leaves the holder as it was.

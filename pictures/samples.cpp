@@ -6,9 +6,9 @@
 
 namespace mosalith {
 
-void LoadSampleJpeg(const std::string& name, PictureHolder& holder) {
+void LoadSampleJpeg(const std::string& name, PictureHolder& holder, const TopRowsNeeded& topRowsNeeded) {
   RunLoad([&] {
-    RasterImage decoded = DecodeJpeg(FindResource("Jpeg", name));
+    RasterImage decoded = DecodeJpeg(FindResource("Jpeg", name), topRowsNeeded);
     AssignImage(holder.Bitmap(), std::move(decoded));
   });
 }

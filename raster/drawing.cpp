@@ -73,14 +73,6 @@ void CombineSpan(std::uint8_t* dst, PixelDepth dstDepth, const SourceSpan& src, 
   AndBytes(dst, converted, static_cast<std::size_t>(n) * bpp);
 }
 
-// Source column (or row) sampled for target offset t of a span scaled from
-// s source pixels to d target pixels: the source pixel under t's centre.
-// 128-bit products: rectangles may be as large as whole numbers allow.
-std::int64_t Sample(std::int64_t t, std::int64_t s, std::int64_t d) {
-  __extension__ using Wide = __int128;
-  return static_cast<std::int64_t>((2 * Wide{t} + 1) * s / (2 * Wide{d}));
-}
-
 // Copies the sampled pixels of one source row side by side, each with a
 // move whose size is known at compile time: this runs once per pixel of
 // every scaled copy, so a copy of run-time length would cost a call each.
@@ -122,9 +114,11 @@ void Blit(RasterImage& target, Rect tr, const RasterImage& source, Rect sr, bool
     x0 = std::max(x0, -shift);
     x1 = std::min(x1, source.Width() - shift);
   } else {
-    for (; x0 < x1 && sr.left + Sample(x0 - tr.left, sw, tw) < 0; ++x0) {}
-    for (; x1 > x0 && sr.left + Sample(x1 - 1 - tr.left, sw, tw) >= source.Width(); --x1) {}
-    for (std::int64_t x = x0; x < x1; ++x) columnMap.push_back(static_cast<int>(sr.left + Sample(x - tr.left, sw, tw)));
+    for (; x0 < x1 && sr.left + ScaledSourceIndex(x0 - tr.left, sw, tw) < 0; ++x0) {}
+    for (; x1 > x0 && sr.left + ScaledSourceIndex(x1 - 1 - tr.left, sw, tw) >= source.Width(); --x1) {}
+    for (std::int64_t x = x0; x < x1; ++x) {
+      columnMap.push_back(static_cast<int>(sr.left + ScaledSourceIndex(x - tr.left, sw, tw)));
+    }
   }
   if (x0 >= x1) return;
   const int n = static_cast<int>(x1 - x0);
@@ -133,7 +127,7 @@ void Blit(RasterImage& target, Rect tr, const RasterImage& source, Rect sr, bool
   const std::int64_t y0 = std::max<std::int64_t>(tr.top, 0);
   const std::int64_t y1 = std::min<std::int64_t>(tr.bottom, target.Height());
   for (std::int64_t ty = y0; ty < y1; ++ty) {
-    const std::int64_t sy = sameSize ? ty - tr.top + sr.top : sr.top + Sample(ty - tr.top, sh, th);
+    const std::int64_t sy = sameSize ? ty - tr.top + sr.top : sr.top + ScaledSourceIndex(ty - tr.top, sh, th);
     if (sy < 0 || sy >= source.Height()) continue;
     const std::uint8_t* sourceRow = source.Row(static_cast<int>(sy));
     SourceSpan span = base;
@@ -221,6 +215,13 @@ std::int64_t CeilDiv(std::int64_t num, std::int64_t den) {
 }
 
 }  // namespace
+
+// The source pixel under t's centre. 128-bit products: rectangles may be as
+// large as whole numbers allow.
+std::int64_t ScaledSourceIndex(std::int64_t t, std::int64_t sourceLength, std::int64_t targetLength) {
+  __extension__ using Wide = __int128;
+  return static_cast<std::int64_t>((2 * Wide{t} + 1) * sourceLength / (2 * Wide{targetLength}));
+}
 
 void Stamp(RasterImage& target, int x, int y, const RasterImage& image) {
   Blit(target, Rect{x, y, x + image.Width(), y + image.Height()}, image, Rect{0, 0, image.Width(), image.Height()},

@@ -3,6 +3,7 @@
 // pixels, whatever coordinates it is given, and combines by the target's
 // canvas settings.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -57,6 +58,10 @@ void Stamp(RasterImage& target, int x, int y, const PreparedStamp& stamp);
 // centre: column left + floor((2 * (tx - left) + 1) * width / (2 * rectWidth)),
 // likewise for rows. An empty image or rectangle draws nothing.
 void StampScaled(RasterImage& target, Rect rect, const RasterImage& image);
+
+// That rule on its own: the source column (or row) taken for target offset t
+// of a span scaled from sourceLength to targetLength pixels.
+std::int64_t ScaledSourceIndex(std::int64_t t, std::int64_t sourceLength, std::int64_t targetLength);
 
 // Copies a rectangle of one image into a rectangle of another by the
 // target's CopyMode, never transparently; sampled as StampScaled when the

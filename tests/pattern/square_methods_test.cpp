@@ -167,6 +167,39 @@ TEST(Composer, CutOutOutsideTheViewIsClampedIntoIt) {
   }
 }
 
+// The renderer decodes a JPEG only down to TopSourceRowsOfCutOut: no row
+// below must change the pattern, and the last of those rows must.
+TEST(Composer, ReadsTheSourceNoFurtherDownThanTopSourceRowsOfCutOut) {
+  struct Case {
+    int height, cutY;
+  };
+  const Case cases[] = {{1, 0}, {2, 280}, {359, 77}, {360, 0}, {360, 280}, {361, 200}, {1000, 77}, {6000, -9}, {6000, 281}};
+  Composer composer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("height " + std::to_string(c.height) + ", cut-out at y " + std::to_string(c.cutY));
+    const int rows = TopSourceRowsOfCutOut(c.height, c.cutY);
+    ASSERT_GE(rows, 1);
+    ASSERT_LE(rows, c.height);
+    const RasterImage source = NoiseImage(13, c.height, PixelDepth::Bits24, 48);
+    const RasterImage other = NoiseImage(13, c.height, PixelDepth::Bits24, 49);
+    // The source with rows first..last-1 taken from the other noise.
+    const auto changed = [&](int first, int last) {
+      RasterImage copy;
+      AssignImage(copy, source);
+      CopyArea(copy, Rect{0, first, 13, last}, other, Rect{0, first, 13, last});
+      return copy;
+    };
+    for (const int method : {kSquareTurn, kTriangleMirror, kTriangleTurn}) {
+      SCOPED_TRACE("method " + std::to_string(method));
+      const RasterImage pattern = composer.Compose(source, method, 1, 100, c.cutY, 480);
+      EXPECT_EQ(FirstMismatch(composer.Compose(changed(rows, c.height), method, 1, 100, c.cutY, 480), pattern), "");
+    }
+    // The square methods show the whole tile, its bottom row included.
+    const RasterImage pattern = composer.Compose(source, kSquareTurn, 1, 100, c.cutY, 480);
+    EXPECT_NE(FirstMismatch(composer.Compose(changed(rows - 1, rows), kSquareTurn, 1, 100, c.cutY, 480), pattern), "");
+  }
+}
+
 TEST(Composer, SmallViewShowsTheTopLeftOfTheLargerPattern) {
   const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 45);
   Composer composer;

@@ -156,6 +156,10 @@ std::vector<std::uint8_t> EncodeJpeg(const RasterImage& picture, const JpegOptio
   }
   jpeg_set_defaults(&cinfo);
   if (options.kind == JpegKind::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+  if (options.kind == JpegKind::Colour) {
+    cinfo.comp_info[0].h_samp_factor = options.lumaH;
+    cinfo.comp_info[0].v_samp_factor = options.lumaV;
+  }
   jpeg_set_quality(&cinfo, options.quality, TRUE);
   if (options.progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);

@@ -17,6 +17,7 @@ struct JpegOptions {
   JpegKind kind = JpegKind::Colour;
   int quality = 90;
   bool progressive = false;
+  int lumaH = 2, lumaV = 2;  // colour files: the luma's sampling factors, chroma's are 1 x 1
 };
 
 // Encodes the picture (any depth) as a JPEG. For CMYK and YCCK the inks

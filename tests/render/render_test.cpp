@@ -299,6 +299,39 @@ TEST_F(RenderTest, PatternEqualsTheComposerCalledDirectly) {
   EXPECT_EQ(FirstMismatch(ReadPngFile(Path("default.png")), expected), "");
 }
 
+// From a JPEG, the pattern and its tile are decoded only down to the
+// cut-out's rows; they must still be the composer's on the whole picture.
+TEST_F(RenderTest, PatternAndTileFromAJpegAreThoseOfTheWholePicture) {
+  // Not 480 x 360, so the cut-out covers scaled rows.
+  WritePictureFile(Path("in.jpg").string(), NoiseImage(531, 997, PixelDepth::Bits24, 9));
+  const RasterImage source = DecodeJpeg(ReadPictureFile(Path("in.jpg").string()));
+  for (const std::string cut : {"0,0", "123,77", "400,280"}) {
+    const int cutX = std::stoi(cut), cutY = std::stoi(cut.substr(cut.find(',') + 1));
+    for (const int method : {kSquareMirrorII, kTriangleTurn}) {
+      SCOPED_TRACE("method " + std::to_string(method) + ", cut " + cut);
+      PictureHolder tile(80, 80), rosette(160, 160);
+      const RasterImage expected = ComposePattern(
+          PatternRequest{.source = source, .cutX = cutX, .cutY = cutY, .method = method, .fieldCount = 1,
+                         .viewWidth = 480, .viewHeight = 480, .tileHolder = tile, .rosetteHolder = rosette});
+      const std::vector<std::string> common = {"--method", std::to_string(method), "--fields", "36", "--cut", cut,
+                                               Path("in.jpg").string()};
+      auto with = [&](std::vector<std::string> args, const std::string& output) {
+        args.insert(args.begin(), common.begin(), common.end());
+        args.push_back(Path(output).string());
+        return args;
+      };
+      const Outcome pattern = Run(with({}, "out.bmp"));
+      ASSERT_EQ(pattern.exitCode, 0) << pattern.err;
+      EXPECT_EQ(FirstMismatch(ReadBitmapFile(Path("out.bmp")), expected), "");
+      ASSERT_EQ(Run(with({"--view", "tile"}, "tile.bmp")).exitCode, 0);
+      const PatternPeriod period = PeriodOfPattern(method);
+      EXPECT_EQ(FirstMismatch(ReadBitmapFile(Path("tile.bmp")), period.width, period.height,
+                              [&](int x, int y) { return expected.PixelAt(x, y); }),
+                "");
+    }
+  }
+}
+
 TEST_F(RenderTest, SizeContinuesThePatternAndTileIsItsRepeatUnit) {
   WritePictureFile(Path("in.bmp").string(), NoiseImage(480, 360, PixelDepth::Bits24, 7));
   const RasterImage source = ReadBitmapFile(Path("in.bmp"));

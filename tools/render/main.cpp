@@ -30,16 +30,23 @@ bool HasBmpExtension(std::string_view fileName) {
   return PictureFileFormatFor(fileName) == PictureFileFormat::Bmp;
 }
 
+// The pattern and its tile read only the rows under the cut-out, so a JPEG
+// is decoded no further down than those; the other views show every row.
+TopRowsNeeded RowsTheViewReads(const RenderOptions& options) {
+  if (options.view != RenderView::Pattern && options.view != RenderView::Tile) return {};
+  return [cutY = options.cutY](int height) { return TopSourceRowsOfCutOut(height, cutY); };
+}
+
 // Loads as the window does: a sample from the catalogue; a .bmp file through
 // the picture loader (the dialog's bitmap file type, where a graphic of
 // another kind yields an empty picture); any other file decoded as JPEG.
 void LoadSource(const RenderOptions& options, PictureHolder& holder) {
   if (options.sampleEntry) {
-    LoadSampleJpeg(SampleResourceName(*options.sampleEntry), holder);
+    LoadSampleJpeg(SampleResourceName(*options.sampleEntry), holder, RowsTheViewReads(options));
   } else if (HasBmpExtension(options.input)) {
     LoadPictureFile(options.input, holder);
   } else {
-    LoadJpegFile(options.input, holder.Bitmap());
+    LoadJpegFile(options.input, holder.Bitmap(), RowsTheViewReads(options));
   }
 }
 
