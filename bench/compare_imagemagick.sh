@@ -68,7 +68,8 @@ if [ "$differing" != "0" ]; then
 fi
 echo "Equal outputs: 480 x 480, 0 differing pixels."
 # Each writes with its own settings (ImageMagick's PNG: zlib level 7 and
-# adaptive filters; ours: level 2 and the Sub filter), so the sizes go beside the times.
+# adaptive filters; ours: libdeflate level 1 and the Sub filter), so the sizes go
+# beside the times.
 printf 'File sizes: mosalith-render %s bytes, ImageMagick %s bytes\n' \
   "$(stat -c %s "$work/ours.$format")" "$(stat -c %s "$work/theirs.$format")"
 

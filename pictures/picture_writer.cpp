@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <libdeflate.h>
 #include <png.h>
 
 #include "letter_case.h"
@@ -22,6 +23,11 @@
 
 namespace mosalith {
 namespace {
+
+// libdeflate's fastest level. With the Sub filter, the samples' patterns
+// take 0.9 to 1.2 times the bytes of libpng's defaults (level 6, adaptive
+// filters) in a tenth of the time (bench/write_benchmark.cpp).
+constexpr int kPngDeflateLevel = 1;
 
 // stdio's own buffer is one file system block: a 480 x 480 bitmap would take
 // 170 write calls, each dearer than filling the buffer.
@@ -169,6 +175,7 @@ struct PngWriteStructs {
   ~PngWriteStructs() { png_destroy_write_struct(&png, &info); }
 };
 
+// Streams a picture too large to hold whole through libpng, row by row.
 bool EncodePng(std::FILE* stream, int width, int height, const PictureRowSource& rows, EncoderFailure& failure) {
   PngWriteStructs structs;
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
@@ -185,7 +192,7 @@ bool EncodePng(std::FILE* stream, int width, int height, const PictureRowSource&
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   // Fast deflate with the Sub filter: on the samples' 480 x 480 patterns 4
   // to 6 times faster than libpng's defaults (level 6, adaptive filters),
-  // for files 1.02 to 1.26 times their size (bench/write_benchmark.cpp).
+  // for files 1.02 to 1.26 times their size.
   png_set_compression_level(png, 2);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, structs.info);
@@ -247,6 +254,83 @@ bool EncodeJpeg(std::FILE* stream, int width, int height, const PictureRowSource
   return true;
 }
 
+// Pictures whose filtered rows fit in this are compressed whole by libdeflate,
+// which takes a third of zlib's time for files of the same size; larger ones
+// are streamed through libpng, so that no picture is held whole.
+constexpr std::int64_t kWholePngBytes = std::int64_t{16} << 20;
+
+std::int64_t FilteredPngBytes(int width, int height) { return (1 + std::int64_t{3} * width) * height; }
+
+void PutBe32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+void WritePngChunk(ReplacingFile& file, const char (&type)[5], const std::uint8_t* data, std::size_t size) {
+  std::uint8_t head[8];
+  PutBe32(head, static_cast<std::uint32_t>(size));
+  std::memcpy(head + 4, type, 4);
+  // libdeflate_crc32 with no buffer gives the start value, not the running one.
+  std::uint32_t crcValue = libdeflate_crc32(0, head + 4, 4);
+  if (size > 0) crcValue = libdeflate_crc32(crcValue, data, size);
+  std::uint8_t crc[4];
+  PutBe32(crc, crcValue);
+  file.Write(head, sizeof head);
+  if (size > 0) file.Write(data, size);
+  file.Write(crc, sizeof crc);
+}
+
+// One PNG row: the Sub filter's type byte, then each byte of red, green,
+// blue less the same byte of the pixel to its left.
+void FilterRowSub(const std::uint8_t* bgr, int width, std::uint8_t* out) {
+  *out++ = 1;
+  std::uint8_t left[3] = {0, 0, 0};
+  for (int x = 0; x < width; ++x, bgr += 3, out += 3) {
+    const std::uint8_t rgb[3] = {bgr[2], bgr[1], bgr[0]};
+    for (int c = 0; c < 3; ++c) {
+      out[c] = static_cast<std::uint8_t>(rgb[c] - left[c]);
+      left[c] = rgb[c];
+    }
+  }
+}
+
+struct DeflateCompressor {
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(kPngDeflateLevel);
+  DeflateCompressor() = default;
+  DeflateCompressor(const DeflateCompressor&) = delete;
+  DeflateCompressor& operator=(const DeflateCompressor&) = delete;
+  ~DeflateCompressor() { libdeflate_free_compressor(compressor); }
+};
+
+// A whole-picture PNG: 8-bit RGB, not interlaced, every row Sub-filtered,
+// one zlib stream in one IDAT chunk.
+void WriteWholePng(ReplacingFile& file, const std::string& fileName, int width, int height,
+                   const PictureRowSource& rows) {
+  const std::size_t rowBytes = 1 + std::size_t{3} * static_cast<std::size_t>(width);
+  std::vector<std::uint8_t> filtered(rowBytes * static_cast<std::size_t>(height));
+  std::vector<std::uint8_t> bgr(rowBytes - 1);
+  for (int y = 0; y < height; ++y) {
+    rows(y, bgr.data());
+    FilterRowSub(bgr.data(), width, filtered.data() + rowBytes * static_cast<std::size_t>(y));
+  }
+  DeflateCompressor deflate;
+  if (deflate.compressor == nullptr) FailWriting(fileName, "out of memory");
+  std::vector<std::uint8_t> compressed(libdeflate_zlib_compress_bound(deflate.compressor, filtered.size()));
+  const std::size_t compressedSize = libdeflate_zlib_compress(deflate.compressor, filtered.data(), filtered.size(),
+                                                              compressed.data(), compressed.size());
+  if (compressedSize == 0) FailWriting(fileName, "the compressed data do not fit");  // cannot happen within the bound
+
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  file.Write(kSignature, sizeof kSignature);
+  std::uint8_t header[13] = {};
+  PutBe32(header, static_cast<std::uint32_t>(width));
+  PutBe32(header + 4, static_cast<std::uint32_t>(height));
+  header[8] = 8;  // bits per sample
+  header[9] = 2;  // RGB; compression, filter method and interlacing stay 0
+  WritePngChunk(file, "IHDR", header, sizeof header);
+  WritePngChunk(file, "IDAT", compressed.data(), compressedSize);
+  WritePngChunk(file, "IEND", nullptr, 0);
+}
+
 using Encoder = bool (*)(std::FILE*, int, int, const PictureRowSource&, EncoderFailure&);
 
 void WriteEncoded(ReplacingFile& file, const std::string& fileName, int width, int height,
@@ -276,7 +360,11 @@ void WritePictureFile(const std::string& fileName, int width, int height, const 
   ReplacingFile file(fileName);
   switch (*format) {
     case PictureFileFormat::Png:
-      WriteEncoded(file, fileName, width, height, rows, EncodePng);
+      if (FilteredPngBytes(width, height) <= kWholePngBytes) {
+        WriteWholePng(file, fileName, width, height, rows);
+      } else {
+        WriteEncoded(file, fileName, width, height, rows, EncodePng);
+      }
       break;
     case PictureFileFormat::Jpeg:
       WriteEncoded(file, fileName, width, height, rows, EncodeJpeg);

@@ -1,7 +1,8 @@
 #pragma once
 // Writing a picture to a file, in the format its name's extension asks for:
 // ".png" (lossless), ".jpg" or ".jpeg" (quality 92) or ".bmp" (24-bit,
-// uncompressed), in any letter case. Plain C++ with libpng and libjpeg.
+// uncompressed), in any letter case. Plain C++ with libdeflate, libpng and
+// libjpeg.
 //
 // A file appears whole or not at all: the data go to a hidden temporary file
 // beside the target, which is flushed, closed and then renamed over the

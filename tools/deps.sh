@@ -9,7 +9,7 @@ packages=(
   libjpeg62-turbo-dev                          # JPEG decoding and the sample encoder
   qt6-base-dev libgl-dev                       # the window
   qt6-translations-l10n                        # Qt's own texts (file dialog, buttons, menus) in German
-  libpng-dev                                   # PNG writing (pictures/picture_writer)
+  libpng-dev libdeflate-dev                    # PNG writing (pictures/picture_writer)
   fonts-dejavu-core                            # the window's face where Verdana is missing
   xvfb xauth xdotool                           # screenshots and the window driven under X
   libjpeg-turbo-progs                          # cjpeg for bench/make_test_photo.sh

@@ -184,6 +184,22 @@ TEST_F(PictureWriterTest, RowsComeFromTheSourceInTheFormatsOrder) {
   }
 }
 
+// Beyond 16 MiB of rows a PNG is streamed rather than compressed whole:
+// both ways must give every pixel, from rows asked for top down.
+TEST_F(PictureWriterTest, PngsOnBothSidesOfTheWholePictureLimitKeepEveryPixel) {
+  const RasterImage unit = NoiseImage(97, 89, PixelDepth::Bits24, 9);
+  const auto pixel = [&](int x, int y) { return unit.PixelAt(x % 97, y % 89); };
+  for (const auto& [width, height] : {std::pair{2330, 2400}, std::pair{2329, 2400}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    int nextRow = 0;
+    WritePictureFile(Path("large.png"), width, height, [&](int y, std::uint8_t* bgr) {
+      EXPECT_EQ(y, nextRow++);
+      for (int x = 0; x < width; ++x, bgr += 3) std::copy_n(PixelRow(unit, y % 89) + 3 * (x % 97), 3, bgr);
+    });
+    EXPECT_EQ(FirstMismatch(testing::ReadPngFile(Path("large.png")), width, height, pixel), "");
+  }
+}
+
 TEST_F(PictureWriterTest, FailuresNameTheFileAndLeaveTheFolderAsItWas) {
   const RasterImage picture = NoiseImage(64, 64, PixelDepth::Bits24, 8);
   std::ofstream(Path("kept.png")) << "the previous file";

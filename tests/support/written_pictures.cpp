@@ -1,6 +1,7 @@
 #include "written_pictures.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -17,9 +18,38 @@ std::uint32_t Le(const std::string& bytes, std::size_t at, int n) {
   return v;
 }
 
+std::uint32_t Be32(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+  return v;
+}
+
+// The file's chunk structure, which libpng's simple reader does not check
+// to the end: the signature, every chunk inside the file with a right CRC,
+// IHDR first, and an empty IEND last with nothing after it.
+bool PngChunksAreSound(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return false;
+  std::size_t at = 8;
+  std::string type;
+  while (at + 12 <= bytes.size()) {
+    const std::size_t length = Be32(bytes, at);
+    if (length > bytes.size() - at - 12) return false;
+    const auto* chunk = reinterpret_cast<const Bytef*>(bytes.data() + at + 4);
+    if (crc32(0, chunk, static_cast<uInt>(4 + length)) != Be32(bytes, at + 8 + length)) return false;
+    if (at == 8 && bytes.compare(at + 4, 4, "IHDR") != 0) return false;
+    type = bytes.substr(at + 4, 4);
+    at += 12 + length;
+    if (type == "IEND") return length == 0 && at == bytes.size();
+  }
+  return false;
+}
+
 }  // namespace
 
 RasterImage ReadPngFile(const std::filesystem::path& path) {
+  if (!PngChunksAreSound(path)) return {};
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&png, path.c_str())) return {};

@@ -9,7 +9,8 @@
 
 namespace mosalith::testing {
 
-// The picture of a PNG file as 24 bits; an empty image if libpng refuses it.
+// The picture of a PNG file as 24 bits; an empty image if libpng refuses it
+// or a chunk is damaged, missing or out of place.
 RasterImage ReadPngFile(const std::filesystem::path& path);
 
 // The picture of a 24-bit uncompressed bottom-up bitmap with the 40-byte
