@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -31,6 +32,13 @@ void NameApplication() {
 }
 
 bool SetUpToolkit() {
+  // The program keeps nothing from one run to the next, but Qt's file
+  // dialogs keep their folders, history and column widths in the user's
+  // QtProject.conf. Qt's user settings are sent to a folder that can never
+  // exist, so nothing is written there and nothing is read back.
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/mosalith-keeps-no-settings"));
+  }
   // Every move of a held frame redraws: under X11 Qt would drop the mouse
   // moves that queue up while a redraw runs. Qt switches that merging on
   // while it makes the application and the xcb plugin asks for it at every

@@ -1,6 +1,7 @@
 #pragma once
 // How the program starts Qt: without the command line, without merged mouse
-// moves, with one look and with Qt's own texts in German.
+// moves, without Qt's kept settings, with one look and with Qt's own texts
+// in German.
 
 #include <string>
 
@@ -32,8 +33,9 @@ void PrepareToolkit();
 void NameApplication();
 
 // After it: every mouse move delivered, the Fusion look with its own colours,
-// and the German translations of Qt's dialogs, buttons and menus. False when
-// those are not installed (the texts then stay English).
+// no Qt settings kept from one run to the next (the file dialogs' folders and
+// columns), and the German translations of Qt's dialogs, buttons and menus.
+// False when those are not installed (the texts then stay English).
 bool SetUpToolkit();
 
 }  // namespace mosalith

@@ -1,7 +1,8 @@
 // The program's start-up under a real X server (Xvfb, no window manager):
 // Qt's own command-line options take no effect, Qt's texts are German, the
-// window is centred, and a burst of real pointer moves, queued while the
-// program was busy, redraws once per move.
+// window is centred, a burst of real pointer moves, queued while the
+// program was busy, redraws once per move, and Qt's file dialogs leave no
+// settings for the next run.
 #include <QtTest>
 
 #include <QDialogButtonBox>
@@ -48,6 +49,7 @@ class TestX11 : public QObject {
   void centredOnTheScreen();
   void toolkitTextsAreGerman();
   void burstOfMovesRedrawsOncePerMove();
+  void fileDialogsKeepNothingForTheNextRun();
 
  private:
   std::unique_ptr<Tmoform> form_;
@@ -138,6 +140,19 @@ void TestX11::burstOfMovesRedrawsOncePerMove() {
 
   QVERIFY(Xdotool(QStringLiteral("mouseup 1")));
   QTRY_VERIFY(!probe::Holding());
+}
+
+void TestX11::fileDialogsKeepNothingForTheNextRun() {
+  {
+    // Qt's dialog stores its folder, history and columns as it goes.
+    QFileDialog dialog(nullptr, QString(), QDir::tempPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  }
+  const QSettings kept(QSettings::UserScope, QStringLiteral("QtProject"));
+  QVERIFY2(kept.allKeys().isEmpty(), qPrintable(kept.fileName() + ": " + kept.allKeys().join(QLatin1Char(' '))));
+  QVERIFY(!QFileInfo::exists(kept.fileName()));
 }
 
 int main(int argc, char** argv) {
