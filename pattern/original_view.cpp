@@ -46,11 +46,12 @@ const RasterImage& OriginalView::Stretched(const RasterImage& source) {
   return stretched_;
 }
 
-RasterImage OriginalView::Draw(const RasterImage& source, int cutX, int cutY) {
-  RasterImage view;
-  AssignImage(view, Stretched(source));
+void OriginalView::Draw(RasterImage& view, const RasterImage& source, int cutX, int cutY) {
+  const RasterImage& stretched = Stretched(source);  // the one step that may fail
+  AssignImage(view, stretched);
+  const CanvasSettings settings = view.Canvas();
   DrawFrame(view, cutX, cutY);
-  return view;
+  view.Canvas() = settings;  // the view's own pen and brush stay as they were
 }
 
 }  // namespace mosalith

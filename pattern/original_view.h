@@ -19,7 +19,10 @@ RasterImage DrawOriginalView(const RasterImage& source, int cutX, int cutY);
 // the frame moves, and stretching a camera photo reads megabytes each time.
 class OriginalView {
  public:
-  RasterImage Draw(const RasterImage& source, int cutX, int cutY);
+  // Draws it into view, whatever view held before; a view of the same size
+  // and depth keeps its pixel memory, so redrawing a shown view takes no
+  // fresh pages.
+  void Draw(RasterImage& view, const RasterImage& source, int cutX, int cutY);
 
   // The source stretched to 480 x 360, without the frame. The composer's
   // cut-out is taken from this very copy, so a pattern composed from it is

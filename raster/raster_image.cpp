@@ -158,7 +158,11 @@ void ThrowScanLineOutOfRange() { throw RasterError("Scan line index out of range
 
 void AssignImage(RasterImage& target, const RasterImage& source) {
   if (&target != &source) {
-    target.Reallocate(source.width_, source.height_, source.depth_, false);
+    // A target of the same size and depth keeps its pixel memory: fresh
+    // memory costs a page fault per 4 KB on first write.
+    if (target.width_ != source.width_ || target.height_ != source.height_ || target.depth_ != source.depth_) {
+      target.Reallocate(source.width_, source.height_, source.depth_, false);
+    }
     if (!source.Empty()) {
       const std::size_t rowBytes = static_cast<std::size_t>(source.Stride());
       for (int r = 0; r < source.height_; ++r) std::memcpy(target.Row(r), source.Row(r), rowBytes);

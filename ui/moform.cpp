@@ -355,7 +355,8 @@ void Tmoform::auswahl2Click(QObject* Sender) {
 }
 
 void Tmoform::PBrechtsPaint(QObject* Sender) {
-  PBrechts->Show(originalView_.Draw(Image3.Bitmap(), CutX, CutY));
+  originalView_.Draw(PBrechts->Canvas(), Image3.Bitmap(), CutX, CutY);
+  PBrechts->Present();
   PBlinksPaint(Sender);
 }
 

@@ -1,7 +1,10 @@
 #include "paint_box.h"
 
+#include <QMetaObject>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include "raster/drawing.h"
 #include "raster_to_qimage.h"
@@ -40,9 +43,11 @@ void PaintBox::Present() {
   if (inOwnPaint_) return;  // the paint in progress shows it when OnPaint returns
   if (PaintingNow()) {
     // Qt paints one widget at a time: this box shows its new picture with
-    // the next paint, which needs no OnPaint of its own then.
+    // its next paint, which needs no OnPaint of its own then. That paint is
+    // often still to come in the same pass; only when the pass ends without
+    // it is another paint asked for.
+    if (!showPending_) QMetaObject::invokeMethod(this, &PaintBox::PaintIfStillPending, Qt::QueuedConnection);
     showPending_ = true;
-    update();
     return;
   }
   ++redrawCount_;
@@ -51,9 +56,15 @@ void PaintBox::Present() {
   presenting_ = false;
 }
 
-void PaintBox::paintEvent(QPaintEvent*) {
+void PaintBox::PaintIfStillPending() {
+  if (showPending_) update();
+}
+
+void PaintBox::paintEvent(QPaintEvent* event) {
   if (presenting_ || showPending_) {
-    showPending_ = false;  // the backing image already holds the latest picture
+    // The backing image already holds the latest picture; it is on the
+    // screen once a paint has covered the whole box.
+    if (QRegion(rect()).subtracted(event->region()).isEmpty()) showPending_ = false;
   } else if (OnPaint) {
     inOwnPaint_ = true;
     ++paintDepth_;

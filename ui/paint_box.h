@@ -53,6 +53,10 @@ class PaintBox : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // Asks for a paint when the picture a handler presented during a paint
+  // pass has not been shown by the end of it.
+  void PaintIfStillPending();
+
   // The backing image as Qt sees it: a QImage over the backing's own
   // pixels, kept while they stay where they are, so a repaint copies them
   // only once, into the window.

@@ -21,7 +21,8 @@ RadioGroup::RadioGroup(QWidget* parent, const QString& caption, const QStringLis
   }
   // Clicks, and the arrow keys that move the check, both arrive here.
   connect(group_, &QButtonGroup::idClicked, this, &RadioGroup::Picked);
-  ArrangeButtons();
+  // The options are placed by the resize event that every widget receives
+  // before it is first shown, at the size it then has.
 }
 
 void RadioGroup::SetItemIndex(int index) {

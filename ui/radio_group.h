@@ -26,7 +26,8 @@ class RadioGroup : public QGroupBox {
   QRadioButton* Button(int index) const { return buttons_.at(static_cast<std::size_t>(index)); }
   int Count() const { return static_cast<int>(buttons_.size()); }
 
-  // Places the options in the frame; called again after a change of size.
+  // Places the options in the frame: before the group is first shown, and
+  // again after each change of size.
   void ArrangeButtons();
 
   // The first row of the frame's top line, as drawn.

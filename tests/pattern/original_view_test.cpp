@@ -21,6 +21,13 @@ using testing::NoiseImage;
 
 constexpr int kCutX = 123, kCutY = 45;
 
+// The view drawn into an image of its own.
+RasterImage Drawn(OriginalView& view, const RasterImage& source, int cutX, int cutY) {
+  RasterImage shown;
+  view.Draw(shown, source, cutX, cutY);
+  return shown;
+}
+
 // An 8-bit picture of four colours, whose table decides each of them.
 RasterImage IndexedStripes() {
   RasterImage image;
@@ -85,16 +92,16 @@ TEST(OriginalView, EveryChangeOfTheSourceIsDrawnAnewWhileAnUnchangedOneIsReused)
   for (const Change& c : changes) {
     RasterImage source = c.start();
     OriginalView view;
-    const RasterImage before = view.Draw(source, kCutX, kCutY);
+    const RasterImage before = Drawn(view, source, kCutX, kCutY);
     ASSERT_EQ(FirstMismatch(before, DrawOriginalView(source, kCutX, kCutY)), "") << c.route;
-    EXPECT_EQ(FirstMismatch(view.Draw(std::as_const(source), kCutX + 1, kCutY + 2),
+    EXPECT_EQ(FirstMismatch(Drawn(view, std::as_const(source), kCutX + 1, kCutY + 2),
                             DrawOriginalView(source, kCutX + 1, kCutY + 2)),
               "")
         << c.route << ": the frame moved";
     c.change(source);
     const RasterImage fresh = DrawOriginalView(source, kCutX, kCutY);
     ASSERT_NE(FirstMismatch(fresh, before), "") << c.route << ": the change must show in the view";
-    EXPECT_EQ(FirstMismatch(view.Draw(source, kCutX, kCutY), fresh), "") << c.route;
+    EXPECT_EQ(FirstMismatch(Drawn(view, source, kCutX, kCutY), fresh), "") << c.route;
   }
 }
 
@@ -113,11 +120,11 @@ TEST(OriginalView, TheWindowsHolderIsDrawnAnewAfterEveryLoadOrDrawing) {
     PictureHolder holder{480, 360};
     holder.SetBitmap(NoiseImage(480, 360, PixelDepth::Device, 20));
     OriginalView view;
-    const RasterImage before = view.Draw(holder.Bitmap(), kCutX, kCutY);
+    const RasterImage before = Drawn(view, holder.Bitmap(), kCutX, kCutY);
     change(holder);
     const RasterImage fresh = DrawOriginalView(holder.Bitmap(), kCutX, kCutY);
     ASSERT_NE(FirstMismatch(fresh, before), "") << route << ": the change must show in the view";
-    EXPECT_EQ(FirstMismatch(view.Draw(holder.Bitmap(), kCutX, kCutY), fresh), "") << route;
+    EXPECT_EQ(FirstMismatch(Drawn(view, holder.Bitmap(), kCutX, kCutY), fresh), "") << route;
   }
 }
 
@@ -126,8 +133,22 @@ TEST(OriginalView, TwoPicturesOfTheSameSizeTakenInTurnEachShowTheirOwn) {
   const RasterImage second = NoiseImage(480, 360, PixelDepth::Bits24, 31);
   OriginalView view;
   for (const RasterImage* source : {&first, &second, &first, &second}) {
-    EXPECT_EQ(FirstMismatch(view.Draw(*source, 0, 0), DrawOriginalView(*source, 0, 0)), "");
+    EXPECT_EQ(FirstMismatch(Drawn(view, *source, 0, 0), DrawOriginalView(*source, 0, 0)), "");
   }
+}
+
+TEST(OriginalView, RedrawnIntoTheSameImageKeepsItsMemoryAndNothingOfItsPicture) {
+  const RasterImage source = NoiseImage(640, 480, PixelDepth::Bits24, 40);
+  OriginalView view;
+  RasterImage shown = NoiseImage(100, 50, PixelDepth::Bits24, 41);  // another size and depth at first
+  shown.Canvas().penColor = Rgb{1, 2, 3};
+  view.Draw(shown, source, kCutX, kCutY);
+  ASSERT_EQ(FirstMismatch(shown, DrawOriginalView(source, kCutX, kCutY)), "");
+  const std::uint8_t* pixels = std::as_const(shown).Row(0);
+  view.Draw(shown, source, 7, 250);
+  EXPECT_EQ(FirstMismatch(shown, DrawOriginalView(source, 7, 250)), "") << "the first frame must be gone";
+  EXPECT_EQ(std::as_const(shown).Row(0), pixels);
+  EXPECT_EQ(shown.Canvas().penColor, (Rgb{1, 2, 3}));
 }
 
 RasterImage Compose(const RasterImage& source, int method, int fieldCount, int cutX, int cutY, PictureHolder& tile) {

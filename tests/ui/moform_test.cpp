@@ -84,6 +84,19 @@ void ChooseFile(QWidget* modal, const QString& fileName, int filterIndex = 0) {
   static_cast<QDialog*>(dialog)->accept();  // the file dialog's own accept, as its Open button
 }
 
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+  int value = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++value;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 }  // namespace
 
 class TestMoform : public QObject {
@@ -111,6 +124,7 @@ class TestMoform : public QObject {
   void pointerOverTheView();
   void pointerWhileHolding();
   void formActivateRunsOnce();
+  void patternViewPaintedOncePerPass();
   void failureReport();
   void failureDuringHoldEndsIt();
   void failingLoadKeepsBothViews();
@@ -597,6 +611,36 @@ void TestMoform::formActivateRunsOnce() {
   QCoreApplication::processEvents();
   QCOMPARE(probe::CutOut(), QPoint(100, 80));
   QCOMPARE(form_->Liste->ItemIndex(), 6);
+}
+
+void TestMoform::patternViewPaintedOncePerPass() {
+  // Shown afresh, the original view's paint redraws the pattern view, whose
+  // own paint later in the same pass shows that picture: no second paint,
+  // and the pattern view's OnPaint has no need to run.
+  form_ = std::make_unique<Tmoform>();
+  PaintCount paints(form_->PBlinks);
+  int ownPaints = 0;
+  form_->PBlinks->OnPaint = [&ownPaints, own = form_->PBlinks->OnPaint] {
+    ++ownPaints;
+    own();
+  };
+  Show();
+  QTest::qWait(50);
+  QCOMPARE(paints.value, 1);
+  QCOMPARE(ownPaints, 0);
+  VerifyOnScreen(form_->PBlinks);
+
+  // A pass that paints the original view and then only a corner of the
+  // pattern view: the new pattern is shown whole by the paint asked for
+  // after the pass.
+  const RasterImage before = CopyOfImage(form_->PBlinks->Backing());
+  probe::SetCutOut(QPoint(40, 30), QPoint(0, 0));
+  form_->PBrechts->update();
+  form_->PBlinks->update(QRect(0, 0, 10, 10));
+  QTRY_COMPARE(paints.value, 3);
+  QCOMPARE(ownPaints, 0);
+  QVERIFY(!FirstMismatch(form_->PBlinks->Backing(), before).empty());
+  VerifyOnScreen(form_->PBlinks);
 }
 
 void TestMoform::failureReport() {
