@@ -65,8 +65,10 @@ if want 1 || want 3 || want 4; then
   rm "$work/photo.ppm"
 fi
 
-# A private X server for the window's figures, on a display number it picks free.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
+# A private X server for the window's figures, on a display number it picks
+# free. Like a desktop's server it does not reset when its last client goes:
+# a reset runs xkbcomp again, which would overlap the next program's start.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" > /dev/null 2>&1 &
 xvfb_pid=$!
 for ((i = 0; i < 50; i++)); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=:$(head -n 1 "$work/display")
@@ -131,16 +133,24 @@ fi
 
 if want 5; then
   section "5. First painted frame, whole process from start (target within 1.25x the bare window)"
-  first_frame_ms() {
-    local i t0 painted
-    for ((i = 0; i < runs; i++)); do
-      t0=${EPOCHREALTIME/[.,]/}
-      painted=$(QT_QPA_PLATFORM=xcb DISPLAY=$display "$bin/mosalith-first-frame" "$@" 2> /dev/null) || continue
-      if [ -n "$painted" ]; then echo $((painted - t0)); fi
-    done | median | awk '{ printf "%.1f", $1 / 1000 }'
+  # Appends to $work/first-frame-LABEL.us the microseconds from the start of
+  # the process to the end of its first paint; the rest are its arguments.
+  first_frame_us() {
+    local label=$1 t0 painted
+    shift
+    t0=${EPOCHREALTIME/[.,]/}
+    painted=$(QT_QPA_PLATFORM=xcb DISPLAY=$display "$bin/mosalith-first-frame" "$@" 2> /dev/null) || return 0
+    if [ -n "$painted" ]; then echo $((painted - t0)) >> "$work/first-frame-$label.us"; fi
   }
-  window=$(first_frame_ms)
-  bare=$(first_frame_ms --bare)
+  first_frame_us window; first_frame_us bare --bare  # warm-up: the files into the page cache
+  : > "$work/first-frame-window.us"; : > "$work/first-frame-bare.us"
+  # The two in turn, so that a change in the machine's load hits both alike.
+  for ((i = 0; i < runs; i++)); do
+    first_frame_us window
+    first_frame_us bare --bare
+  done
+  window=$(median < "$work/first-frame-window.us" | awk '{ printf "%.1f", $1 / 1000 }')
+  bare=$(median < "$work/first-frame-bare.us" | awk '{ printf "%.1f", $1 / 1000 }')
   printf '  Mosalith window  median %7s ms\n  bare Qt window   median %7s ms\n' "$window" "$bare"
   printf '  window / bare = %s\n' "$(ratio "$window" "$bare")"
 fi
