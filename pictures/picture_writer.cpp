@@ -280,16 +280,15 @@ void WritePngChunk(ReplacingFile& file, const char (&type)[5], const std::uint8_
 }
 
 // One PNG row: the Sub filter's type byte, then each byte of red, green,
-// blue less the same byte of the pixel to its left.
+// blue less the same byte of the pixel to its left. Each byte is computed
+// from the input alone, so the loop carries nothing from pixel to pixel.
 void FilterRowSub(const std::uint8_t* bgr, int width, std::uint8_t* out) {
   *out++ = 1;
-  std::uint8_t left[3] = {0, 0, 0};
-  for (int x = 0; x < width; ++x, bgr += 3, out += 3) {
-    const std::uint8_t rgb[3] = {bgr[2], bgr[1], bgr[0]};
-    for (int c = 0; c < 3; ++c) {
-      out[c] = static_cast<std::uint8_t>(rgb[c] - left[c]);
-      left[c] = rgb[c];
-    }
+  for (int c = 0; c < 3; ++c) out[c] = bgr[2 - c];
+  for (std::size_t i = 3; i < std::size_t{3} * static_cast<std::size_t>(width); i += 3) {
+    out[i] = static_cast<std::uint8_t>(bgr[i + 2] - bgr[i - 1]);
+    out[i + 1] = static_cast<std::uint8_t>(bgr[i + 1] - bgr[i - 2]);
+    out[i + 2] = static_cast<std::uint8_t>(bgr[i] - bgr[i - 3]);
   }
 }
 
