@@ -83,13 +83,15 @@ if command -v hyperfine > /dev/null 2>&1; then
   theirs_ms=$(awk -v s="${medians[1]}" 'BEGIN { printf "%.2f", s * 1000 }')
   timer="hyperfine -N"
 else
-  # Alternate the two so that a change in machine load hits both alike.
+  # Alternate the two so that a change in machine load hits both alike. Each
+  # starts once the other's file is on disk: the file system's writeback of
+  # one would otherwise slow the start of the other.
   median_ms() { sort -n | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.2f", m / 1000 }'; }
   : > "$work/ours.us"; : > "$work/theirs.us"
   for ((i = 0; i < runs; i++)); do
-    t0=${EPOCHREALTIME/[.,]/}; "${ours[@]}"; t1=${EPOCHREALTIME/[.,]/}
-    "${theirs[@]}"; t2=${EPOCHREALTIME/[.,]/}
-    echo $((t1 - t0)) >> "$work/ours.us"; echo $((t2 - t1)) >> "$work/theirs.us"
+    sync; t0=${EPOCHREALTIME/[.,]/}; "${ours[@]}"; t1=${EPOCHREALTIME/[.,]/}
+    sync; t2=${EPOCHREALTIME/[.,]/}; "${theirs[@]}"; t3=${EPOCHREALTIME/[.,]/}
+    echo $((t1 - t0)) >> "$work/ours.us"; echo $((t3 - t2)) >> "$work/theirs.us"
   done
   ours_ms=$(median_ms < "$work/ours.us")
   theirs_ms=$(median_ms < "$work/theirs.us")
