@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
@@ -24,11 +26,20 @@ void PrepareToolkit() {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 }
 
+QIcon ProgramIcon() {
+  // Told the format, and told not to guess, Qt's reader goes straight to
+  // its own PNG reader: QIcon's would first load every image-format plugin
+  // to ask each whether it reads the file (2 ms of every start).
+  QImageReader icon(QStringLiteral(":/mosalith/mosalith.png"), "png");
+  icon.setAutoDetectImageFormat(false);
+  return QIcon(QPixmap::fromImage(icon.read()));
+}
+
 void NameApplication() {
   QApplication::setApplicationName(QStringLiteral("mosalith"));
   QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
   QApplication::setDesktopFileName(QStringLiteral("mosalith"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/mosalith/mosalith.png")));
+  QApplication::setWindowIcon(ProgramIcon());
 }
 
 bool SetUpToolkit() {

@@ -3,6 +3,7 @@
 // moves, without Qt's kept settings, with one look and with Qt's own texts
 // in German.
 
+#include <QIcon>
 #include <string>
 
 namespace mosalith {
@@ -28,8 +29,10 @@ class ToolkitArguments {
 // Before the QApplication is made.
 void PrepareToolkit();
 
-// After it: the program's name, title and icon (the icon comes from the
-// program's resources, ":/mosalith/mosalith.png").
+// The program's icon, from its resources (":/mosalith/mosalith.png").
+QIcon ProgramIcon();
+
+// After it: the program's name, title and icon.
 void NameApplication();
 
 // After it: every mouse move delivered, the Fusion look with its own colours,

@@ -31,6 +31,7 @@
 #include "ui/radio_group.h"
 #include "ui/raster_to_qimage.h"
 #include "ui/sample_list.h"
+#include "ui/toolkit_start.h"
 
 using namespace mosalith;
 using mosalith::testing::FirstMismatch;
@@ -109,6 +110,7 @@ class TestWindowAdditions : public QObject {
   void droppedBrokenPictureKeepsTheSource();
   void dropsOfOtherThingsAreRefused_data();
   void dropsOfOtherThingsAreRefused();
+  void programIconIsItsPicture();
 
  private:
   // A varied pattern: method 5 from an off-centre cut-out, at the field count.
@@ -505,6 +507,16 @@ void TestWindowAdditions::dropsOfOtherThingsAreRefused() {
   QDragEnterEvent enter(QPoint(300, 200), Qt::MoveAction, moved.get(), Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(form_.get(), &enter);
   QVERIFY(!enter.isAccepted());
+}
+
+void TestWindowAdditions::programIconIsItsPicture() {
+  // Read by name, as Qt's icons read files, for comparison.
+  const QIcon byName(QStringLiteral(":/mosalith/mosalith.png"));
+  const QIcon icon = ProgramIcon();
+  QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(128, 128)});
+  const QImage picture = icon.pixmap(128, 128).toImage();
+  QVERIFY(!picture.isNull());
+  QCOMPARE(picture, byName.pixmap(128, 128).toImage());
 }
 
 int main(int argc, char** argv) {
