@@ -3,12 +3,15 @@
 #include <QApplication>
 
 #include "ui/moform.h"
+#include "ui/read_ahead.h"
 #include "ui/toolkit_start.h"
 
 int main(int argc, char** argv) {
+  mosalith::FontConfigReadAhead fontConfig;  // on another core, while Qt starts
   mosalith::PrepareToolkit();
   mosalith::ToolkitArguments toolkitArguments(argc, argv);
   QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
+  mosalith::ToolkitReadAhead toolkit;
   mosalith::NameApplication();
   mosalith::SetUpToolkit();  // without the translations Qt's own texts stay English
 

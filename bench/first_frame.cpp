@@ -3,7 +3,9 @@
 // toolkit set-up, name, icon, German translations and Fusion look), show
 // their window, and when the first paint has been handled print the wall
 // clock (seconds since the epoch, microseconds) and quit; bench/run_all.sh
-// subtracts the moment it started the process.
+// subtracts the moment it started the process. The main window also does
+// the program's own start-up work beside Qt's (reading ahead on a second
+// core); the bare window stands for Qt alone and goes without it.
 //
 //   build/bin/mosalith-first-frame          the main window
 //   build/bin/mosalith-first-frame --bare   a plain 1029 x 652 widget with the window's font
@@ -14,9 +16,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "ui/moform.h"
 #include "ui/pixel_font.h"
+#include "ui/read_ahead.h"
 #include "ui/toolkit_start.h"
 
 namespace {
@@ -46,9 +50,13 @@ class FirstPaint : public QObject {
 
 int main(int argc, char** argv) {
   const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
+  std::optional<mosalith::FontConfigReadAhead> fontConfig;
+  if (!bare) fontConfig.emplace();
   mosalith::PrepareToolkit();
   mosalith::ToolkitArguments toolkitArguments(argc, argv);
   QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
+  std::optional<mosalith::ToolkitReadAhead> toolkit;
+  if (!bare) toolkit.emplace();
   mosalith::NameApplication();
   mosalith::SetUpToolkit();
   FirstPaint firstPaint;

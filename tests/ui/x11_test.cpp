@@ -22,6 +22,7 @@
 #include "ui/paint_box.h"
 #include "ui/panel.h"
 #include "ui/picture_dialog.h"
+#include "ui/read_ahead.h"
 #include "ui/toolkit_start.h"
 
 using namespace mosalith;
@@ -156,6 +157,7 @@ void TestX11::fileDialogsKeepNothingForTheNextRun() {
 }
 
 int main(int argc, char** argv) {
+  FontConfigReadAhead fontConfig;  // as the program starts, so the screenshots cover it
   // A command line full of Qt's own options. Were any passed on, the layout
   // would be mirrored, the style another, the window placed and titled by
   // them, and Qt would run without a screen.
@@ -168,6 +170,7 @@ int main(int argc, char** argv) {
   PrepareToolkit();
   ToolkitArguments toolkitArguments(static_cast<int>(words.size()), commandLine.data());
   QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
+  ToolkitReadAhead toolkit;
   germanTexts = SetUpToolkit();
   TestX11 test;
   return QTest::qExec(&test, argc, argv);

@@ -1,0 +1,53 @@
+#pragma once
+// Start-up work done ahead, each on a thread of its own, while the main
+// thread makes the application and the window: left to the way to the first
+// frame, it would hold that frame up. The threads run at the lowest
+// priority, so that they take no time from the main thread nor from the X
+// server's replies to it: they run while those wait. Each object waits for
+// its thread when it ends.
+
+#include <thread>
+#include <utility>
+
+namespace mosalith {
+
+void LowerThisThreadsPriority();
+
+template <class Work>
+std::thread StartReadAhead(Work work) {
+  return std::thread([work = std::move(work)]() mutable {
+    LowerThisThreadsPriority();
+    work();
+  });
+}
+
+// Made first thing in main: fontconfig's set-up, read while Qt connects to
+// the display. The window's first font would otherwise wait for it.
+class FontConfigReadAhead {
+ public:
+  FontConfigReadAhead();
+  ~FontConfigReadAhead();
+  FontConfigReadAhead(const FontConfigReadAhead&) = delete;
+  FontConfigReadAhead& operator=(const FontConfigReadAhead&) = delete;
+
+ private:
+  std::thread reader_;
+};
+
+// Made right after the QApplication, each on a thread of its own: Qt's list
+// of the installed fonts, which the window's font needs first, and the
+// session bus connection, which Qt's accessibility bridge makes, and waits
+// for, when the first widget changes.
+class ToolkitReadAhead {
+ public:
+  ToolkitReadAhead();
+  ~ToolkitReadAhead();
+  ToolkitReadAhead(const ToolkitReadAhead&) = delete;
+  ToolkitReadAhead& operator=(const ToolkitReadAhead&) = delete;
+
+ private:
+  std::thread fontList_;
+  std::thread sessionBus_;
+};
+
+}  // namespace mosalith
