@@ -1,5 +1,7 @@
 #include "pattern/original_view.h"
 
+#include <utility>
+
 #include "pattern/compose.h"
 #include "raster/drawing.h"
 
@@ -16,14 +18,6 @@ RasterImage BlankView(const RasterImage& source) {
   return view;
 }
 
-RasterImage StretchedSource(const RasterImage& source) {
-  RasterImage view = BlankView(source);
-  // The rectangle is fixed: a picture of another shape is stretched, so the
-  // cut-out position always counts in the same 480 x 360 geometry.
-  StampScaled(view, Rect{0, 0, kViewWidth, kViewHeight}, source);
-  return view;
-}
-
 void DrawFrame(RasterImage& view, int cutX, int cutY) {
   view.Canvas().brushStyle = BrushStyle::bsClear;  // the picture inside the frame stays
   view.Canvas().penColor = clRed;
@@ -32,18 +26,31 @@ void DrawFrame(RasterImage& view, int cutX, int cutY) {
 
 }  // namespace
 
+RasterImage StretchToView(const RasterImage& source) {
+  RasterImage view = BlankView(source);
+  // The rectangle is fixed: a picture of another shape is stretched, so the
+  // cut-out position always counts in the same 480 x 360 geometry.
+  StampScaled(view, Rect{0, 0, kViewWidth, kViewHeight}, source);
+  return view;
+}
+
 RasterImage DrawOriginalView(const RasterImage& source, int cutX, int cutY) {
-  RasterImage view = StretchedSource(source);
+  RasterImage view = StretchToView(source);
   DrawFrame(view, cutX, cutY);
   return view;
 }
 
 const RasterImage& OriginalView::Stretched(const RasterImage& source) {
   if (stretchedFrom_ != source.ContentStamp()) {
-    stretched_ = StretchedSource(source);
+    stretched_ = StretchToView(source);
     stretchedFrom_ = source.ContentStamp();
   }
   return stretched_;
+}
+
+void OriginalView::AdoptStretched(const RasterImage& source, RasterImage stretched) {
+  stretched_ = std::move(stretched);
+  stretchedFrom_ = source.ContentStamp();
 }
 
 void OriginalView::Draw(RasterImage& view, const RasterImage& source, int cutX, int cutY) {

@@ -14,6 +14,9 @@ namespace mosalith {
 // pixel outside the cut-out, and outside the picture at cutX = 400 or cutY = 280.
 RasterImage DrawOriginalView(const RasterImage& source, int cutX, int cutY);
 
+// The source stretched to a new 480 x 360 device image, without the frame.
+RasterImage StretchToView(const RasterImage& source);
+
 // Draws the same picture as DrawOriginalView, but keeps the stretched source
 // between calls while the source's content stamp stays: during a drag only
 // the frame moves, and stretching a camera photo reads megabytes each time.
@@ -28,6 +31,10 @@ class OriginalView {
   // cut-out is taken from this very copy, so a pattern composed from it is
   // the source's own, without reading a large source again on every move.
   const RasterImage& Stretched(const RasterImage& source);
+
+  // Keeps StretchToView's result for a picture with source's very pixels,
+  // made beforehand (on another thread, say), as if Stretched had made it.
+  void AdoptStretched(const RasterImage& source, RasterImage stretched);
 
  private:
   RasterImage stretched_;  // the source at 480 x 360, without the frame

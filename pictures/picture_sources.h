@@ -42,6 +42,10 @@ using TopRowsNeeded = std::function<int(int height)>;
 // Decodes the embedded sample into the holder's raster image.
 void LoadSampleJpeg(const std::string& name, PictureHolder& holder, const TopRowsNeeded& topRowsNeeded = {});
 
+// The same picture as a new raster image, with the same failures: for a
+// reader on another thread, which must not touch the window's holders.
+RasterImage DecodeSampleJpeg(const std::string& name, const TopRowsNeeded& topRowsNeeded = {});
+
 // Decodes a file as JPEG, whatever its extension, into target. A failure
 // leaves target as it was.
 void LoadJpegFile(const std::string& fileName, RasterImage& target, const TopRowsNeeded& topRowsNeeded = {});

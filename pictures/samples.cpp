@@ -6,11 +6,15 @@
 
 namespace mosalith {
 
+RasterImage DecodeSampleJpeg(const std::string& name, const TopRowsNeeded& topRowsNeeded) {
+  RasterImage decoded;
+  RunLoad([&] { decoded = DecodeJpeg(FindResource("Jpeg", name), topRowsNeeded); });
+  return decoded;
+}
+
 void LoadSampleJpeg(const std::string& name, PictureHolder& holder, const TopRowsNeeded& topRowsNeeded) {
-  RunLoad([&] {
-    RasterImage decoded = DecodeJpeg(FindResource("Jpeg", name), topRowsNeeded);
-    AssignImage(holder.Bitmap(), std::move(decoded));
-  });
+  RasterImage decoded = DecodeSampleJpeg(name, topRowsNeeded);
+  RunLoad([&] { AssignImage(holder.Bitmap(), std::move(decoded)); });
 }
 
 }  // namespace mosalith

@@ -68,6 +68,16 @@ int MouseY(const QMouseEvent* event) { return static_cast<int>(std::floor(event-
 // and top ones.
 bool InHitArea(int X, int Y) { return X > CutX && X < CutX + 81 && Y > CutY && Y < CutY + 81; }
 
+// The start-up sample is random: the generator is seeded with the clock's
+// millisecond of the day.
+std::mt19937::result_type ClockSeed() {
+  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+  const auto msOfDay = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 86'400'000;
+  return static_cast<std::mt19937::result_type>(msOfDay);
+}
+
+int PickedSample(std::mt19937& random, int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); }
+
 }  // namespace
 
 Tmoform::Tmoform(QWidget* parent)
@@ -87,6 +97,7 @@ Tmoform::Tmoform(QWidget* parent)
   NameComponents();
   WireEvents();
   WireAdditions();
+  ReadFirstSampleAhead();
   // The first layout: the outermost panel fills the client area and every
   // aligned panel below it takes its size; Panel4's first size runs
   // Panel51Resize.
@@ -317,27 +328,42 @@ void Tmoform::Panel51Resize(QObject*) {
   PBlinks->move(PBlinks->x(), (Panel4->height() - 320) / 2);
 }
 
+void Tmoform::ReadFirstSampleAhead() {
+  firstActivationSeed_ = ClockSeed();
+  if (Liste->count() == 0) return;
+  std::mt19937 random(*firstActivationSeed_);
+  firstSample_.Start(SampleResourceName(Liste->Entry(PickedSample(random, Liste->count())).toStdString()));
+}
+
 void Tmoform::FormActivate(QObject* Sender) {
-  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-  const auto msOfDay = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 86'400'000;
-  random_.seed(static_cast<std::mt19937::result_type>(msOfDay));
+  // The first activation takes the clock reading made with the window,
+  // whose sample has been read ahead since.
+  random_.seed(firstActivationSeed_ ? *firstActivationSeed_ : ClockSeed());
+  firstActivationSeed_.reset();
   GrabX = 0;
   GrabY = 0;
   CutX = 0;
   CutY = 0;
   DragActive = false;
-  if (Liste->count() > 0) {
-    std::uniform_int_distribution<int> pick(0, Liste->count() - 1);
-    Liste->SetItemIndex(pick(random_));
-  }
+  if (Liste->count() > 0) Liste->SetItemIndex(PickedSample(random_, Liste->count()));
   ListeClick(Sender);
 }
 
 void Tmoform::ListeClick(QObject* Sender) {
   const int index = Liste->ItemIndex();
   if (index < 0) return;  // nothing selected, nothing to load
-  LoadSampleJpeg(SampleResourceName(Liste->Entry(index).toStdString()), Image3);
+  LoadSample(SampleResourceName(Liste->Entry(index).toStdString()));
   PBrechtsPaint(Sender);
+}
+
+void Tmoform::LoadSample(const std::string& resourceName) {
+  std::optional<SampleReadAhead::Sample> readAhead = firstSample_.Take(resourceName);
+  if (!readAhead) {
+    LoadSampleJpeg(resourceName, Image3);
+    return;
+  }
+  AssignImage(Image3.Bitmap(), std::move(readAhead->picture));
+  if (!readAhead->stretched.Empty()) originalView_.AdoptStretched(Image3.Bitmap(), std::move(readAhead->stretched));
 }
 
 void Tmoform::Button1Click(QObject* Sender) {

@@ -5,10 +5,12 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "pattern/original_view.h"
 #include "raster/picture_holder.h"
+#include "read_ahead.h"
 
 class QLabel;
 class QMouseEvent;
@@ -95,11 +97,18 @@ class Tmoform : public QWidget {
   void ShowDragPointer(int X, int Y);
   void CentreOnScreen();
   void CentreWithFrame();
+  // Reads the clock for the first activation now and starts reading the
+  // sample it will pick, so that it is ready when the window is shown.
+  void ReadFirstSampleAhead();
+  // LoadSampleJpeg into Image3, or the same picture read ahead.
+  void LoadSample(const std::string& resourceName);
 
   bool activated_ = false;
   bool deferReports_ = false;  // while the window is being shown
   bool awaitingFrame_ = false;  // centred before a window manager's frame was known
   std::mt19937 random_;
+  std::optional<std::mt19937::result_type> firstActivationSeed_;
+  SampleReadAhead firstSample_;
   OriginalView originalView_;  // Image3 stretched, kept while it stays the same
 };
 

@@ -6,8 +6,13 @@
 // server's replies to it: they run while those wait. Each object waits for
 // its thread when it ends.
 
+#include <future>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
+
+#include "raster/raster_image.h"
 
 namespace mosalith {
 
@@ -48,6 +53,34 @@ class ToolkitReadAhead {
  private:
   std::thread fontList_;
   std::thread sessionBus_;
+};
+
+// The sample the window shows first, decoded and stretched while the window
+// is being built.
+class SampleReadAhead {
+ public:
+  struct Sample {
+    RasterImage picture;    // as LoadSampleJpeg decodes it
+    RasterImage stretched;  // StretchToView(picture); empty when that ran out of memory
+  };
+
+  SampleReadAhead() = default;
+  ~SampleReadAhead();
+  SampleReadAhead(const SampleReadAhead&) = delete;
+  SampleReadAhead& operator=(const SampleReadAhead&) = delete;
+
+  // Starts reading the embedded sample; once only.
+  void Start(const std::string& resourceName);
+
+  // The sample read ahead when it is this one, once it is ready; its
+  // failure, LoadSampleJpeg's, is thrown here. What was read ahead is
+  // handed out once at most, and dropped when another sample is asked for.
+  std::optional<Sample> Take(const std::string& resourceName);
+
+ private:
+  std::string name_;
+  std::future<Sample> sample_;
+  std::thread reader_;
 };
 
 }  // namespace mosalith

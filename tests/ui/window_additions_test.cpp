@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "pattern/compose.h"
+#include "pattern/original_view.h"
 #include "pictures/picture_sources.h"
 #include "raster/drawing.h"
 #include "tests/support/fixtures.h"
@@ -29,6 +30,7 @@
 #include "ui/picture_dialog.h"
 #include "ui/picture_drop.h"
 #include "ui/radio_group.h"
+#include "ui/read_ahead.h"
 #include "ui/raster_to_qimage.h"
 #include "ui/sample_list.h"
 #include "ui/toolkit_start.h"
@@ -110,6 +112,9 @@ class TestWindowAdditions : public QObject {
   void droppedBrokenPictureKeepsTheSource();
   void dropsOfOtherThingsAreRefused_data();
   void dropsOfOtherThingsAreRefused();
+  void sampleReadAheadIsTheSampleLoaded();
+  void sampleReadAheadGoesOnlyToItsOwnSample();
+  void sampleReadAheadFailsAsTheLoad();
   void programIconIsItsPicture();
 
  private:
@@ -507,6 +512,50 @@ void TestWindowAdditions::dropsOfOtherThingsAreRefused() {
   QDragEnterEvent enter(QPoint(300, 200), Qt::MoveAction, moved.get(), Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(form_.get(), &enter);
   QVERIFY(!enter.isAccepted());
+}
+
+void TestWindowAdditions::sampleReadAheadIsTheSampleLoaded() {
+  const std::string name = SampleResourceName(SampleCatalogue()[5]);
+  PictureHolder loaded(0, 0);
+  LoadSampleJpeg(name, loaded);
+  SampleReadAhead ahead;
+  ahead.Start(name);
+  std::optional<SampleReadAhead::Sample> sample = ahead.Take(name);
+  QVERIFY(sample);
+  QVERIFY(!loaded.Bitmap().Empty());
+  const std::string picture = FirstMismatch(sample->picture, loaded.Bitmap());
+  QVERIFY2(picture.empty(), picture.c_str());
+  const std::string stretched = FirstMismatch(sample->stretched, StretchToView(loaded.Bitmap()));
+  QVERIFY2(stretched.empty(), stretched.c_str());
+  QVERIFY2(!ahead.Take(name), "handed out once only");
+}
+
+void TestWindowAdditions::sampleReadAheadGoesOnlyToItsOwnSample() {
+  const std::string name = SampleResourceName(SampleCatalogue()[2]);
+  SampleReadAhead ahead;
+  QVERIFY2(!ahead.Take(name), "nothing started");
+  ahead.Start(name);
+  QVERIFY(!ahead.Take(SampleResourceName(SampleCatalogue()[3])));
+  QVERIFY2(!ahead.Take(name), "dropped once another sample was asked for");
+}
+
+void TestWindowAdditions::sampleReadAheadFailsAsTheLoad() {
+  std::string loadFailure;
+  PictureHolder holder(0, 0);
+  try {
+    LoadSampleJpeg("puz0", holder);
+  } catch (const PictureError& failure) {
+    loadFailure = failure.what();
+  }
+  QVERIFY(!loadFailure.empty());
+  SampleReadAhead ahead;
+  ahead.Start("puz0");
+  try {
+    ahead.Take("puz0");
+    QFAIL("a missing sample must fail");
+  } catch (const PictureError& failure) {
+    QCOMPARE(QString::fromStdString(failure.what()), QString::fromStdString(loadFailure));
+  }
 }
 
 void TestWindowAdditions::programIconIsItsPicture() {
