@@ -1,5 +1,5 @@
 // The time to the window's first painted frame, beside a bare Qt window of
-// the same size and style. Both start exactly as the program does (its
+// the same size and style. Both start Qt exactly as the program does (its
 // toolkit set-up, name, icon, German translations and Fusion look), show
 // their window, and when the first paint has been handled print the wall
 // clock (seconds since the epoch, microseconds) and quit; bench/run_all.sh
@@ -7,16 +7,19 @@
 // the program's own start-up work beside Qt's (reading ahead on a second
 // core); the bare window stands for Qt alone and goes without it.
 //
-//   build/bin/mosalith-first-frame          the main window
-//   build/bin/mosalith-first-frame --bare   a plain 1029 x 652 widget with the window's font
+//   build/bin/mosalith-first-frame           the main window
+//   build/bin/mosalith-first-frame --bare    a plain 1029 x 652 widget with the window's font
+//   build/bin/mosalith-first-frame --plain   the same widget in the Fusion style, and nothing
+//                                            else of the program's set-up (no font, icon,
+//                                            translations): Qt's least
 
 #include <QApplication>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "ui/moform.h"
 #include "ui/pixel_font.h"
@@ -49,7 +52,9 @@ class FirstPaint : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
+  const std::string_view kind = argc > 1 ? argv[1] : "";
+  const bool plain = kind == "--plain";
+  const bool bare = plain || kind == "--bare";
   std::optional<mosalith::FontConfigReadAhead> fontConfig;
   if (!bare) fontConfig.emplace();
   mosalith::PrepareToolkit();
@@ -57,15 +62,19 @@ int main(int argc, char** argv) {
   QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
   std::optional<mosalith::ToolkitReadAhead> toolkit;
   if (!bare) toolkit.emplace();
-  mosalith::NameApplication();
-  mosalith::SetUpToolkit();
+  if (plain) {
+    QApplication::setStyle(QStringLiteral("Fusion"));
+  } else {
+    mosalith::NameApplication();
+    mosalith::SetUpToolkit();
+  }
   FirstPaint firstPaint;
   application.installEventFilter(&firstPaint);
   std::unique_ptr<QWidget> window;
   if (bare) {
     window = std::make_unique<QWidget>();
     window->setFixedSize(1029, 652);
-    window->setFont(mosalith::PixelFont(12));
+    if (!plain) window->setFont(mosalith::PixelFont(12));
   } else {
     window = std::make_unique<mosalith::Tmoform>();
   }

@@ -37,6 +37,7 @@ trap cleanup EXIT
 section() { printf '\n== %s\n' "$1"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+lower_quartile() { sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 3) / 4)] }'; }
 
 # Median wall time in ms of a command over $runs runs (after one warm-up).
 time_ms() {
@@ -142,15 +143,23 @@ if want 5; then
     painted=$(QT_QPA_PLATFORM=xcb DISPLAY=$display "$bin/mosalith-first-frame" "$@" 2> /dev/null) || return 0
     if [ -n "$painted" ]; then echo $((painted - t0)) >> "$work/first-frame-$label.us"; fi
   }
-  first_frame_us window; first_frame_us bare --bare  # warm-up: the files into the page cache
-  : > "$work/first-frame-window.us"; : > "$work/first-frame-bare.us"
-  # The two in turn, so that a change in the machine's load hits both alike.
+  # warm-up: the files into the page cache
+  first_frame_us window; first_frame_us bare --bare; first_frame_us plain --plain
+  : > "$work/first-frame-window.us"; : > "$work/first-frame-bare.us"; : > "$work/first-frame-plain.us"
+  # In turn, so that a change in the machine's load hits all alike.
   for ((i = 0; i < runs; i++)); do
     first_frame_us window
     first_frame_us bare --bare
+    first_frame_us plain --plain
   done
-  window=$(median < "$work/first-frame-window.us" | awk '{ printf "%.1f", $1 / 1000 }')
-  bare=$(median < "$work/first-frame-bare.us" | awk '{ printf "%.1f", $1 / 1000 }')
-  printf '  Mosalith window  median %7s ms\n  bare Qt window   median %7s ms\n' "$window" "$bare"
-  printf '  window / bare = %s\n' "$(ratio "$window" "$bare")"
+  # A shared machine's other work only ever adds time, in bursts: the lower
+  # quartile shows each program's own cost where the median may not.
+  ms() { "$1" < "$work/first-frame-$2.us" | awk '{ printf "%.1f", $1 / 1000 }'; }
+  for stat in median lower_quartile; do
+    window=$(ms $stat window) bare=$(ms $stat bare) plain=$(ms $stat plain)
+    printf '  %s: window %s ms, bare %s ms, plain %s ms; window / bare = %s, window / plain = %s\n' "${stat/_/ }" \
+      "$window" "$bare" "$plain" "$(ratio "$window" "$bare")" "$(ratio "$window" "$plain")"
+  done
+  echo "  (bare: a 1029 x 652 widget after the program's toolkit set-up, with its font and icon;"
+  echo "   plain: the same widget in the Fusion style alone, Qt's least)"
 fi
