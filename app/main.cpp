@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   mosalith::PrepareToolkit();
   mosalith::ToolkitArguments toolkitArguments(argc, argv);
   QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
-  mosalith::ToolkitReadAhead toolkit;
+  mosalith::ToolkitReadAhead toolkit(fontConfig);
   mosalith::NameApplication();
   mosalith::SetUpToolkit();  // without the translations Qt's own texts stay English
 

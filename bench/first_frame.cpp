@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   mosalith::ToolkitArguments toolkitArguments(argc, argv);
   QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
   std::optional<mosalith::ToolkitReadAhead> toolkit;
-  if (!bare) toolkit.emplace();
+  if (!bare) toolkit.emplace(*fontConfig);
   if (plain) {
     QApplication::setStyle(QStringLiteral("Fusion"));
   } else {

@@ -1,16 +1,25 @@
 #include "read_ahead.h"
 
 #include <QDBusConnection>
+#include <QImageReader>
 #include <fontconfig/fontconfig.h>
 #include <new>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 
 #include "pattern/original_view.h"
 #include "pictures/picture_sources.h"
 #include "pixel_font.h"
 
 namespace mosalith {
+namespace {
+
+void JoinIfRunning(std::thread& reader) {
+  if (reader.joinable()) reader.join();
+}
+
+}  // namespace
 
 void LowerThisThreadsPriority() {
   // On Linux a thread has a niceness of its own. Should it not be lowered,
@@ -21,28 +30,33 @@ void LowerThisThreadsPriority() {
 FontConfigReadAhead::FontConfigReadAhead() {
   // Safe from any thread: should Qt ask before it is done, fontconfig loads
   // its set-up there too and keeps one of the two.
-  reader_ = StartReadAhead([] { FcInit(); });
+  std::packaged_task<void()> read([] { FcInit(); });
+  done_ = read.get_future().share();
+  reader_ = StartReadAhead(std::move(read));
 }
 
-FontConfigReadAhead::~FontConfigReadAhead() { reader_.join(); }
+FontConfigReadAhead::~FontConfigReadAhead() { JoinIfRunning(reader_); }
 
-ToolkitReadAhead::ToolkitReadAhead() {
-  // Qt's font list and its bus connections may be asked for from any thread.
-  fontList_ = StartReadAhead([] { PixelFont(12); });
+ToolkitReadAhead::ToolkitReadAhead(const FontConfigReadAhead& fontConfig) {
+  // Qt's font list, its bus connections and its image readers may be asked
+  // for from any thread. Without the font set-up, the font list would read
+  // it a second time.
+  fontList_ = StartReadAhead([&fontConfig] {
+    fontConfig.Wait();
+    PixelFont(12);
+  });
   sessionBus_ = StartReadAhead([] { QDBusConnection::sessionBus(); });
+  imagePlugins_ = StartReadAhead([] { QImageReader::supportedImageFormats(); });
 }
 
 ToolkitReadAhead::~ToolkitReadAhead() {
-  fontList_.join();
-  sessionBus_.join();
+  for (std::thread* reader : {&fontList_, &sessionBus_, &imagePlugins_}) JoinIfRunning(*reader);
 }
 
-SampleReadAhead::~SampleReadAhead() {
-  if (reader_.joinable()) reader_.join();
-}
+SampleReadAhead::~SampleReadAhead() { JoinIfRunning(reader_); }
 
 void SampleReadAhead::Start(const std::string& resourceName) {
-  if (reader_.joinable()) return;
+  if (std::exchange(started_, true)) return;
   name_ = resourceName;
   std::packaged_task<Sample()> read([resourceName] {
     Sample sample{DecodeSampleJpeg(resourceName), {}};

@@ -7,8 +7,10 @@
 // its thread when it ends.
 
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -18,12 +20,20 @@ namespace mosalith {
 
 void LowerThisThreadsPriority();
 
+// Runs work on a new thread at the lowest priority; where no thread can be
+// made, here and now, which is only slower.
 template <class Work>
 std::thread StartReadAhead(Work work) {
-  return std::thread([work = std::move(work)]() mutable {
-    LowerThisThreadsPriority();
-    work();
-  });
+  auto shared = std::make_shared<Work>(std::move(work));
+  try {
+    return std::thread([shared] {
+      LowerThisThreadsPriority();
+      (*shared)();
+    });
+  } catch (const std::system_error&) {
+    (*shared)();
+    return {};
+  }
 }
 
 // Made first thing in main: fontconfig's set-up, read while Qt connects to
@@ -35,17 +45,23 @@ class FontConfigReadAhead {
   FontConfigReadAhead(const FontConfigReadAhead&) = delete;
   FontConfigReadAhead& operator=(const FontConfigReadAhead&) = delete;
 
+  // Returns once the set-up is read.
+  void Wait() const { done_.wait(); }
+
  private:
+  std::shared_future<void> done_;
   std::thread reader_;
 };
 
 // Made right after the QApplication, each on a thread of its own: Qt's list
-// of the installed fonts, which the window's font needs first, and the
-// session bus connection, which Qt's accessibility bridge makes, and waits
-// for, when the first widget changes.
+// of the installed fonts, which the window's font needs first (once the
+// font set-up is read); the session bus connection, which Qt's
+// accessibility bridge makes, and waits for, when the first widget changes;
+// and the image-format plugins, which Qt loads all at once to read the
+// picture of a group box's frame.
 class ToolkitReadAhead {
  public:
-  ToolkitReadAhead();
+  explicit ToolkitReadAhead(const FontConfigReadAhead& fontConfig);
   ~ToolkitReadAhead();
   ToolkitReadAhead(const ToolkitReadAhead&) = delete;
   ToolkitReadAhead& operator=(const ToolkitReadAhead&) = delete;
@@ -53,6 +69,7 @@ class ToolkitReadAhead {
  private:
   std::thread fontList_;
   std::thread sessionBus_;
+  std::thread imagePlugins_;
 };
 
 // The sample the window shows first, decoded and stretched while the window
@@ -78,6 +95,7 @@ class SampleReadAhead {
   std::optional<Sample> Take(const std::string& resourceName);
 
  private:
+  bool started_ = false;
   std::string name_;
   std::future<Sample> sample_;
   std::thread reader_;

@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
   PrepareToolkit();
   ToolkitArguments toolkitArguments(static_cast<int>(words.size()), commandLine.data());
   QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
-  ToolkitReadAhead toolkit;
+  ToolkitReadAhead toolkit(fontConfig);
   germanTexts = SetUpToolkit();
   TestX11 test;
   return QTest::qExec(&test, argc, argv);
