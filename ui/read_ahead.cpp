@@ -3,8 +3,10 @@
 #include <QDBusConnection>
 #include <QImageReader>
 #include <fontconfig/fontconfig.h>
+#include <memory>
 #include <new>
 #include <sys/resource.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -15,17 +17,33 @@
 namespace mosalith {
 namespace {
 
-void JoinIfRunning(std::thread& reader) {
-  if (reader.joinable()) reader.join();
-}
-
-}  // namespace
-
 void LowerThisThreadsPriority() {
   // On Linux a thread has a niceness of its own. Should it not be lowered,
   // the work only competes a little more.
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
 }
+
+// Runs work on a new thread at the lowest priority; where no thread can be
+// made, here and now, which is only slower.
+template <class Work>
+std::thread StartReadAhead(Work work) {
+  auto shared = std::make_shared<Work>(std::move(work));
+  try {
+    return std::thread([shared] {
+      LowerThisThreadsPriority();
+      (*shared)();
+    });
+  } catch (const std::system_error&) {
+    (*shared)();
+    return {};
+  }
+}
+
+void JoinIfRunning(std::thread& reader) {
+  if (reader.joinable()) reader.join();
+}
+
+}  // namespace
 
 FontConfigReadAhead::FontConfigReadAhead() {
   // Safe from any thread: should Qt ask before it is done, fontconfig loads

@@ -2,39 +2,17 @@
 // Start-up work done ahead, each on a thread of its own, while the main
 // thread makes the application and the window: left to the way to the first
 // frame, it would hold that frame up. The threads run at the lowest
-// priority, so that they take no time from the main thread nor from the X
-// server's replies to it: they run while those wait. Each object waits for
-// its thread when it ends.
+// priority, so that they give way whenever the main thread or the X server
+// wants a core. Each object waits for its thread when it ends.
 
 #include <future>
-#include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
-#include <utility>
 
 #include "raster/raster_image.h"
 
 namespace mosalith {
-
-void LowerThisThreadsPriority();
-
-// Runs work on a new thread at the lowest priority; where no thread can be
-// made, here and now, which is only slower.
-template <class Work>
-std::thread StartReadAhead(Work work) {
-  auto shared = std::make_shared<Work>(std::move(work));
-  try {
-    return std::thread([shared] {
-      LowerThisThreadsPriority();
-      (*shared)();
-    });
-  } catch (const std::system_error&) {
-    (*shared)();
-    return {};
-  }
-}
 
 // Made first thing in main: fontconfig's set-up, read while Qt connects to
 // the display. The window's first font would otherwise wait for it.
