@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   mosalith::ToolkitReadAhead toolkit(fontConfig);
   mosalith::NameApplication();
   mosalith::SetUpToolkit();  // without the translations Qt's own texts stay English
+  toolkit.BeforeTheWindow();
 
   mosalith::Tmoform moform;
   moform.show();

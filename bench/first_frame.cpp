@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     window->setFixedSize(1029, 652);
     if (!plain) window->setFont(mosalith::PixelFont(12));
   } else {
+    toolkit->BeforeTheWindow();
     window = std::make_unique<mosalith::Tmoform>();
   }
   window->show();

@@ -55,7 +55,7 @@ FontConfigReadAhead::FontConfigReadAhead() {
 
 FontConfigReadAhead::~FontConfigReadAhead() { JoinIfRunning(reader_); }
 
-ToolkitReadAhead::ToolkitReadAhead(const FontConfigReadAhead& fontConfig) {
+ToolkitReadAhead::ToolkitReadAhead(const FontConfigReadAhead& fontConfig) : fontConfig_(fontConfig) {
   // Qt's font list, its bus connections and its image readers may be asked
   // for from any thread. Without the font set-up, the font list would read
   // it a second time.
@@ -64,7 +64,11 @@ ToolkitReadAhead::ToolkitReadAhead(const FontConfigReadAhead& fontConfig) {
     PixelFont(12);
   });
   sessionBus_ = StartReadAhead([] { QDBusConnection::sessionBus(); });
-  imagePlugins_ = StartReadAhead([] { QImageReader::supportedImageFormats(); });
+}
+
+void ToolkitReadAhead::BeforeTheWindow() {
+  if (!imagePlugins_.joinable()) imagePlugins_ = StartReadAhead([] { QImageReader::supportedImageFormats(); });
+  fontConfig_.Wait();
 }
 
 ToolkitReadAhead::~ToolkitReadAhead() {

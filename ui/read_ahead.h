@@ -35,8 +35,8 @@ class FontConfigReadAhead {
 // of the installed fonts, which the window's font needs first (once the
 // font set-up is read); the session bus connection, which Qt's
 // accessibility bridge makes, and waits for, when the first widget changes;
-// and the image-format plugins, which Qt loads all at once to read the
-// picture of a group box's frame.
+// and, from BeforeTheWindow on, the image-format plugins, which Qt loads all
+// at once to read the picture of a group box's frame.
 class ToolkitReadAhead {
  public:
   explicit ToolkitReadAhead(const FontConfigReadAhead& fontConfig);
@@ -44,7 +44,15 @@ class ToolkitReadAhead {
   ToolkitReadAhead(const ToolkitReadAhead&) = delete;
   ToolkitReadAhead& operator=(const ToolkitReadAhead&) = delete;
 
+  // Called once, when the application is named and set up and the window
+  // is to be made. The plugins start only now: while Qt loads them, it
+  // keeps every other image read and plugin look-up waiting, and the set-up
+  // reads the program's icon and looks up its style. Returns once the font
+  // set-up is read: fonts asked for earlier would read it a second time.
+  void BeforeTheWindow();
+
  private:
+  const FontConfigReadAhead& fontConfig_;
   std::thread fontList_;
   std::thread sessionBus_;
   std::thread imagePlugins_;

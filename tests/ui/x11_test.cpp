@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
   QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
   ToolkitReadAhead toolkit(fontConfig);
   germanTexts = SetUpToolkit();
+  toolkit.BeforeTheWindow();
   TestX11 test;
   return QTest::qExec(&test, argc, argv);
 }
