@@ -78,11 +78,18 @@ std::mt19937::result_type ClockSeed() {
 
 int PickedSample(std::mt19937& random, int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); }
 
+QStringList CatalogueEntries() {
+  QStringList entries;
+  for (const std::string& entry : SampleCatalogue()) entries << QString::fromStdString(entry);
+  return entries;
+}
+
 }  // namespace
 
 Tmoform::Tmoform(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
+  ReadFirstSampleAhead();  // first, so that it is read while everything else is made
   setObjectName(QStringLiteral("moform"));
   setWindowTitle(QString::fromLatin1(kApplicationTitle));
   setFixedSize(1029, 652);  // the client area; the frame cannot resize it
@@ -97,7 +104,6 @@ Tmoform::Tmoform(QWidget* parent)
   NameComponents();
   WireEvents();
   WireAdditions();
-  ReadFirstSampleAhead();
   // The first layout: the outermost panel fills the client area and every
   // aligned panel below it takes its size; Panel4's first size runs
   // Panel51Resize.
@@ -138,9 +144,7 @@ void Tmoform::CreateComponents() {
   listPalette.setColor(QPalette::Base, kLightGrey);
   listPalette.setColor(QPalette::Text, kBlack);
   Liste->setPalette(listPalette);
-  QStringList entries;
-  for (const std::string& entry : SampleCatalogue()) entries << QString::fromStdString(entry);
-  Liste->AddSorted(entries);
+  Liste->AddSorted(CatalogueEntries());
 
   QStringList methods;
   for (std::string_view name : kPatternMethodNames) methods << QString::fromUtf8(name.data(), std::ssize(name));
@@ -329,10 +333,13 @@ void Tmoform::Panel51Resize(QObject*) {
 }
 
 void Tmoform::ReadFirstSampleAhead() {
+  // The list is not made yet; it will show the catalogue in this order.
   firstActivationSeed_ = ClockSeed();
-  if (Liste->count() == 0) return;
+  const QStringList entries = SampleList::InListOrder(CatalogueEntries());
+  if (entries.isEmpty()) return;
   std::mt19937 random(*firstActivationSeed_);
-  firstSample_.Start(SampleResourceName(Liste->Entry(PickedSample(random, Liste->count())).toStdString()));
+  const QString& entry = entries[PickedSample(random, static_cast<int>(entries.size()))];
+  firstSample_.Start(SampleResourceName(entry.toStdString()));
 }
 
 void Tmoform::FormActivate(QObject* Sender) {

@@ -115,6 +115,7 @@ class TestWindowAdditions : public QObject {
   void sampleReadAheadIsTheSampleLoaded();
   void sampleReadAheadGoesOnlyToItsOwnSample();
   void sampleReadAheadFailsAsTheLoad();
+  void firstSampleIsPickedAheadInTheListsOrder();
   void programIconIsItsPicture();
 
  private:
@@ -556,6 +557,17 @@ void TestWindowAdditions::sampleReadAheadFailsAsTheLoad() {
   } catch (const PictureError& failure) {
     QCOMPARE(QString::fromStdString(failure.what()), QString::fromStdString(loadFailure));
   }
+}
+
+void TestWindowAdditions::firstSampleIsPickedAheadInTheListsOrder() {
+  // The window picks the sample to read ahead before its list is made: from
+  // the catalogue in the order the list then shows it, entry for entry. The
+  // catalogue is reversed first, so that the order must come from sorting.
+  QStringList reversed;
+  for (const std::string& entry : SampleCatalogue()) reversed.prepend(QString::fromStdString(entry));
+  const QStringList ordered = SampleList::InListOrder(reversed);
+  QCOMPARE(form_->Liste->count(), ordered.size());
+  for (int i = 0; i < ordered.size(); ++i) QCOMPARE(form_->Liste->Entry(i), ordered[i]);
 }
 
 void TestWindowAdditions::programIconIsItsPicture() {
