@@ -5,9 +5,7 @@
 #include <fontconfig/fontconfig.h>
 #include <memory>
 #include <new>
-#include <sys/resource.h>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 #include "pattern/original_view.h"
@@ -17,22 +15,13 @@
 namespace mosalith {
 namespace {
 
-void LowerThisThreadsPriority() {
-  // On Linux a thread has a niceness of its own. Should it not be lowered,
-  // the work only competes a little more.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-}
-
-// Runs work on a new thread at the lowest priority; where no thread can be
-// made, here and now, which is only slower.
+// Runs work on a new thread; where no thread can be made, here and now,
+// which is only slower.
 template <class Work>
 std::thread StartReadAhead(Work work) {
   auto shared = std::make_shared<Work>(std::move(work));
   try {
-    return std::thread([shared] {
-      LowerThisThreadsPriority();
-      (*shared)();
-    });
+    return std::thread([shared] { (*shared)(); });
   } catch (const std::system_error&) {
     (*shared)();
     return {};

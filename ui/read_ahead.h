@@ -1,9 +1,11 @@
 #pragma once
 // Start-up work done ahead, each on a thread of its own, while the main
 // thread makes the application and the window: left to the way to the first
-// frame, it would hold that frame up. The threads run at the lowest
-// priority, so that they give way whenever the main thread or the X server
-// wants a core. Each object waits for its thread when it ends.
+// frame, it would hold that frame up. The threads keep the main thread's
+// priority: the main thread comes to wait for each of them, for its result
+// or for a lock of Qt's that it holds, and at a lower priority any other busy
+// program would hold them, and the window with them, back. Each object waits
+// for its thread when it ends.
 
 #include <future>
 #include <optional>
