@@ -5,7 +5,8 @@
 #   2. the composer against the honest floor of mosalith-bench, 36 fields
 #   3. peak memory and time of loads: crafted files, and an 8000 x 6000 JPEG against djpeg -bmp
 #   4. mosalith-render against ImageMagick, from a JPEG and from a bitmap, to BMP and PNG
-#   5. the window's first painted frame against a bare Qt window of the same style
+#   5. the window's first painted frame against a bare Qt window of the same style,
+#      on an idle machine and with every core busy
 #
 #   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 12345)
 #
@@ -28,8 +29,10 @@ command -v cjpeg > /dev/null && command -v djpeg > /dev/null || missing+=(libjpe
 
 work=$(mktemp -d)
 xvfb_pid=
+busy=()  # programs that keep the cores busy, for a while in section 5
 cleanup() {
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null || true
+  ((${#busy[@]} == 0)) || kill "${busy[@]}" 2> /dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -162,4 +165,20 @@ if want 5; then
   done
   echo "  (bare: a 1029 x 652 widget after the program's toolkit set-up, with its font and icon;"
   echo "   plain: the same widget in the Fusion style alone, Qt's least)"
+  # Again with every core kept busy by another program: a read-ahead the
+  # window waits for must not be held back by the machine's other work.
+  for ((core = 0; core < $(nproc); core++)); do
+    bash -c 'while :; do :; done' &
+    busy+=($!)
+  done
+  : > "$work/first-frame-window.us"; : > "$work/first-frame-bare.us"
+  for ((i = 0; i < (runs + 2) / 3; i++)); do
+    first_frame_us window
+    first_frame_us bare --bare
+  done
+  kill "${busy[@]}"
+  busy=()
+  window=$(ms median window) bare=$(ms median bare)
+  printf '  every core busy, median: window %s ms, bare %s ms; window / bare = %s\n' \
+    "$window" "$bare" "$(ratio "$window" "$bare")"
 fi
