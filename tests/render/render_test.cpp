@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "mosalith_version.h"
 #include "pattern/compose.h"
 #include "pattern/pattern_period.h"
 #include "pictures/jpeg_decoder.h"
@@ -158,6 +159,24 @@ TEST_F(RenderTest, HelpPrintsUsageAndExitsZero) {
   EXPECT_EQ(outcome.out.rfind("Usage: mosalith-render", 0), 0u);
   EXPECT_NE(outcome.out.find("Felsendom (62)"), std::string::npos);
   EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(RenderTest, VersionWinsOverEveryOtherArgument) {
+  const std::string version = std::string("mosalith-render ") + kProgramVersion + "\n";
+  const std::vector<std::string> cases[] = {
+      {"--version"}, {"--method", "9", "--version"}, {"--version", "--help"}, {"--sample", "Felsendom", "--version", "x.png"}};
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args.size());
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, version);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+  }
+  // After "--" it is a file name like any other.
+  const Outcome operand = Run({"--sample", "Felsendom", "--", "--version"});
+  EXPECT_EQ(operand.exitCode, 2);
+  EXPECT_EQ(operand.out, "");
 }
 
 TEST_F(RenderTest, LoadFailureShowsTheWindowsMessageAndLeavesTheOutputAlone) {

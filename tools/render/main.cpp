@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mosalith_version.h"
 #include "pattern/original_view.h"
 #include "pattern/compose.h"
 #include "pattern/pattern_period.h"
@@ -122,6 +123,10 @@ int main(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::fprintf(stderr, "mosalith-render: %s\n%s", e.what(), UsageText(SampleCatalogue()).c_str());
     return kExitUsage;
+  }
+  if (options.version) {
+    std::printf("mosalith-render %s\n", kProgramVersion);
+    return 0;
   }
   if (options.help) {
     std::fputs(UsageText(SampleCatalogue()).c_str(), stdout);

@@ -131,6 +131,7 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
          "  INPUT           a picture file: a name ending in .bmp is read as a Windows\n"
          "                  bitmap, any other as JPEG\n"
          "  --help          show this text\n"
+         "  --version       show the program's version\n"
          "\n"
          "Exit status: 0 written; 1 the picture could not be loaded or the file not\n"
          "written; 2 bad arguments.\n";
@@ -147,6 +148,11 @@ std::optional<std::string> FindSampleEntry(std::string_view name, const std::vec
 
 RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const std::vector<std::string>& catalogue) {
   RenderOptions options;
+  const auto optionsEnd = std::find(args.begin(), args.end(), "--");
+  if (std::find(args.begin(), optionsEnd, "--version") != optionsEnd) {
+    options.version = true;
+    return options;
+  }
   std::vector<std::string_view> operands;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {

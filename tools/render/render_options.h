@@ -29,6 +29,7 @@ struct RenderSize {
 
 struct RenderOptions {
   bool help = false;
+  bool version = false;  // --version anywhere among the options: the version alone
   int method = kSquareMirrorII;
   int fields = 16;
   int cutX = 0;
@@ -45,7 +46,8 @@ std::string UsageText(const std::vector<std::string>& catalogue);
 
 // Parses the arguments after the program name. Options may come before,
 // between or after the operands, as "--name value" or "--name=value"; "--"
-// ends the options. A sample is found by its display name or its number,
+// ends the options. --version before "--" wins over every other argument,
+// good or bad. A sample is found by its display name or its number,
 // without regard to letter case. Throws UsageError.
 RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const std::vector<std::string>& catalogue);
 
