@@ -2,11 +2,17 @@
 
 #include <QApplication>
 
+#include "command_line.h"
 #include "ui/moform.h"
 #include "ui/read_ahead.h"
 #include "ui/toolkit_start.h"
 
 int main(int argc, char** argv) {
+  const mosalith::CommandLine commandLine = mosalith::ReadCommandLine(argc, argv);
+  if (commandLine.version) {
+    mosalith::PrintVersion();  // before Qt, so no window and no display is needed
+    return 0;
+  }
   mosalith::FontConfigReadAhead fontConfig;  // on another core, while Qt starts
   mosalith::PrepareToolkit();
   mosalith::ToolkitArguments toolkitArguments(argc, argv);
@@ -18,5 +24,6 @@ int main(int argc, char** argv) {
 
   mosalith::Tmoform moform;
   moform.show();
+  if (commandLine.pictureFile) mosalith::OpenPictureOnceStarted(moform, *commandLine.pictureFile);
   return QApplication::exec();
 }

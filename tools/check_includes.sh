@@ -22,6 +22,7 @@ declare -A uses=(
   [tests/pictures]="pictures tests/support"
   [tests/render]="tools/render pictures tests/pictures tests/support"
   [tests/ui]="ui tests/support"
+  [tests/app]="app tests/support"
   [bench]="ui pattern tests/pictures"
   [fuzz]="pictures tests/pictures"
 )

@@ -1,0 +1,56 @@
+#include "command_line.h"
+
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+#include <string_view>
+
+#include "mosalith_version.h"
+#include "ui/moform.h"
+#include "ui/picture_drop.h"
+
+namespace mosalith {
+namespace {
+
+// Qt's own options that take the next argument as their value (each also
+// with two dashes): that value is no picture file.
+bool TakesValue(std::string_view option) {
+  if (option.starts_with("--")) option.remove_prefix(1);
+  constexpr std::string_view kWithValue[] = {
+      "-platform", "-platformpluginpath", "-platformtheme", "-plugin",  "-qwindowgeometry", "-qwindowicon",
+      "-qwindowtitle", "-session", "-style", "-stylesheet", "-display", "-geometry", "-name", "-title"};
+  for (std::string_view known : kWithValue) {
+    if (option == known) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(int argc, const char* const* argv) {
+  CommandLine commandLine;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionsEnded || !arg.starts_with('-')) {
+      if (!commandLine.pictureFile) commandLine.pictureFile = QFile::decodeName(argv[i]);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--version") {
+      commandLine.version = true;
+    } else if (TakesValue(arg)) {
+      ++i;
+    }
+  }
+  return commandLine;
+}
+
+void PrintVersion() { std::printf("mosalith %s\n", kProgramVersion); }
+
+void OpenPictureOnceStarted(Tmoform& window, const QString& fileName) {
+  QTimer::singleShot(0, &window, [&window, fileName] {
+    if (window.Drop->OnDrop) window.Drop->OnDrop(fileName);
+  });
+}
+
+}  // namespace mosalith

@@ -1,0 +1,28 @@
+#pragma once
+// What the window takes from its command line: --version, or one picture
+// file to open. Every other argument that begins with "-" stays ignored, as
+// Qt's own options (-style, -platform ...) are, values included.
+
+#include <QString>
+#include <optional>
+
+namespace mosalith {
+
+class Tmoform;
+
+struct CommandLine {
+  bool version = false;               // --version anywhere before "--": the version alone
+  std::optional<QString> pictureFile;  // the first argument that is no option
+};
+
+CommandLine ReadCommandLine(int argc, const char* const* argv);
+
+// "mosalith 1.0.0" and a newline on the standard output.
+void PrintVersion();
+
+// Loads the file once the window's usual start (its first sample) is done,
+// as if it had been dropped on the window: a failure shows the loader's
+// report and the window goes on as before.
+void OpenPictureOnceStarted(Tmoform& window, const QString& fileName);
+
+}  // namespace mosalith
