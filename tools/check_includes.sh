@@ -16,6 +16,7 @@ declare -A uses=(
   [app]="ui"
   [tools/render]="pattern pictures"
   [tools/encode_samples]="pictures"
+  [tools/scale_icon]=""
   [tests/support]="raster"
   [tests/raster]="raster tests/support"
   [tests/pattern]="pattern tests/support"

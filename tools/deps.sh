@@ -14,6 +14,8 @@ packages=(
   fonts-dejavu-core                            # the window's face where Verdana is missing
   xvfb xauth xdotool                           # screenshots and the window driven under X
   libjpeg-turbo-progs                          # cjpeg for bench/make_test_photo.sh
+  dpkg-dev                                     # dpkg-shlibdeps: the package's computed dependencies
+  desktop-file-utils appstream man-db          # the package's desktop entry, metadata and manual pages checked
   "$@"
 )
 
