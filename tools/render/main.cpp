@@ -67,20 +67,13 @@ RasterImage ComposeView(const RasterImage& source, const RenderOptions& options)
 }
 
 // The pattern continued over width x height: the view's period, repeated.
-// Written row by row from that small unit, so even a 16384 x 16384 picture
-// takes no more memory than a row.
+// Written from that small unit, so even a 16384 x 16384 picture takes
+// little more memory than a row, and a PNG compresses each row once.
 void WriteContinuedPattern(const std::string& fileName, const RasterImage& view, int method, int width, int height) {
   const PatternPeriod period = PeriodOfPattern(method);
   RasterImage unit = RasterImage::Sized(period.width, period.height, PixelDepth::Bits24);
   CopyArea(unit, Rect{0, 0, period.width, period.height}, view, Rect{0, 0, period.width, period.height});
-  const std::size_t unitRowBytes = static_cast<std::size_t>(period.width) * 3;
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-  WritePictureFile(fileName, width, height, [&](int y, std::uint8_t* bgr) {
-    const std::uint8_t* unitRow = PixelRow(unit, y % period.height);
-    for (std::size_t done = 0; done < rowBytes; done += unitRowBytes) {
-      std::memcpy(bgr + done, unitRow, std::min(unitRowBytes, rowBytes - done));
-    }
-  });
+  WriteRepeatedPictureFile(fileName, unit, width, height);
 }
 
 void Render(const RenderOptions& options) {
