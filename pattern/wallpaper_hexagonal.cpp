@@ -16,7 +16,15 @@ namespace {
 
 using i64 = std::int64_t;
 
-i64 FloorDiv(i64 a, i64 b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+i64 FloorDiv(i64 a, i64 b) {
+  // At the smaller scales both fit 32 bits, whose division is several times faster.
+  const auto fits = [](i64 value) { return value >= INT32_MIN && value <= INT32_MAX; };
+  if (fits(a) && fits(b)) {
+    const auto a32 = static_cast<std::int32_t>(a), b32 = static_cast<std::int32_t>(b);
+    return a32 / b32 - ((a32 % b32 != 0 && (a32 < 0) != (b32 < 0)) ? 1 : 0);
+  }
+  return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
+}
 i64 CeilDiv(i64 a, i64 b) { return -FloorDiv(-a, b); }
 
 struct Matrix {
@@ -84,12 +92,11 @@ class HexagonalRows {
     }
   }
 
-  // Row y of the unit.
-  void Fill(int y, std::uint8_t* row) const {
+  // Row y of the unit, its first width pixels.
+  void Fill(int y, std::uint8_t* row, i64 width) const {
     const i64 y2 = 2 * i64{y} + 1;
     const i64 b0 = FloorDiv(y2, 6 * h_);
     const std::array<HexagonRow, 2> hexagons = {HexagonRowAt(y2, b0), HexagonRowAt(y2, b0 + 1)};
-    const i64 width = 2 * w_;
     for (i64 x = 0; x < width;) {
       const i64 end = FillRun(hexagons, x, width, row);
       if (end <= x) throw std::logic_error("A hexagonal run made no progress");
@@ -221,23 +228,50 @@ class HexagonalRows {
   bool foldsBySign_;  // the fold changes where qy changes sign
 };
 
+// Swaps the halves of a row of 2 half pixels: the row moved by half its width.
+void CopySwappingHalves(const std::uint8_t* from, std::uint8_t* to, int half) {
+  const auto bytes = 4 * static_cast<std::size_t>(half);
+  std::memcpy(to, from + bytes, bytes);
+  std::memcpy(to + bytes, from, bytes);
+}
+
+// Reverses each half of a row of 2 half pixels.
+void CopyReversingHalves(const std::uint8_t* from, std::uint8_t* to, int half) {
+  CopyReversed(from + 4 * (half - 1), to, half);
+  CopyReversed(from + 4 * (2 * half - 1), to + 4 * half, half);
+}
+
 }  // namespace
 
+// Only what the group's exact symmetries leave open is worked out: with the
+// lattice step (w, 3h), row y + 3h is row y moved by w. With mirrors
+// x = w m the right half of a row is its left half reversed. With mirrors
+// y = 3h b, row 3h - 1 - y is row y moved by w; with half-turns at the
+// centres, it is row y with each half reversed.
 RasterImage BuildHexagonalUnit(WallpaperGroup group, const RasterImage& tile) {
   const Hexagon hexagon = HexagonOfTile(tile.Width());
   RasterImage unit;
   unit.Recreate(2 * hexagon.w, 6 * hexagon.h);  // every row is written below
+  const bool mirrorsAcross = group == WallpaperGroup::P3m1 || group == WallpaperGroup::P6m;
+  const bool mirrorsDown = group == WallpaperGroup::P31m || group == WallpaperGroup::P6m;
+  const bool halfTurns = group == WallpaperGroup::P6;
+  const int w = hexagon.w, halfHeight = 3 * hexagon.h;
+  const int workedRows = mirrorsDown || halfTurns ? halfHeight / 2 : halfHeight;
   const HexagonalRows rows(group, tile);
-  const int halfHeight = 3 * hexagon.h;
-  for (int y = 0; y < halfHeight; ++y) rows.Fill(y, unit.Row(y));
-  // The lower half is the upper one moved by the lattice step (w, 3h).
-  const auto halfBytes = 4 * static_cast<std::size_t>(hexagon.w);
-  for (int y = halfHeight; y < unit.Height(); ++y) {
-    const std::uint8_t* above = unit.Row(y - halfHeight);
+  for (int y = 0; y < workedRows; ++y) {
     std::uint8_t* row = unit.Row(y);
-    std::memcpy(row, above + halfBytes, halfBytes);
-    std::memcpy(row + halfBytes, above, halfBytes);
+    rows.Fill(y, row, mirrorsAcross ? w : 2 * w);
+    if (mirrorsAcross) CopyReversed(row + 4 * (w - 1), row + 4 * w, w);
   }
+  for (int y = workedRows; y < halfHeight; ++y) {
+    const std::uint8_t* mirrored = unit.Row(halfHeight - 1 - y);
+    if (mirrorsDown) {
+      CopySwappingHalves(mirrored, unit.Row(y), w);
+    } else {
+      CopyReversingHalves(mirrored, unit.Row(y), w);
+    }
+  }
+  for (int y = halfHeight; y < unit.Height(); ++y) CopySwappingHalves(unit.Row(y - halfHeight), unit.Row(y), w);
   return unit;
 }
 
