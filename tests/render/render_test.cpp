@@ -141,6 +141,16 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineReasonAndUsageAndExitTwo) {
       {in, Path("out.gif").string()}, {in, Path("out").string()},
       {in},                         {},                           {"--sample", "62"},
       {"--sample", "62", in, out},  {in, out, out},               {in, out, "--method"},
+      // The wallpaper groups' options.
+      {"--group", "p5", in, out},   {"--group", "", in, out},     {"--group", "p4 ", in, out},
+      {"--group", "p4", "--method", "1", in, out},                {"--method=0", "--group=pmm", in, out},
+      {"--scale", "2", in, out},    {"--group", "p1", "--scale", "0", in, out},
+      {"--group", "p1", "--scale", "17", in, out},                {"--group", "p1", "--scale", "1.5", in, out},
+      {"--group", "p1", "--scale", "two", in, out},               {"--group", "p1", "--scale", "", in, out},
+      {"--group", "p1", "--resample", "bilinear", in, out},       {"--group", "p1", "--resample", "Box", in, out},
+      {"--resample", "box", in, out},                             {"--view", "sheet", "--size", "500x500", in, out},
+      {"--view", "sheet", "--scale", "2", in, out},               {"--group", "p1", "--view", "sheet", "--scale", "1", in, out},
+      {"--view", "sheet", "--method", "2", in, out},              {"--group", "p1", "--view", "tile", "--size", "9x9", in, out},
   };
   for (const std::vector<std::string>& args : cases) {
     std::string line;
@@ -437,33 +447,6 @@ TEST_F(RenderTest, SampleByNameOrNumberInAnyCase) {
   // A display name with a blank, and an option after the operand.
   EXPECT_EQ(Run({"--sample", "taj mahal", Path("taj.png").string(), "--method", "0"}).exitCode, 0);
   EXPECT_TRUE(fs::exists(Path("taj.png")));
-}
-
-// The group options' errors: a one-line reason, exit 2, nothing written.
-TEST_F(RenderTest, GroupArgumentErrorsExitTwoAndWriteNothing) {
-  const std::string in = Path("in.bmp").string(), out = Path("out.png").string();
-  WritePictureFile(in, NoiseImage(480, 360, PixelDepth::Bits24, 1));
-  const std::vector<std::vector<std::string>> cases = {
-      {"--group", "p5", in, out},           {"--group", "", in, out},          {"--group", "p4 ", in, out},
-      {"--group", "p4", "--method", "1", in, out},                            {"--method=0", "--group=pmm", in, out},
-      {"--scale", "2", in, out},            {"--group", "p1", "--scale", "0", in, out},
-      {"--group", "p1", "--scale", "17", in, out},                            {"--group", "p1", "--scale", "1.5", in, out},
-      {"--group", "p1", "--scale", "two", in, out},                           {"--group", "p1", "--scale", "", in, out},
-      {"--group", "p1", "--resample", "bilinear", in, out},                   {"--group", "p1", "--resample", "Box", in, out},
-      {"--resample", "box", in, out},       {"--view", "sheet", "--size", "500x500", in, out},
-      {"--view", "sheet", "--scale", "2", in, out},                           {"--group", "p1", "--view", "sheet", "--scale", "1", in, out},
-      {"--view", "sheet", "--method", "2", in, out},                          {"--group", "p1", "--view", "tile", "--size", "9x9", in, out},
-  };
-  for (const std::vector<std::string>& args : cases) {
-    std::string line;
-    for (const std::string& a : args) line += " '" + a + "'";
-    SCOPED_TRACE("arguments:" + line);
-    const Outcome outcome = Run(args);
-    EXPECT_EQ(outcome.exitCode, 2);
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err.rfind("mosalith-render: ", 0), 0u) << outcome.err;
-    EXPECT_EQ(Files(), std::vector<std::string>{"in.bmp"});
-  }
 }
 
 TEST_F(RenderTest, HelpListsEveryGroupWithItsDescription) {
