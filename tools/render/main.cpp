@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pattern/original_view.h"
@@ -111,10 +112,11 @@ RasterImage GroupTile(const RasterImage& source, const RenderOptions& options) {
                       options.resampling);
 }
 
-// The group's pattern or its repeat unit. Only the unit (and, while it is
-// built, the tile) is held: the pattern is written from it row by row.
-void RenderGroup(const RasterImage& source, const RenderOptions& options) {
-  const RasterImage unit = BuildRepeatUnit(*options.group, GroupTile(source, options));
+// The group's pattern or its repeat unit. The tile goes once the unit is
+// built, and the pattern is written from the unit row by row.
+void RenderGroup(RasterImage tile, const RenderOptions& options) {
+  const RasterImage unit = BuildRepeatUnit(*options.group, tile);
+  tile = RasterImage();
   if (options.view == RenderView::Tile) {
     WritePictureFile(options.output, unit);
     return;
@@ -129,7 +131,9 @@ void Render(const RenderOptions& options) {
   LoadSource(options, sourceHolder);
   const RasterImage& source = sourceHolder.Bitmap();
   if (options.group && (options.view == RenderView::Pattern || options.view == RenderView::Tile)) {
-    RenderGroup(source, options);
+    RasterImage tile = GroupTile(source, options);
+    sourceHolder.SetBitmap(RasterImage());  // a camera photo's pixels are not needed any more
+    RenderGroup(std::move(tile), options);
     return;
   }
   switch (options.view) {
