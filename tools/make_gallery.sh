@@ -30,6 +30,6 @@ done
 # The 17 wallpaper groups side by side, and one of them at --scale 4 beside
 # the same cut-out at scale 1.
 "$render" --sample "$sample" --cut "$cut" --view sheet "$out/groups-sheet.png"
-"$render" --sample "$sample" --cut "$cut" --group p6m "$out/group-p6m-scale-1.png"
-"$render" --sample "$sample" --cut "$cut" --group p6m --scale 4 "$out/group-p6m-scale-4.jpg"
+"$render" --sample "$sample" --cut "$cut" --group p6 "$out/group-p6-scale-1.png"
+"$render" --sample "$sample" --cut "$cut" --group p6 --scale 4 "$out/group-p6-scale-4.jpg"
 echo "Wrote $out/original.png, six patterns, a tile, a continued pattern and the groups from \"$sample\", cut-out at $cut."
