@@ -8,16 +8,20 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pattern/original_view.h"
 #include "pattern/compose.h"
 #include "pattern/pattern_period.h"
+#include "pattern/wallpaper_groups.h"
 #include "pictures/failure_text.h"
 #include "pictures/picture_sources.h"
 #include "pictures/picture_writer.h"
 #include "raster/drawing.h"
 #include "raster/picture_holder.h"
+#include "raster/view_resampling.h"
+#include "group_sheet.h"
 #include "render_options.h"
 
 namespace mosalith {
@@ -30,11 +34,18 @@ bool HasBmpExtension(std::string_view fileName) {
   return PictureFileFormatFor(fileName) == PictureFileFormat::Bmp;
 }
 
-// The pattern and its tile read only the rows under the cut-out, so a JPEG
-// is decoded no further down than those; the other views show every row.
+bool DrawsGroups(const RenderOptions& options) { return options.group || options.view == RenderView::Sheet; }
+
+// The pattern, its tile and the sheet read only the rows under the cut-out,
+// so a JPEG is decoded no further down than those; the other views show
+// every row.
 TopRowsNeeded RowsTheViewReads(const RenderOptions& options) {
-  if (options.view != RenderView::Pattern && options.view != RenderView::Tile) return {};
-  return [cutY = options.cutY](int height) { return TopSourceRowsOfCutOut(height, cutY); };
+  if (options.view == RenderView::Original || options.view == RenderView::Source) return {};
+  if (!DrawsGroups(options)) {
+    return [cutY = options.cutY](int height) { return TopSourceRowsOfCutOut(height, cutY); };
+  }
+  const int viewHeight = kViewHeight * options.scale, areaBottom = (options.cutY + kTileSize) * options.scale;
+  return [=, how = options.resampling](int height) { return TopPictureRowsOfArea(height, viewHeight, areaBottom, how); };
 }
 
 // Loads as the window does: a sample from the catalogue; a .bmp file through
@@ -76,16 +87,47 @@ void WriteContinuedPattern(const std::string& fileName, const RasterImage& view,
   WriteRepeatedPictureFile(fileName, unit, width, height);
 }
 
+// The groups' tile: the cut-out of the picture resampled to 480 K x 360 K,
+// K the scale, read from the picture at its own resolution.
+RasterImage GroupTile(const RasterImage& source, const RenderOptions& options) {
+  const int k = options.scale, side = kTileSize * k, left = options.cutX * k, top = options.cutY * k;
+  return ResampleArea(source, kViewWidth * k, kViewHeight * k, Rect{left, top, left + side, top + side},
+                      options.resampling);
+}
+
+// The group's pattern or its repeat unit. The tile goes once the unit is
+// built, and the pattern is written from the unit.
+void RenderGroup(RasterImage tile, const RenderOptions& options) {
+  const RasterImage unit = BuildRepeatUnit(*options.group, tile);
+  tile = RasterImage();
+  if (options.view == RenderView::Tile) {
+    WritePictureFile(options.output, unit);
+    return;
+  }
+  const int side = PatternViewSize(options.fields == 36 ? 1 : 0) * options.scale;
+  const RenderSize size = options.size.value_or(RenderSize{side, side});
+  WriteRepeatedPictureFile(options.output, unit, size.width, size.height);
+}
+
 void Render(const RenderOptions& options) {
   PictureHolder sourceHolder(kViewWidth, kViewHeight);
   LoadSource(options, sourceHolder);
   const RasterImage& source = sourceHolder.Bitmap();
+  if (options.group && (options.view == RenderView::Pattern || options.view == RenderView::Tile)) {
+    RasterImage tile = GroupTile(source, options);
+    sourceHolder.SetBitmap(RasterImage());  // a camera photo's pixels are not needed any more
+    RenderGroup(std::move(tile), options);
+    return;
+  }
   switch (options.view) {
     case RenderView::Source:
       WritePictureFile(options.output, source);
       break;
     case RenderView::Original:
       WritePictureFile(options.output, DrawOriginalView(source, options.cutX, options.cutY));
+      break;
+    case RenderView::Sheet:
+      WritePictureFile(options.output, DrawGroupSheet(GroupTile(source, options)));
       break;
     case RenderView::Tile: {
       const PatternPeriod period = PeriodOfPattern(options.method);
