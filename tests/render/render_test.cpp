@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "mosalith_version.h"
 #include "pattern/compose.h"
 #include "pattern/pattern_period.h"
+#include "pattern/wallpaper_groups.h"
 #include "pictures/jpeg_decoder.h"
 #include "pictures/picture_file.h"
 #include "pictures/failure_text.h"
@@ -25,6 +28,8 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/written_pictures.h"
 #include "pictures/picture_writer.h"
+#include "raster/view_resampling.h"
+#include "tools/render/group_sheet.h"
 
 extern char** environ;
 
@@ -137,6 +142,16 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineReasonAndUsageAndExitTwo) {
       {in, Path("out.gif").string()}, {in, Path("out").string()},
       {in},                         {},                           {"--sample", "62"},
       {"--sample", "62", in, out},  {in, out, out},               {in, out, "--method"},
+      // The wallpaper groups' options.
+      {"--group", "p5", in, out},   {"--group", "", in, out},     {"--group", "p4 ", in, out},
+      {"--group", "p4", "--method", "1", in, out},                {"--method=0", "--group=pmm", in, out},
+      {"--scale", "2", in, out},    {"--group", "p1", "--scale", "0", in, out},
+      {"--group", "p1", "--scale", "17", in, out},                {"--group", "p1", "--scale", "1.5", in, out},
+      {"--group", "p1", "--scale", "two", in, out},               {"--group", "p1", "--scale", "", in, out},
+      {"--group", "p1", "--resample", "bilinear", in, out},       {"--group", "p1", "--resample", "Box", in, out},
+      {"--resample", "box", in, out},                             {"--view", "sheet", "--size", "500x500", in, out},
+      {"--view", "sheet", "--scale", "2", in, out},               {"--group", "p1", "--view", "sheet", "--scale", "1", in, out},
+      {"--view", "sheet", "--method", "2", in, out},              {"--group", "p1", "--view", "tile", "--size", "9x9", in, out},
   };
   for (const std::vector<std::string>& args : cases) {
     std::string line;
@@ -451,6 +466,127 @@ TEST_F(RenderTest, SampleByNameOrNumberInAnyCase) {
   // A display name with a blank, and an option after the operand.
   EXPECT_EQ(Run({"--sample", "taj mahal", Path("taj.png").string(), "--method", "0"}).exitCode, 0);
   EXPECT_TRUE(fs::exists(Path("taj.png")));
+}
+
+TEST_F(RenderTest, HelpListsEveryGroupWithItsDescription) {
+  const Outcome outcome = Run({"--help"});
+  ASSERT_EQ(outcome.exitCode, 0);
+  for (const WallpaperGroupInfo& info : WallpaperGroups()) {
+    EXPECT_NE(outcome.out.find(std::string(info.name) + " "), std::string::npos) << info.name;
+    EXPECT_NE(outcome.out.find(info.description), std::string::npos) << info.name;
+  }
+}
+
+// The cut-out of a picture of exactly the view's size, as it is.
+RasterImage PlainCutOut(const RasterImage& picture, int left, int top, int side) {
+  RasterImage tile = RasterImage::Sized(side, side);
+  CopyArea(tile, Rect{0, 0, side, side}, picture, Rect{left, top, left + side, top + side});
+  return tile;
+}
+
+std::function<Rgb(int, int)> Repeated(const RasterImage& unit) {
+  return [&unit](int x, int y) { return unit.PixelAt(x % unit.Width(), y % unit.Height()); };
+}
+
+// Every group, in any letter case: the pattern is the group's repeat unit
+// repeated, at the view's size or --size, and --view tile is that unit.
+TEST_F(RenderTest, GroupPatternIsItsRepeatUnitRepeated) {
+  WritePictureFile(Path("in.bmp").string(), NoiseImage(480, 360, PixelDepth::Bits24, 12));
+  const RasterImage source = ReadBitmapFile(Path("in.bmp"));
+  const RasterImage tile = PlainCutOut(source, 123, 77, 80);
+  for (const WallpaperGroupInfo& info : WallpaperGroups()) {
+    SCOPED_TRACE(std::string(info.name));
+    std::string upper(info.name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const RasterImage unit = BuildRepeatUnit(info.group, tile);
+    const PatternPeriod period = RepeatUnitOfGroup(info.group, 80);
+    ASSERT_EQ(unit.Width(), period.width);
+    ASSERT_EQ(unit.Height(), period.height);
+    const std::vector<std::string> common = {"--cut", "123,77", Path("in.bmp").string()};
+    ASSERT_EQ(Run({"--group", upper, "--cut", "123,77", Path("in.bmp").string(), Path("tile.png").string(),
+                   "--view", "tile"}).exitCode, 0);
+    EXPECT_EQ(FirstMismatch(ReadPngFile(Path("tile.png")), unit), "");
+    ASSERT_EQ(Run({"--group", std::string(info.name), "--cut", "123,77", Path("in.bmp").string(),
+                   Path("view.bmp").string()}).exitCode, 0);
+    EXPECT_EQ(FirstMismatch(ReadBitmapFile(Path("view.bmp")), 320, 320, Repeated(unit)), "");
+    const Outcome sized = Run({"--group", std::string(info.name), "--cut", "123,77", "--size", "701x333",
+                               Path("in.bmp").string(), Path("sized.png").string()});
+    ASSERT_EQ(sized.exitCode, 0) << sized.err;
+    EXPECT_EQ(FirstMismatch(ReadPngFile(Path("sized.png")), 701, 333, Repeated(unit)), "");
+  }
+}
+
+// A picture of exactly 480 K x 360 K gives its own cut-out at K times the
+// position as the tile, whatever the resampling; the view is K times as large.
+TEST_F(RenderTest, ScaleTakesTheCutOutOfAPictureOfTheScaledViewsSize) {
+  struct Case {
+    int scale;
+    std::string group, resample, fields;
+  };
+  for (const Case& c : {Case{2, "p1", "box", "16"}, Case{3, "p6m", "nearest", "36"}, Case{2, "cmm", "box", "36"}}) {
+    SCOPED_TRACE("K = " + std::to_string(c.scale) + ", " + c.group);
+    const int k = c.scale;
+    WritePictureFile(Path("in.bmp").string(), NoiseImage(480 * k, 360 * k, PixelDepth::Bits24, 13));
+    const RasterImage source = ReadBitmapFile(Path("in.bmp"));
+    const RasterImage unit = BuildRepeatUnit(*FindWallpaperGroup(c.group), PlainCutOut(source, 211 * k, 37 * k, 80 * k));
+    const Outcome outcome = Run({"--group", c.group, "--scale", std::to_string(k), "--resample", c.resample, "--fields",
+                                 c.fields, "--cut", "211,37", Path("in.bmp").string(), Path("out.png").string()});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    const int side = (c.fields == "36" ? 480 : 320) * k;
+    EXPECT_EQ(FirstMismatch(ReadPngFile(Path("out.png")), side, side, Repeated(unit)), "");
+  }
+}
+
+// From a JPEG of an odd size, decoded only down to the rows the cut-out
+// needs: the tile must be that of the whole picture.
+TEST_F(RenderTest, GroupTileFromAJpegIsThatOfTheWholePicture) {
+  WritePictureFile(Path("in.jpg").string(), NoiseImage(531, 997, PixelDepth::Bits24, 9));
+  const RasterImage source = DecodeJpeg(ReadPictureFile(Path("in.jpg").string()));
+  for (const Resampling how : {Resampling::Box, Resampling::Nearest}) {
+    for (const std::string cut : {"0,0", "400,280", "123,77"}) {
+      const int k = 3, cutX = std::stoi(cut), cutY = std::stoi(cut.substr(cut.find(',') + 1));
+      const std::string resample = how == Resampling::Box ? "box" : "nearest";
+      SCOPED_TRACE(resample + ", cut " + cut);
+      const Rect area{cutX * k, cutY * k, (cutX + 80) * k, (cutY + 80) * k};
+      const RasterImage tile = ResampleArea(source, 480 * k, 360 * k, area, how);
+      const Outcome outcome = Run({"--group", "p1", "--scale", std::to_string(k), "--resample", resample, "--cut",
+                                   cut, "--view", "tile", Path("in.jpg").string(), Path("tile.png").string()});
+      ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+      EXPECT_EQ(FirstMismatch(ReadPngFile(Path("tile.png")), tile), "");
+    }
+  }
+}
+
+// The sheet: each panel shows its group's pattern from the lattice origin,
+// with the group's name drawn beneath, each name differently.
+TEST_F(RenderTest, SheetPanelsShowEachGroupsPatternAndName) {
+  WritePictureFile(Path("in.bmp").string(), NoiseImage(613, 461, PixelDepth::Bits24, 14));
+  const RasterImage source = ReadBitmapFile(Path("in.bmp"));
+  const RasterImage tile = ResampleArea(source, 480, 360, Rect{210, 105, 290, 185}, Resampling::Box);
+  const Outcome outcome = Run({"--view", "sheet", "--cut", "210,105", Path("in.bmp").string(), Path("sheet.png").string()});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const RasterImage sheet = ReadPngFile(Path("sheet.png"));
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < WallpaperGroups().size(); ++i) {
+    const WallpaperGroupInfo& info = WallpaperGroups()[i];
+    SCOPED_TRACE(std::string(info.name));
+    const Rect panel = SheetPanel(static_cast<int>(i));
+    ASSERT_GE(panel.Width(), 200);
+    ASSERT_GE(panel.Height(), 200);
+    ASSERT_LE(panel.right, sheet.Width());
+    const RasterImage unit = BuildRepeatUnit(info.group, tile);
+    RasterImage shown = RasterImage::Sized(panel.Width(), panel.Height());
+    CopyArea(shown, Rect{0, 0, panel.Width(), panel.Height()}, sheet, panel);
+    EXPECT_EQ(FirstMismatch(shown, panel.Width(), panel.Height(), Repeated(unit)), "");
+    // The strip beneath the panel, down to the next row of panels, as text.
+    std::string strip;
+    for (int y = panel.bottom; y < std::min(panel.bottom + 30, sheet.Height()); ++y) {
+      for (int x = panel.left; x < panel.right; ++x) strip += sheet.PixelAt(x, y) == clBlack ? '#' : '.';
+    }
+    EXPECT_NE(strip.find('#'), std::string::npos);
+    EXPECT_EQ(std::find(names.begin(), names.end(), strip), names.end()) << "the same name strip as another group";
+    names.push_back(strip);
+  }
 }
 
 }  // namespace

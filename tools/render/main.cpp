@@ -8,17 +8,21 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "mosalith_version.h"
 #include "pattern/original_view.h"
 #include "pattern/compose.h"
 #include "pattern/pattern_period.h"
+#include "pattern/wallpaper_groups.h"
 #include "pictures/failure_text.h"
 #include "pictures/picture_sources.h"
 #include "pictures/picture_writer.h"
 #include "raster/drawing.h"
 #include "raster/picture_holder.h"
+#include "raster/view_resampling.h"
+#include "group_sheet.h"
 #include "render_options.h"
 
 namespace mosalith {
@@ -31,11 +35,18 @@ bool HasBmpExtension(std::string_view fileName) {
   return PictureFileFormatFor(fileName) == PictureFileFormat::Bmp;
 }
 
-// The pattern and its tile read only the rows under the cut-out, so a JPEG
-// is decoded no further down than those; the other views show every row.
+bool DrawsGroups(const RenderOptions& options) { return options.group || options.view == RenderView::Sheet; }
+
+// The pattern, its tile and the sheet read only the rows under the cut-out,
+// so a JPEG is decoded no further down than those; the other views show
+// every row.
 TopRowsNeeded RowsTheViewReads(const RenderOptions& options) {
-  if (options.view != RenderView::Pattern && options.view != RenderView::Tile) return {};
-  return [cutY = options.cutY](int height) { return TopSourceRowsOfCutOut(height, cutY); };
+  if (options.view == RenderView::Original || options.view == RenderView::Source) return {};
+  if (!DrawsGroups(options)) {
+    return [cutY = options.cutY](int height) { return TopSourceRowsOfCutOut(height, cutY); };
+  }
+  const int viewHeight = kViewHeight * options.scale, areaBottom = (options.cutY + kTileSize) * options.scale;
+  return [=, how = options.resampling](int height) { return TopPictureRowsOfArea(height, viewHeight, areaBottom, how); };
 }
 
 // Loads as the window does: a sample from the catalogue; a .bmp file through
@@ -68,32 +79,56 @@ RasterImage ComposeView(const RasterImage& source, const RenderOptions& options)
 }
 
 // The pattern continued over width x height: the view's period, repeated.
-// Written row by row from that small unit, so even a 16384 x 16384 picture
-// takes no more memory than a row.
+// Written from that small unit, so even a 16384 x 16384 picture takes
+// little more memory than a row, and a PNG compresses each row once.
 void WriteContinuedPattern(const std::string& fileName, const RasterImage& view, int method, int width, int height) {
   const PatternPeriod period = PeriodOfPattern(method);
   RasterImage unit = RasterImage::Sized(period.width, period.height, PixelDepth::Bits24);
   CopyArea(unit, Rect{0, 0, period.width, period.height}, view, Rect{0, 0, period.width, period.height});
-  const std::size_t unitRowBytes = static_cast<std::size_t>(period.width) * 3;
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-  WritePictureFile(fileName, width, height, [&](int y, std::uint8_t* bgr) {
-    const std::uint8_t* unitRow = PixelRow(unit, y % period.height);
-    for (std::size_t done = 0; done < rowBytes; done += unitRowBytes) {
-      std::memcpy(bgr + done, unitRow, std::min(unitRowBytes, rowBytes - done));
-    }
-  });
+  WriteRepeatedPictureFile(fileName, unit, width, height);
+}
+
+// The groups' tile: the cut-out of the picture resampled to 480 K x 360 K,
+// K the scale, read from the picture at its own resolution.
+RasterImage GroupTile(const RasterImage& source, const RenderOptions& options) {
+  const int k = options.scale, side = kTileSize * k, left = options.cutX * k, top = options.cutY * k;
+  return ResampleArea(source, kViewWidth * k, kViewHeight * k, Rect{left, top, left + side, top + side},
+                      options.resampling);
+}
+
+// The group's pattern or its repeat unit. The tile goes once the unit is
+// built, and the pattern is written from the unit.
+void RenderGroup(RasterImage tile, const RenderOptions& options) {
+  const RasterImage unit = BuildRepeatUnit(*options.group, tile);
+  tile = RasterImage();
+  if (options.view == RenderView::Tile) {
+    WritePictureFile(options.output, unit);
+    return;
+  }
+  const int side = PatternViewSize(options.fields == 36 ? 1 : 0) * options.scale;
+  const RenderSize size = options.size.value_or(RenderSize{side, side});
+  WriteRepeatedPictureFile(options.output, unit, size.width, size.height);
 }
 
 void Render(const RenderOptions& options) {
   PictureHolder sourceHolder(kViewWidth, kViewHeight);
   LoadSource(options, sourceHolder);
   const RasterImage& source = sourceHolder.Bitmap();
+  if (options.group && (options.view == RenderView::Pattern || options.view == RenderView::Tile)) {
+    RasterImage tile = GroupTile(source, options);
+    sourceHolder.SetBitmap(RasterImage());  // a camera photo's pixels are not needed any more
+    RenderGroup(std::move(tile), options);
+    return;
+  }
   switch (options.view) {
     case RenderView::Source:
       WritePictureFile(options.output, source);
       break;
     case RenderView::Original:
       WritePictureFile(options.output, DrawOriginalView(source, options.cutX, options.cutY));
+      break;
+    case RenderView::Sheet:
+      WritePictureFile(options.output, DrawGroupSheet(GroupTile(source, options)));
       break;
     case RenderView::Tile: {
       const PatternPeriod period = PeriodOfPattern(options.method);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -74,7 +75,46 @@ RenderView ParseView(std::string_view text) {
   if (text == "tile") return RenderView::Tile;
   if (text == "original") return RenderView::Original;
   if (text == "source") return RenderView::Source;
-  throw UsageError("--view must be pattern, tile, original or source, not " + Quoted(text));
+  if (text == "sheet") return RenderView::Sheet;
+  throw UsageError("--view must be pattern, tile, original, source or sheet, not " + Quoted(text));
+}
+
+WallpaperGroup ParseGroup(std::string_view text) {
+  const std::optional<WallpaperGroup> group = FindWallpaperGroup(text);
+  if (!group) throw UsageError("unknown group " + Quoted(text));
+  return *group;
+}
+
+int ParseScale(std::string_view text) {
+  const std::optional<int> k = WholeNumber(text);
+  if (!k || *k < 1 || *k > kMaxRenderScale) {
+    throw UsageError("--scale must be a whole number from 1 to 16, not " + Quoted(text));
+  }
+  return *k;
+}
+
+Resampling ParseResampling(std::string_view text) {
+  if (text == "box") return Resampling::Box;
+  if (text == "nearest") return Resampling::Nearest;
+  throw UsageError("--resample must be box or nearest, not " + Quoted(text));
+}
+
+// The options given, by name, for the rules between them.
+struct GivenOptions {
+  bool method = false, scale = false, resample = false;
+};
+
+// The group options go only where a group's pattern is drawn: --scale and
+// --resample need --group (the sheet, always at K = 1, takes --resample).
+void CheckGroupOptions(const RenderOptions& options, GivenOptions given) {
+  if (options.view == RenderView::Sheet) {
+    if (options.size || given.scale) throw UsageError("--view sheet goes with neither --size nor --scale");
+    if (given.method) throw UsageError("--view sheet shows the 17 groups: it does not take --method");
+    return;
+  }
+  if (options.group && given.method) throw UsageError("--group and --method cannot be used together");
+  if (given.scale && !options.group) throw UsageError("--scale goes only with --group");
+  if (given.resample && !options.group) throw UsageError("--resample goes only with --group or --view sheet");
 }
 
 // The methods, two to a line: "0 Quadrat - Drehung      1 Quadrat - Drehung II".
@@ -85,6 +125,18 @@ std::string MethodLines() {
     std::string left = std::to_string(i) + " " + std::string(kPatternMethodNames[i]);
     left.resize(std::max(kColumnWidth, left.size() + 1), ' ');
     lines += "                    " + left + std::to_string(i + 1) + " " + std::string(kPatternMethodNames[i + 1]) + "\n";
+  }
+  return lines;
+}
+
+// The groups, one to a line: "p4m   ..." with the group's description.
+std::string GroupLines() {
+  constexpr std::size_t kNameWidth = 6;
+  std::string lines;
+  for (const WallpaperGroupInfo& info : WallpaperGroups()) {
+    std::string name(info.name);
+    name.resize(std::max(kNameWidth, name.size() + 1), ' ');
+    lines += "                    " + name + std::string(info.description) + "\n";
   }
   return lines;
 }
@@ -109,8 +161,9 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
     samples += item;
     lineLength += item.size();
   }
-  return "Usage: mosalith-render [--method N] [--fields 16|36] [--cut X,Y] [--size WxH]\n"
-         "                       [--view pattern|tile|original|source]\n"
+  return "Usage: mosalith-render [--method N | --group NAME [--scale K]] [--resample R]\n"
+         "                       [--fields 16|36] [--cut X,Y] [--size WxH]\n"
+         "                       [--view pattern|tile|original|source|sheet]\n"
          "                       (--sample NAME | INPUT) OUTPUT\n"
          "\n"
          "Builds a Mosalith pattern (or the original view) from a picture file or a\n"
@@ -118,6 +171,14 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
          "\n"
          "  --method N      the method, 0 to 5 (default 3):\n" +
          MethodLines() +
+         "  --group NAME    instead of a method, a wallpaper group, in any letter case:\n" +
+         GroupLines() +
+         "  --scale K       with --group: the cut-out taken from the picture at full\n"
+         "                  resolution, scaled to 480 K x 360 K; a tile of 80 K pixels,\n"
+         "                  a pattern K times the view's size; K 1..16 (default 1)\n"
+         "  --resample R    with --group or --view sheet: box (default), each pixel the\n"
+         "                  mean of the picture under it; nearest, the picture's pixel\n"
+         "                  under its centre, as the window shows it\n"
          "  --fields 16|36  16 fields: 320 x 320 pixels (default); 36 fields: 480 x 480\n"
          "  --cut X,Y       top-left corner of the 80 x 80 cut-out in the picture scaled\n"
          "                  to 480 x 360; X 0..400, Y 0..280 (default 0,0)\n"
@@ -125,7 +186,8 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
          "                  top-left part is the view's pattern (default: the view's size)\n"
          "  --view VIEW     pattern (default); tile: the pattern's seamless repeat unit;\n"
          "                  original: the 480 x 360 view with the red frame; source:\n"
-         "                  the picture as loaded, at its own size\n"
+         "                  the picture as loaded, at its own size; sheet: the 17 groups\n"
+         "                  from this cut-out, side by side\n"
          "  --sample NAME   a built-in sample, by name or number, instead of INPUT:\n"
          "                    " + samples + "\n"
          "  INPUT           a picture file: a name ending in .bmp is read as a Windows\n"
@@ -153,6 +215,7 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     options.version = true;
     return options;
   }
+  GivenOptions given;
   std::vector<std::string_view> operands;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -171,8 +234,9 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    if (name != "--method" && name != "--fields" && name != "--cut" && name != "--size" && name != "--view" &&
-        name != "--sample") {
+    constexpr std::string_view kOptionNames[] = {"--method", "--group",  "--scale",  "--resample", "--fields",
+                                                  "--cut",    "--size",   "--view",   "--sample"};
+    if (std::find(std::begin(kOptionNames), std::end(kOptionNames), name) == std::end(kOptionNames)) {
       throw UsageError("unknown option " + Quoted(name));
     }
     std::string_view value;
@@ -185,6 +249,15 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     }
     if (name == "--method") {
       options.method = ParseMethod(value);
+      given.method = true;
+    } else if (name == "--group") {
+      options.group = ParseGroup(value);
+    } else if (name == "--scale") {
+      options.scale = ParseScale(value);
+      given.scale = true;
+    } else if (name == "--resample") {
+      options.resampling = ParseResampling(value);
+      given.resample = true;
     } else if (name == "--fields") {
       options.fields = ParseFields(value);
     } else if (name == "--cut") {
@@ -199,6 +272,7 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     }
   }
 
+  CheckGroupOptions(options, given);
   if (options.size && options.view != RenderView::Pattern) throw UsageError("--size goes only with --view pattern");
 
   const std::size_t wanted = options.sampleEntry ? 1 : 2;

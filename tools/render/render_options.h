@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "pattern/compose.h"
+#include "pattern/wallpaper_groups.h"
+#include "raster/view_resampling.h"
 
 namespace mosalith {
 
@@ -18,9 +20,10 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class RenderView { Pattern, Tile, Original, Source };
+enum class RenderView { Pattern, Tile, Original, Source, Sheet };
 
 inline constexpr int kMaxRenderSide = 16384;
+inline constexpr int kMaxRenderScale = 16;
 
 struct RenderSize {
   int width = 0;
@@ -31,6 +34,9 @@ struct RenderOptions {
   bool help = false;
   bool version = false;  // --version anywhere among the options: the version alone
   int method = kSquareMirrorII;
+  std::optional<WallpaperGroup> group;     // the group's pattern instead of the method's, when --group was given
+  int scale = 1;                           // the group's tile is 80 x scale pixels square
+  Resampling resampling = Resampling::Box;
   int fields = 16;
   int cutX = 0;
   int cutY = 0;

@@ -1,0 +1,48 @@
+#pragma once
+// The 17 plane symmetry groups built from a square tile of side N = 80K:
+// each group's repeat unit, exact with integer arithmetic only, so every
+// symmetry of a group is a pixel permutation. Plain C++, no Qt.
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "pattern/pattern_period.h"
+#include "raster/raster_image.h"
+
+namespace mosalith {
+
+enum class WallpaperGroup { P1, P2, Pm, Pg, Cm, Pmm, Pmg, Pgg, Cmm, P4, P4m, P4g, P3, P3m1, P31m, P6, P6m };
+
+struct WallpaperGroupInfo {
+  WallpaperGroup group;
+  std::string_view name;         // "p1", "p4m", "p31m", ...
+  std::string_view description;  // a short English line for --help
+};
+
+// All 17, square and rectangular lattices first, then the hexagonal ones.
+std::span<const WallpaperGroupInfo> WallpaperGroups();
+
+// The group with this name, in any letter case; nothing for any other name.
+std::optional<WallpaperGroup> FindWallpaperGroup(std::string_view name);
+
+// The repeat unit's size for a tile of side tileSide (a multiple of 80).
+PatternPeriod RepeatUnitOfGroup(WallpaperGroup group, int tileSide);
+
+// The repeat unit (device depth) of the group's pattern from a square
+// device-depth tile; the pattern's lattice origin is the unit's top-left.
+RasterImage BuildRepeatUnit(WallpaperGroup group, const RasterImage& tile);
+
+// A pixel of the tile, by column u and row v.
+struct TilePixel {
+  int u = 0;
+  int v = 0;
+  friend bool operator==(TilePixel, TilePixel) = default;
+};
+
+// Which tile pixel the group's pattern shows at pattern pixel (x, y), both
+// at least 0, for a tile of side tileSide (a multiple of 80). Worked out
+// pixel by pixel the plain way: the reference the repeat unit is held to.
+TilePixel TilePixelOfGroup(WallpaperGroup group, int tileSide, int x, int y);
+
+}  // namespace mosalith

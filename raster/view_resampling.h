@@ -1,0 +1,32 @@
+#pragma once
+// An area of a picture resampled to a view size, larger or smaller than the
+// picture, without making the rest of the view: a print-size tile from a
+// camera photo reads only the photo's pixels under the tile.
+
+#include "raster/drawing.h"
+#include "raster/raster_image.h"
+
+namespace mosalith {
+
+enum class Resampling {
+  // Each view pixel is the mean of the picture over the view pixel's area:
+  // picture pixels weighted by their exact overlap, per channel, rounded
+  // half up, in whole numbers. A picture of the view's size stays as it is;
+  // a smaller one is enlarged by the same rule.
+  Box,
+  // Each view pixel takes the picture pixel under its centre, as StampScaled
+  // stretches a picture to the window's view.
+  Nearest,
+};
+
+// The area (in view coordinates, inside the view) of the picture resampled
+// to viewWidth x viewHeight, as a new device image of the area's size. An
+// empty picture gives a white area; Box reads every pixel as it is, whether
+// the picture is Transparent or not.
+RasterImage ResampleArea(const RasterImage& picture, int viewWidth, int viewHeight, Rect area, Resampling how);
+
+// How many top rows of a picture of this height ResampleArea reads for an
+// area whose bottom (exclusive) is view row areaBottom.
+int TopPictureRowsOfArea(int pictureHeight, int viewHeight, int areaBottom, Resampling how);
+
+}  // namespace mosalith

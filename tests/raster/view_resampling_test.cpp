@@ -1,0 +1,141 @@
+#include "raster/view_resampling.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/fixtures.h"
+
+namespace mosalith {
+namespace {
+
+using testing::FirstMismatch;
+using testing::NoiseImage;
+
+// How much of each picture pixel lies under view pixel t along one axis,
+// counted cell by cell on the grid that both pixel sizes divide: a picture
+// pixel is viewLength cells long, a view pixel pictureLength cells.
+std::vector<std::int64_t> CountedOverlaps(int t, int pictureLength, int viewLength) {
+  std::vector<std::int64_t> overlaps(pictureLength);
+  for (std::int64_t cell = std::int64_t{t} * pictureLength; cell < std::int64_t{t + 1} * pictureLength; ++cell) {
+    ++overlaps[cell / viewLength];
+  }
+  return overlaps;
+}
+
+// The mean over the view pixel's area, pixel by pixel, rounded half up.
+Rgb ReferenceBox(const RasterImage& picture, int viewWidth, int viewHeight, int x, int y) {
+  const std::vector<std::int64_t> across = CountedOverlaps(x, picture.Width(), viewWidth);
+  const std::vector<std::int64_t> down = CountedOverlaps(y, picture.Height(), viewHeight);
+  std::vector<int> columns, rows;  // the picture pixels under it at all
+  for (int i = 0; i < picture.Width(); ++i) if (across[i] > 0) columns.push_back(i);
+  for (int j = 0; j < picture.Height(); ++j) if (down[j] > 0) rows.push_back(j);
+  std::int64_t r = 0, g = 0, b = 0, area = 0;
+  for (const int j : rows) {
+    for (const int i : columns) {
+      const std::int64_t weight = across[i] * down[j];
+      const Rgb c = picture.PixelAt(i, j);
+      r += weight * c.r, g += weight * c.g, b += weight * c.b, area += weight;
+    }
+  }
+  const auto mean = [area](std::int64_t sum) { return static_cast<std::uint8_t>((2 * sum + area) / (2 * area)); };
+  return {mean(r), mean(g), mean(b)};
+}
+
+struct BoxCase {
+  int pictureWidth, pictureHeight;
+  PixelDepth depth;
+  int viewWidth, viewHeight;
+  Rect area;
+};
+
+TEST(ViewResampling, BoxIsTheMeanOverEachViewPixelsArea) {
+  const BoxCase cases[] = {
+      {613, 461, PixelDepth::Bits24, 480, 360, {123, 77, 203, 157}},      // larger, odd, not the view's shape
+      {1500, 1100, PixelDepth::Device, 480, 360, {400, 280, 480, 360}},   // the bottom-right corner
+      {37, 23, PixelDepth::Bits24, 480, 360, {0, 0, 80, 80}},             // smaller: enlarged
+      {37, 23, PixelDepth::Bits32, 960, 720, {250, 530, 410, 690}},       // smaller, at twice the view
+      {1, 1, PixelDepth::Bits24, 480, 360, {400, 280, 480, 360}},
+      {101, 3, PixelDepth::Device, 480, 360, {17, 5, 97, 85}},            // shrunk across, enlarged down
+  };
+  for (const BoxCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pictureWidth) + " x " + std::to_string(c.pictureHeight) + " to " +
+                 std::to_string(c.viewWidth) + " x " + std::to_string(c.viewHeight));
+    const RasterImage picture = NoiseImage(c.pictureWidth, c.pictureHeight, c.depth, 11);
+    const RasterImage area = ResampleArea(picture, c.viewWidth, c.viewHeight, c.area, Resampling::Box);
+    EXPECT_EQ(area.Depth(), PixelDepth::Device);
+    EXPECT_EQ(FirstMismatch(area, c.area.Width(), c.area.Height(),
+                            [&](int x, int y) {
+                              return ReferenceBox(picture, c.viewWidth, c.viewHeight, c.area.left + x, c.area.top + y);
+                            }),
+              "");
+  }
+}
+
+TEST(ViewResampling, BoxKeepsAPictureOfTheViewsSizeAndReadsAColourTable) {
+  RasterImage picture = NoiseImage(160, 120, PixelDepth::Bits24, 3);
+  RasterImage indexed = RasterImage::Sized(160, 120, PixelDepth::Indexed8);
+  indexed.SetPalette({{10, 20, 30}, {250, 1, 2}, {0, 128, 255}});
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 160; ++x) indexed.Row(y)[x] = static_cast<std::uint8_t>((x * 7 + y * 3) % 3);
+  }
+  for (const RasterImage* source : {&picture, &indexed}) {
+    const Rect area{31, 17, 151, 118};
+    const RasterImage copied = ResampleArea(*source, 160, 120, area, Resampling::Box);
+    EXPECT_EQ(FirstMismatch(copied, area.Width(), area.Height(),
+                            [&](int x, int y) { return source->PixelAt(area.left + x, area.top + y); }),
+              "");
+  }
+}
+
+TEST(ViewResampling, NearestIsTheStretchedViewsArea) {
+  for (const auto& [width, height] : {std::pair{613, 461}, std::pair{37, 23}}) {
+    const RasterImage picture = NoiseImage(width, height, PixelDepth::Bits24, 5);
+    RasterImage view = RasterImage::Sized(960, 720);
+    StampScaled(view, Rect{0, 0, 960, 720}, picture);
+    const Rect area{250, 530, 410, 690};
+    EXPECT_EQ(FirstMismatch(ResampleArea(picture, 960, 720, area, Resampling::Nearest), area.Width(), area.Height(),
+                            [&](int x, int y) { return view.PixelAt(area.left + x, area.top + y); }),
+              "");
+  }
+}
+
+TEST(ViewResampling, AnEmptyPictureGivesWhite) {
+  for (const Resampling how : {Resampling::Box, Resampling::Nearest}) {
+    EXPECT_EQ(FirstMismatch(ResampleArea(RasterImage(), 480, 360, Rect{0, 0, 80, 80}, how), 80, 80,
+                            [](int, int) { return clWhite; }),
+              "");
+  }
+}
+
+// A JPEG is decoded only down to TopPictureRowsOfArea: the rows below must
+// not matter, and the last row counted must.
+TEST(ViewResampling, ReadsExactlyTheTopRowsItCounts) {
+  struct Case {
+    int height, viewHeight, areaTop;
+  };
+  for (const Resampling how : {Resampling::Box, Resampling::Nearest}) {
+    for (const Case c : {Case{997, 360, 77}, Case{23, 720, 530}, Case{720, 720, 100}, Case{1000, 1440, 1}}) {
+      SCOPED_TRACE("height " + std::to_string(c.height) + " to " + std::to_string(c.viewHeight));
+      const Rect area{40, c.areaTop, 120, c.areaTop + 80};
+      const int rows = TopPictureRowsOfArea(c.height, c.viewHeight, area.bottom, how);
+      ASSERT_GE(rows, 1);
+      ASSERT_LE(rows, c.height);
+      const RasterImage picture = NoiseImage(50, c.height, PixelDepth::Bits24, 7);
+      const RasterImage expected = ResampleArea(picture, 480, c.viewHeight, area, how);
+      const RasterImage other = NoiseImage(50, c.height, PixelDepth::Bits24, 8);
+      RasterImage changed;
+      AssignImage(changed, other);
+      CopyArea(changed, Rect{0, 0, 50, rows}, picture, Rect{0, 0, 50, rows});
+      EXPECT_EQ(FirstMismatch(ResampleArea(changed, 480, c.viewHeight, area, how), expected), "");
+      RasterImage lastRowChanged = NoiseImage(50, c.height, PixelDepth::Bits24, 7);
+      CopyArea(lastRowChanged, Rect{0, rows - 1, 50, rows}, other, Rect{0, rows - 1, 50, rows});
+      EXPECT_NE(FirstMismatch(ResampleArea(lastRowChanged, 480, c.viewHeight, area, how), expected), "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mosalith
