@@ -33,10 +33,17 @@ constexpr int kPngDeflateLevel = 1;
 // 170 write calls, each dearer than filling the buffer.
 constexpr std::size_t kWriteBufferBytes = std::size_t{64} << 10;
 
-std::string Reason(int error) { return std::strerror(error != 0 ? error : EIO); }
+// A failure the encoders or the format report in their own words.
+[[noreturn]] void FailWriting(const std::string& fileName, WriteFailure failure, const std::string& reason,
+                              int error = 0) {
+  throw PictureWriteError(failure, fileName, error, "Cannot write file " + fileName + ": " + reason);
+}
 
-[[noreturn]] void FailWriting(const std::string& fileName, const std::string& reason) {
-  throw PictureWriteError("Cannot write file " + fileName + ": " + reason);
+// A failure the system reports; a missing errno is reported as an I/O error.
+[[noreturn]] void FailSystem(const std::string& fileName, WriteFailure failure, int error) {
+  if (error == 0) error = EIO;
+  const char* verb = failure == WriteFailure::CannotCreate ? "Cannot create file " : "Cannot write file ";
+  throw PictureWriteError(failure, fileName, error, verb + fileName + ": " + std::strerror(error));
 }
 
 // The mode the target gets: an existing file's own, else what a new file
@@ -62,7 +69,7 @@ class ReplacingFile {
     name.append(path.filename().string()).append(".XXXXXX");
     tempName_ = (dir / name).string();
     const int fd = ::mkstemp(tempName_.data());
-    if (fd < 0) throw PictureWriteError("Cannot create file " + target_ + ": " + Reason(errno));
+    if (fd < 0) FailSystem(target_, WriteFailure::CannotCreate, errno);
     stream_ = ::fdopen(fd, "wb");
     if (stream_ == nullptr || ::fchmod(fd, ModeForTarget(target)) != 0 ||
         std::setvbuf(stream_, buffer_.get(), _IOFBF, kWriteBufferBytes) != 0) {
@@ -74,7 +81,7 @@ class ReplacingFile {
         ::close(fd);
       }
       ::unlink(tempName_.c_str());
-      throw PictureWriteError("Cannot create file " + target_ + ": " + Reason(error));
+      FailSystem(target_, WriteFailure::CannotCreate, error);
     }
   }
   ReplacingFile(const ReplacingFile&) = delete;
@@ -91,7 +98,7 @@ class ReplacingFile {
     if (std::fwrite(data, 1, size, stream_) != size) Fail(errno);
   }
 
-  [[noreturn]] void Fail(int error) { FailWriting(target_, Reason(error)); }
+  [[noreturn]] void Fail(int error) { FailSystem(target_, WriteFailure::CannotWrite, error); }
 
   // Flushed and closed before the rename; a write error that shows only
   // then still fails. Not synced: that would cost the renderer more than
@@ -131,7 +138,7 @@ void WriteBmp(ReplacingFile& file, const std::string& fileName, int width, int h
   const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3};
   const std::uint64_t pixelBytes = rowBytes * static_cast<std::uint64_t>(height);
   if (54 + pixelBytes > std::numeric_limits<std::uint32_t>::max()) {
-    FailWriting(fileName, "the picture is too large for a bitmap file");
+    FailWriting(fileName, WriteFailure::EncoderFailed, "the picture is too large for a bitmap file");
   }
   std::uint8_t header[54] = {'B', 'M'};
   PutLe32(header + 2, static_cast<std::uint32_t>(54 + pixelBytes));
@@ -312,11 +319,13 @@ void WriteWholePng(ReplacingFile& file, const std::string& fileName, int width, 
     FilterRowSub(bgr.data(), width, filtered.data() + rowBytes * static_cast<std::size_t>(y));
   }
   DeflateCompressor deflate;
-  if (deflate.compressor == nullptr) FailWriting(fileName, "out of memory");
+  if (deflate.compressor == nullptr) FailWriting(fileName, WriteFailure::EncoderFailed, "out of memory", ENOMEM);
   std::vector<std::uint8_t> compressed(libdeflate_zlib_compress_bound(deflate.compressor, filtered.size()));
   const std::size_t compressedSize = libdeflate_zlib_compress(deflate.compressor, filtered.data(), filtered.size(),
                                                               compressed.data(), compressed.size());
-  if (compressedSize == 0) FailWriting(fileName, "the compressed data do not fit");  // cannot happen within the bound
+  if (compressedSize == 0) {  // cannot happen within the bound
+    FailWriting(fileName, WriteFailure::EncoderFailed, "the compressed data do not fit");
+  }
 
   static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   file.Write(kSignature, sizeof kSignature);
@@ -339,7 +348,7 @@ void WriteEncoded(ReplacingFile& file, const std::string& fileName, int width, i
   if (!encode(file.Stream(), width, height, rows, failure)) {
     // A failed fwrite inside the library leaves its reason in the stream.
     if (std::ferror(file.Stream())) file.Fail(errno);
-    FailWriting(fileName, failure.message);
+    FailWriting(fileName, WriteFailure::EncoderFailed, failure.message);
   }
 }
 
@@ -354,8 +363,8 @@ std::optional<PictureFileFormat> PictureFileFormatFor(std::string_view fileName)
 
 void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows) {
   const std::optional<PictureFileFormat> format = PictureFileFormatFor(fileName);
-  if (!format) FailWriting(fileName, "the name must end in .png, .jpg, .jpeg or .bmp");
-  if (width < 1 || height < 1) FailWriting(fileName, "the picture is empty");
+  if (!format) FailWriting(fileName, WriteFailure::UnknownExtension, "the name must end in .png, .jpg, .jpeg or .bmp");
+  if (width < 1 || height < 1) FailWriting(fileName, WriteFailure::EncoderFailed, "the picture is empty");
   ReplacingFile file(fileName);
   switch (*format) {
     case PictureFileFormat::Png:

@@ -17,14 +17,32 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "raster/raster_image.h"
 
 namespace mosalith {
 
+// Why a picture could not be written: a caller may word it in its own language.
+enum class WriteFailure {
+  UnknownExtension,  // the name asks for no format we write
+  CannotCreate,      // the (temporary) file could not be made: errorNumber says why
+  CannotWrite,       // writing, flushing or renaming failed: errorNumber says why
+  EncoderFailed,     // libpng/libjpeg/the row source failed
+};
+
 class PictureWriteError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  PictureWriteError(WriteFailure failure, std::string fileName, int errorNumber, const std::string& message)
+      : std::runtime_error(message), failure_(failure), fileName_(std::move(fileName)), errorNumber_(errorNumber) {}
+  WriteFailure Failure() const { return failure_; }
+  const std::string& FileName() const { return fileName_; }
+  int ErrorNumber() const { return errorNumber_; }  // errno's value, 0 where none
+
+ private:
+  WriteFailure failure_;
+  std::string fileName_;
+  int errorNumber_;
 };
 
 enum class PictureFileFormat { Png, Jpeg, Bmp };

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -207,17 +208,30 @@ TEST_F(PictureWriterTest, FailuresNameTheFileAndLeaveTheFolderAsItWas) {
   struct Case {
     std::string fileName;
     std::string message;
+    WriteFailure failure;
+    int errorNumber;
   };
+  const std::string badName = ": the name must end in .png, .jpg, .jpeg or .bmp";
   const Case cases[] = {
-      {Path("out.gif"), "Cannot write file " + Path("out.gif") + ": the name must end in .png, .jpg, .jpeg or .bmp"},
-      {Path("kept.png.txt"), "Cannot write file " + Path("kept.png.txt") + ": the name must end in .png, .jpg, .jpeg or .bmp"},
-      {Path("png"), "Cannot write file " + Path("png") + ": the name must end in .png, .jpg, .jpeg or .bmp"},
-      {missingFolder, "Cannot create file " + missingFolder + ": No such file or directory"},
-      {Path("kept.png/out.bmp"), "Cannot create file " + Path("kept.png/out.bmp") + ": Not a directory"},
+      {Path("out.gif"), "Cannot write file " + Path("out.gif") + badName, WriteFailure::UnknownExtension, 0},
+      {Path("kept.png.txt"), "Cannot write file " + Path("kept.png.txt") + badName, WriteFailure::UnknownExtension, 0},
+      {Path("png"), "Cannot write file " + Path("png") + badName, WriteFailure::UnknownExtension, 0},
+      {missingFolder, "Cannot create file " + missingFolder + ": No such file or directory", WriteFailure::CannotCreate,
+       ENOENT},
+      {Path("kept.png/out.bmp"), "Cannot create file " + Path("kept.png/out.bmp") + ": Not a directory",
+       WriteFailure::CannotCreate, ENOTDIR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileName);
-    EXPECT_EQ(FailureOf([&] { WritePictureFile(c.fileName, picture); }), c.message);
+    try {
+      WritePictureFile(c.fileName, picture);
+      ADD_FAILURE() << "written";
+    } catch (const PictureWriteError& e) {
+      EXPECT_EQ(e.what(), c.message);
+      EXPECT_EQ(e.Failure(), c.failure);
+      EXPECT_EQ(e.ErrorNumber(), c.errorNumber);
+      EXPECT_EQ(e.FileName(), c.fileName);
+    }
   }
   EXPECT_EQ(FailureOf([&] { WritePictureFile(Path("empty.png"), RasterImage()); }),
             "Cannot write file " + Path("empty.png") + ": the picture is empty");
