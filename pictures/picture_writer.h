@@ -4,12 +4,14 @@
 // uncompressed), in any letter case. Plain C++ with libdeflate, libpng and
 // libjpeg.
 //
-// A file appears whole or not at all: the data go to a hidden temporary file
-// beside the target, which is flushed, closed and then renamed over the
-// target. Any failure (bad extension, no permission, missing folder, full
-// disk, encoder error, a row source that throws) removes the temporary file,
-// leaves an existing target as it was and throws; a PictureWriteError's what()
-// names the file, e.g. "Cannot create file /x/y.png: Permission denied".
+// A file appears whole or not at all, also after a power cut: the data go to
+// a temporary file beside the target (unnamed where the file system allows),
+// which is synced and then put in the target's place (replacing_file.h has
+// the rules for links, modes and signals). Any failure (bad extension, no
+// permission, missing folder, full disk, encoder error, a row source that
+// throws) removes the temporary file, leaves an existing target as it was and
+// throws; a PictureWriteError's what() names the file, e.g. "Cannot create
+// file /x/y.png: Permission denied".
 
 #include <cstdint>
 #include <functional>
