@@ -136,7 +136,7 @@ struct ChannelMasks {
 // bit-field file, the colour table of an indexed one.
 class BitmapFile {
  public:
-  BitmapFile(std::span<const std::uint8_t> data, const DibHeader& header) : stream_(data), h_(header) {}
+  BitmapFile(ByteStream& stream, const DibHeader& header) : stream_(stream), h_(header) {}
 
   // Past the headers, where the masks or the colour table begin; there must
   // be data after the header.
@@ -177,7 +177,7 @@ class BitmapFile {
 
   // To the pixels, when the file's offset points ahead.
   ByteStream& Pixels() {
-    if (h_.dataOffset >= 0 && static_cast<std::size_t>(h_.dataOffset) > stream_.Position()) {
+    if (h_.dataOffset >= 0 && static_cast<std::uint64_t>(h_.dataOffset) > stream_.Position()) {
       stream_.Seek(h_.dataOffset);
     }
     return stream_;
@@ -190,7 +190,7 @@ class BitmapFile {
     return Field<std::uint32_t>(bytes, 0);
   }
 
-  ByteStream stream_;
+  ByteStream& stream_;
   const DibHeader& h_;
 };
 
@@ -303,7 +303,8 @@ RasterImage DecodeIndexed(BitmapFile& file, const DibHeader& h, int width, int h
   RasterImage image = NewPicture(PixelDepth::Indexed8, width, height);
   ByteStream& stream = file.Pixels();
   if (h.compression == kRle8 || h.compression == kRle4) {
-    std::memset(image.Row(height - 1), 0, static_cast<std::size_t>(image.Stride() * height));
+    // Pixels the runs skip are colour 0; rows may lie anywhere in memory.
+    for (int y = 0; y < height; ++y) std::memset(image.Row(y), 0, static_cast<std::size_t>(image.Stride()));
     bitmap::RunCanvas canvas(image, h.TopDown());
     if (h.compression == kRle4) {
       bitmap::DecodeRunLength4(stream, canvas, width, height);
@@ -320,15 +321,17 @@ RasterImage DecodeIndexed(BitmapFile& file, const DibHeader& h, int width, int h
   return image;
 }
 
-}  // namespace
-
-RasterImage DecodeBitmap(std::span<const std::uint8_t> data) {
-  const BitmapHeader claimed = ReadBitmapHeader(data);
-  const DibHeader h = ReadDibHeader(data);
+RasterImage Decode(ByteStream& stream) {
+  // The headers are read from a copy of the file's first bytes: no header is
+  // longer than the largest info header.
+  const std::span<const std::uint8_t> first = stream.Take(kFileHeaderBytes + kV5Header);
+  const std::vector<std::uint8_t> head(first.begin(), first.end());
+  const BitmapHeader claimed = ReadBitmapHeader(head);
+  const DibHeader h = ReadDibHeader(head);
   CheckDibHeader(h);
   const int width = h.width, height = std::abs(h.height);
   CheckPictureSize(width, height);
-  BitmapFile file(data, h);
+  BitmapFile file(stream, h);
   file.Begin();
   if (h.Indexed()) return DecodeIndexed(file, h, width, height);
   const ChannelMasks masks = file.ReadMasks();
@@ -337,6 +340,18 @@ RasterImage DecodeBitmap(std::span<const std::uint8_t> data) {
   RowReader rows(file.Pixels(), h, image);
   DecodeTrueColourRows(rows, h, masks, BytesPerPixel(depth));
   return image;
+}
+
+}  // namespace
+
+RasterImage DecodeBitmap(std::span<const std::uint8_t> data) {
+  ByteStream stream(data);
+  return Decode(stream);
+}
+
+RasterImage DecodeBitmap(const PictureFileReader& file) {
+  ByteStream stream(file);
+  return Decode(stream);
 }
 
 }  // namespace mosalith

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "picture_file.h"
 #include "raster/raster_image.h"
 
 namespace mosalith {
@@ -20,5 +21,9 @@ namespace mosalith {
 // with "Bitmap image is not valid", "Picture too large: ..." (checked from
 // the header before decoding) or "Picture needs too much memory: ...".
 RasterImage DecodeBitmap(std::span<const std::uint8_t> data);
+
+// The same from a file, read as far as the decoder gets: a refused header
+// costs no read of the pixels.
+RasterImage DecodeBitmap(const PictureFileReader& file);
 
 }  // namespace mosalith

@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
   try {
     options = ParseRenderArguments(args, SampleCatalogue());
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "mosalith-render: %s\n%s", e.what(), UsageText(SampleCatalogue()).c_str());
+    // One line: the reason, and where the whole usage is.
+    std::fprintf(stderr, "mosalith-render: %s (see --help)\n", e.what());
     return kExitUsage;
   }
   if (options.version) {

@@ -62,11 +62,11 @@ void ParseCut(std::string_view text, RenderOptions& options) {
 
 RenderSize ParseSize(std::string_view text) {
   const auto size = NumberPair(text, 'x');
-  if (!size) throw UsageError("--size must be two whole numbers WxH, not " + Quoted(text));
-  const auto [width, height] = *size;
-  if (width < 1 || width > kMaxRenderSide || height < 1 || height > kMaxRenderSide) {
-    throw UsageError("--size WxH must lie within 1..16384 each, not " + Quoted(text));
+  const auto within = [](int side) { return side >= 1 && side <= kMaxRenderSide; };
+  if (!size || !within(size->first) || !within(size->second)) {
+    throw UsageError("--size must be WxH, each 1 to " + std::to_string(kMaxRenderSide));
   }
+  const auto [width, height] = *size;
   return {width, height};
 }
 
