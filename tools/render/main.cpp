@@ -14,6 +14,7 @@
 #include "pattern/compose.h"
 #include "pattern/pattern_period.h"
 #include "pictures/failure_text.h"
+#include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
 #include "pictures/picture_writer.h"
 #include "raster/drawing.h"
@@ -26,10 +27,6 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-bool HasBmpExtension(std::string_view fileName) {
-  return PictureFileFormatFor(fileName) == PictureFileFormat::Bmp;
-}
-
 // The pattern and its tile read only the rows under the cut-out, so a JPEG
 // is decoded no further down than those; the other views show every row.
 TopRowsNeeded RowsTheViewReads(const RenderOptions& options) {
@@ -37,16 +34,13 @@ TopRowsNeeded RowsTheViewReads(const RenderOptions& options) {
   return [cutY = options.cutY](int height) { return TopSourceRowsOfCutOut(height, cutY); };
 }
 
-// Loads as the window does: a sample from the catalogue; a .bmp file through
-// the picture loader (the dialog's bitmap file type, where a graphic of
-// another kind yields an empty picture); any other file decoded as JPEG.
+// Loads as the window does: a sample from the catalogue; a file as a drop
+// on the window loads it, read as what its first bytes show.
 void LoadSource(const RenderOptions& options, PictureHolder& holder) {
   if (options.sampleEntry) {
     LoadSampleJpeg(SampleResourceName(*options.sampleEntry), holder, RowsTheViewReads(options));
-  } else if (HasBmpExtension(options.input)) {
-    LoadPictureFile(options.input, holder);
   } else {
-    LoadJpegFile(options.input, holder.Bitmap(), RowsTheViewReads(options));
+    LoadPictureByContent(options.input, holder, RowsTheViewReads(options));
   }
 }
 
