@@ -3,7 +3,7 @@
 // views shown. Runs on the offscreen platform unless a display is named.
 //
 //   build/bin/mosalith-drag-bench                        (the window's own sample)
-//   build/bin/mosalith-drag-bench --picture photo.jpg    (any JPEG, or a .bmp file)
+//   build/bin/mosalith-drag-bench --picture photo.jpg    (a JPEG, bitmap or PNG file)
 //   xvfb-run -a build/bin/mosalith-drag-bench            (a real X server)
 //
 // After Google Benchmark's own lines it prints one line per method: the
@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
 #include "ui/moform.h"
 #include "ui/moform_probe.h"
@@ -140,16 +141,10 @@ std::optional<std::string> TakePictureArgument(int& argc, char** argv) {
   return picture;
 }
 
-// Loads the picture as the window's file dialog does: a bitmap by its
-// extension, anything else as JPEG.
+// Loads the picture as a drop on the window does: as what its first bytes show.
 bool LoadPicture(const std::string& fileName) {
   try {
-    const bool bitmap = fileName.size() >= 4 && QString::fromStdString(fileName).endsWith(".bmp", Qt::CaseInsensitive);
-    if (bitmap) {
-      mosalith::LoadPictureFile(fileName, form->Image3);
-    } else {
-      mosalith::LoadJpegFile(fileName, form->Image3.Bitmap());
-    }
+    mosalith::LoadPictureByContent(fileName, form->Image3);
   } catch (const mosalith::PictureError& error) {
     std::fprintf(stderr, "%s: %s\n", fileName.c_str(), error.what());
     return false;

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libgl-dev                       # the window
   libfontconfig-dev                            # the font set-up, read ahead at start-up
   qt6-translations-l10n                        # Qt's own texts (file dialog, buttons, menus) in German
-  libpng-dev libdeflate-dev                    # PNG writing (pictures/picture_writer)
+  libpng-dev libdeflate-dev                    # PNG reading and writing (pictures/)
   fonts-dejavu-core                            # the window's face where Verdana is missing
   xvfb xauth xdotool                           # screenshots and the window driven under X
   libjpeg-turbo-progs                          # cjpeg for bench/make_test_photo.sh

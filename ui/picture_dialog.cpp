@@ -17,6 +17,7 @@
 #include <exception>
 
 #include "pictures/failure_text.h"
+#include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
 #include "raster_to_qimage.h"
 
@@ -26,7 +27,8 @@ PreviewPicture LoadPreviewPicture(const QString& fileName) {
   const std::string name = QFile::encodeName(fileName).toStdString();
   const QString extension = QFileInfo(fileName).suffix().toLower();
   try {
-    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg")) {
+    // By the name alone, as the picture loader goes; JPEG files are decoded.
+    if (ChoosePictureReader(name, {}) == PictureReader::Jpeg) {
       RasterImage image;
       LoadJpegFile(name, image);
       return {CopyOf(image), {}};

@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "pictures/picture_sources.h"
+#include "pictures/picture_reader_choice.h"
 
 namespace mosalith {
 
@@ -21,32 +21,13 @@ std::optional<QString> DroppedPictureFile(const QMimeData* data) {
   return fileName;
 }
 
+bool IsPictureFile(const QString& fileName) {
+  return ReaderBySignature(FirstBytesOfFile(QFile::encodeName(fileName).toStdString())).has_value();
+}
+
 void LoadDroppedPicture(const QString& fileName, PictureHolder& holder) {
-  const std::string name = QFile::encodeName(fileName).toStdString();
-  if (fileName.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
-    LoadPictureFile(name, holder);
-  } else {
-    LoadJpegFile(name, holder.Bitmap());
-  }
+  LoadPictureByContent(QFile::encodeName(fileName).toStdString(), holder);
 }
-
-namespace {
-
-// The file the drag would drop, accepted as a copy; nothing and ignored when
-// it carries none. Copy, never move: a file manager offering both would
-// delete a moved file.
-std::optional<QString> AcceptedFile(QDropEvent* event) {
-  std::optional<QString> fileName = DroppedPictureFile(event->mimeData());
-  if (!fileName || !(event->possibleActions() & Qt::CopyAction)) {
-    event->ignore();
-    return std::nullopt;
-  }
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-  return fileName;
-}
-
-}  // namespace
 
 PictureDrop::PictureDrop(QWidget* window) : QObject(window) {
   // The window's controls take no drops, so every drop over the window
@@ -55,8 +36,27 @@ PictureDrop::PictureDrop(QWidget* window) : QObject(window) {
   window->installEventFilter(this);
 }
 
+// The picture file the drag would drop, accepted as a copy; nothing and
+// ignored when it carries none. Copy, never move: a file manager offering
+// both would delete a moved file.
+std::optional<QString> PictureDrop::AcceptedFile(QDropEvent* event) {
+  std::optional<QString> fileName = DroppedPictureFile(event->mimeData());
+  if (fileName && *fileName != lookedAt_) {
+    lookedAt_ = *fileName;
+    lookedAtIsPicture_ = IsPictureFile(*fileName);
+  }
+  if (!fileName || !lookedAtIsPicture_ || !(event->possibleActions() & Qt::CopyAction)) {
+    event->ignore();
+    return std::nullopt;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  return fileName;
+}
+
 bool PictureDrop::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::DragEnter) lookedAt_.clear();  // a new drag: look at its file afresh
   if (type == QEvent::DragEnter || type == QEvent::DragMove) {
     AcceptedFile(static_cast<QDropEvent*>(event));
     return true;

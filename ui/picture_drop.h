@@ -1,7 +1,8 @@
 #pragma once
-// Pictures dropped on the window: a local file loads as through "Abbildung
-// laden"; anything else (text, remote addresses, folders) is refused, so the
-// pointer shows no drop.
+// Pictures dropped on the window: a local JPEG, bitmap or PNG file loads,
+// read as what its first bytes show; anything else (other files, text,
+// remote addresses, folders) is refused while it hovers, so the pointer
+// shows no drop.
 
 #include <QObject>
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include "raster/picture_holder.h"
 
+class QDropEvent;
 class QMimeData;
 class QWidget;
 
@@ -20,14 +22,18 @@ namespace mosalith {
 // its load then reports why.
 std::optional<QString> DroppedPictureFile(const QMimeData* data);
 
-// Loads the file into the holder as the open-picture dialog's file types
-// would: a name ending in ".bmp" (any case) as a bitmap file, any other as
-// JPEG. A failure leaves the holder as it was.
+// True when the file's first bytes show a JPEG, bitmap or PNG picture.
+bool IsPictureFile(const QString& fileName);
+
+// Loads the file into the holder as what its first bytes show. A failure
+// leaves the holder as it was.
 void LoadDroppedPicture(const QString& fileName, PictureHolder& holder);
 
 // Takes the window's drag and drop events; a drop runs OnDrop with the
 // file's name once the drop itself is over (a failure report must not hold
-// up the program the file came from).
+// up the program the file came from). A file is looked at once per drag: a
+// file that vanishes before the drop still loads, and its load says why it
+// failed.
 class PictureDrop : public QObject {
   Q_OBJECT
 
@@ -38,6 +44,13 @@ class PictureDrop : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::optional<QString> AcceptedFile(QDropEvent* event);
+
+  // The file the current drag carries and whether it is a picture.
+  QString lookedAt_;
+  bool lookedAtIsPicture_ = false;
 };
 
 }  // namespace mosalith

@@ -270,6 +270,9 @@ TEST_F(RenderTest, SourceViewRoundTripKeepsEveryPixel) {
   // An odd width, so bitmap rows carry padding.
   const RasterImage noise = NoiseImage(37, 23, PixelDepth::Bits24, 3);
   WritePictureFile(Path("noise.bmp").string(), noise);
+  // Inputs are known by their first bytes: a PNG reads as one whatever its name.
+  WritePictureFile(Path("noise.png").string(), noise);
+  fs::copy_file(Path("noise.png"), Path("png named.jpg"));
   const std::vector<Rgb> palette = {{10, 20, 30}, {250, 0, 0}, {0, 250, 0}, {0, 0, 250}, {1, 2, 3}, {99, 98, 97}};
   WriteAll(Path("indexed.bmp"), IndexedBitmap(21, 11, palette, 5));
   const RasterImage indexed = ReadBitmapFile(Path("indexed.bmp"));
@@ -279,7 +282,8 @@ TEST_F(RenderTest, SourceViewRoundTripKeepsEveryPixel) {
     std::string input;
     const RasterImage& expected;
   };
-  for (const Case& c : {Case{"noise.bmp", noise}, Case{"indexed.bmp", indexed}}) {
+  for (const Case& c : {Case{"noise.bmp", noise}, Case{"indexed.bmp", indexed}, Case{"noise.png", noise},
+                        Case{"png named.jpg", noise}}) {
     for (const std::string output : {"out.bmp", "out.png", "OUT.BMP"}) {
       SCOPED_TRACE(c.input + " -> " + output);
       const Outcome outcome = Run({"--view", "source", Path(c.input).string(), Path(output).string()});

@@ -130,6 +130,7 @@ class TestMoform : public QObject {
   void failingLoadKeepsBothViews();
   void dialogKeepsFileTypeAndName();
   void previewPane();
+  void previewGoesByTheNameAlone();
 
  private:
   void Show();
@@ -847,6 +848,32 @@ void TestMoform::previewPane() {
   QCOMPARE(image.ImageRect(), QRect(0, 25, 200, 150));
   image.SetImage(QImage(50, 40, QImage::Format_RGB32));
   QCOMPARE(image.ImageRect(), QRect(75, 80, 50, 40));
+}
+
+void TestMoform::previewGoesByTheNameAlone() {
+  // As the picture loader: the extension decides, never the first bytes;
+  // PNG is none of the dialog's kinds.
+  const auto jpeg = FindResource("Jpeg", "puz62");
+  const QByteArray photo(reinterpret_cast<const char*>(jpeg.data()), static_cast<qsizetype>(jpeg.size()));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char* problem;  // empty: a picture of 480 x 360
+  } cases[] = {
+      {"foto.JPEG", photo, ""},
+      {"foto.bmp", photo, "Bitmap image is not valid."},
+      {"foto.png", photo, "Unknown picture file extension (.png)"},
+  };
+  for (const auto& c : cases) {
+    const QString path = dir_.filePath(QString::fromLatin1(c.name));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+    const PreviewPicture picture = LoadPreviewPicture(path);
+    QCOMPARE(picture.problem, QString::fromLatin1(c.problem));
+    QCOMPARE(picture.image.size(), *c.problem ? QSize(0, 0) : QSize(480, 360));
+  }
 }
 
 int main(int argc, char** argv) {

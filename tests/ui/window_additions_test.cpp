@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <cmath>
 #include <memory>
 
 #include "pattern/compose.h"
@@ -110,6 +111,7 @@ class TestWindowAdditions : public QObject {
   void droppedPictureLoads_data();
   void droppedPictureLoads();
   void droppedBrokenPictureKeepsTheSource();
+  void savedPatternDropsBackPixelForPixel();
   void dropsOfOtherThingsAreRefused_data();
   void dropsOfOtherThingsAreRefused();
   void sampleReadAheadIsTheSampleLoaded();
@@ -417,14 +419,45 @@ void TestWindowAdditions::dropsReachTheWindowOverEveryControl() {
 }
 
 void TestWindowAdditions::droppedPictureLoads_data() {
-  QTest::addColumn<QStringList>("files");
-  QTest::addColumn<QString>("expect");  // "bitmap" or "felsendom"
+  QTest::addColumn<QStringList>("files");  // name:kind, kind bitmap, png, translucent or felsendom (JPEG)
+  QTest::addColumn<QString>("expect");     // bitmap, translucent or felsendom
 
-  QTest::newRow("bitmap, upper case") << QStringList{"KLEIN.BMP"} << "bitmap";
-  QTest::newRow("jpeg") << QStringList{"foto.jpg"} << "felsendom";
-  QTest::newRow("a JPEG named otherwise loads as JPEG") << QStringList{"foto.png"} << "felsendom";
-  QTest::newRow("several: the first") << QStringList{"klein.bmp", "foto.jpg"} << "bitmap";
+  QTest::newRow("bitmap, upper case") << QStringList{"KLEIN.BMP:bitmap"} << "bitmap";
+  QTest::newRow("jpeg") << QStringList{"foto.jpg:felsendom"} << "felsendom";
+  QTest::newRow("a JPEG named otherwise") << QStringList{"foto.png:felsendom"} << "felsendom";
+  QTest::newRow("png") << QStringList{"klein.png:png"} << "bitmap";
+  QTest::newRow("a PNG named otherwise") << QStringList{"klein.jpg:png"} << "bitmap";
+  QTest::newRow("png with alpha, over white") << QStringList{"durchsichtig.png:translucent"} << "translucent";
+  QTest::newRow("a bitmap named otherwise") << QStringList{"klein:bitmap"} << "bitmap";
+  QTest::newRow("several: the first") << QStringList{"klein.bmp:bitmap", "foto.jpg:felsendom"} << "bitmap";
 }
+
+namespace {
+
+// The four colours with alpha 255, 0, 128 and 77, as Qt's PNG writer stores them.
+QImage Translucent() {
+  QImage image = CopyOf(mosalith::testing::FourColours(PixelDepth::Bits24)).convertToFormat(QImage::Format_ARGB32);
+  const int alphas[] = {255, 0, 128, 77};
+  for (int i = 0; i < 4; ++i) {
+    const QRgb c = image.pixel(i % 2, i / 2);
+    image.setPixel(i % 2, i / 2, qRgba(qRed(c), qGreen(c), qBlue(c), alphas[i]));
+  }
+  return image;
+}
+
+// Translucent() laid over white, rounded to nearest.
+RasterImage TranslucentOverWhite() {
+  const QImage translucent = Translucent();
+  return mosalith::testing::ImageFrom(2, 2, [&](int x, int y) {
+    const QRgb c = translucent.pixel(x, y);
+    const auto over = [a = qAlpha(c)](int v) {
+      return static_cast<std::uint8_t>(std::lround((v * a + 255.0 * (255 - a)) / 255.0));
+    };
+    return Rgb{over(qRed(c)), over(qGreen(c)), over(qBlue(c))};
+  });
+}
+
+}  // namespace
 
 void TestWindowAdditions::droppedPictureLoads() {
   QFETCH(QStringList, files);
@@ -432,10 +465,15 @@ void TestWindowAdditions::droppedPictureLoads() {
 
   const RasterImage four = mosalith::testing::FourColours(PixelDepth::Bits24);
   QStringList paths;
-  for (const QString& name : files) {
-    paths << dir_.filePath(name);
-    if (name.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
+  for (const QString& file : files) {
+    const QString kind = file.section(':', 1);
+    paths << dir_.filePath(file.section(':', 0, 0));
+    if (kind == "bitmap") {
       QVERIFY(CopyOf(four).save(paths.last(), "BMP"));
+    } else if (kind == "png") {
+      QVERIFY(CopyOf(four).save(paths.last(), "PNG"));
+    } else if (kind == "translucent") {
+      QVERIFY(Translucent().save(paths.last(), "PNG"));
     } else {
       WriteFile(paths.last(), SampleJpeg("puz62"));
     }
@@ -448,7 +486,9 @@ void TestWindowAdditions::droppedPictureLoads() {
   QTRY_COMPARE(form_->PBrechts->RedrawCount(), redraws + 1);
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
   const RasterImage felsendom = LoadedSample("puz62");
-  const std::string source = FirstMismatch(form_->Image3.Bitmap(), expect == "bitmap" ? four : felsendom);
+  const RasterImage translucent = TranslucentOverWhite();
+  const RasterImage& expected = expect == "bitmap" ? four : expect == "translucent" ? translucent : felsendom;
+  const std::string source = FirstMismatch(form_->Image3.Bitmap(), expected);
   QVERIFY2(source.empty(), source.c_str());
   // The views follow: the pattern is that of the new picture.
   QVERIFY(form_->PBrechts->Backing().PixelAt(479, 359) == form_->Image3.Bitmap().PixelAt(
@@ -459,16 +499,39 @@ void TestWindowAdditions::droppedPictureLoads() {
 }
 
 void TestWindowAdditions::droppedBrokenPictureKeepsTheSource() {
-  const QString broken = dir_.filePath(QStringLiteral("kaputt.jpg"));
-  WriteFile(broken, "BM this is no JPEG");
-  const QString vanished = dir_.filePath(QStringLiteral("weg.bmp"));
   const RasterImage source = CopyOfImage(form_->Image3.Bitmap());
   const RasterImage pattern = CopyOfImage(form_->PBlinks->Backing());
+  // Each read as what its first bytes claim; the name plays no part.
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char* report;
+  } broken[] = {
+      {"kaputt.png", QByteArray("\xFF\xD8 this is no JPEG"), "JPEG error #"},
+      {"kaputt.jpg", QByteArray("BM this is no bitmap"), "Bitmap image is not valid."},
+      {"kaputt.bmp", QByteArray("\x89PNG\r\n\x1A\n this is no PNG"), "PNG image is not valid."},
+  };
+  for (const auto& file : broken) {
+    const QString path = dir_.filePath(QString::fromLatin1(file.name));
+    WriteFile(path, file.bytes);
+    reports_.clear();
+    QVERIFY(Drop(*Files({path})));
+    QTRY_COMPARE(reports_.size(), 1);
+    QVERIFY2(reports_[0].startsWith(QLatin1String(file.report)), qPrintable(reports_[0]));
+  }
 
-  QVERIFY(Drop(*Files({broken})));
-  QTRY_COMPARE(reports_.size(), 1);
-  QVERIFY2(reports_[0].startsWith("JPEG error #"), qPrintable(reports_[0]));
-  QVERIFY(Drop(*Files({vanished})));
+  // A picture that vanishes while it hovers still drops; its load says why it failed.
+  const QString vanished = dir_.filePath(QStringLiteral("weg.bmp"));
+  QVERIFY(CopyOf(source).save(vanished, "BMP"));
+  const std::unique_ptr<QMimeData> data = Files({vanished});
+  const QPoint at = form_->PBrechts->mapTo(form_.get(), QPoint(200, 100));
+  QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_.get(), &enter);
+  QVERIFY(enter.isAccepted());
+  QVERIFY(QFile::remove(vanished));
+  QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_.get(), &drop);
+  QVERIFY(drop.isAccepted());
   QTRY_COMPARE(reports_.size(), 2);
   QVERIFY2(reports_[1].contains(vanished), qPrintable(reports_[1]));
 
@@ -478,9 +541,26 @@ void TestWindowAdditions::droppedBrokenPictureKeepsTheSource() {
   QVERIFY2(view.empty(), view.c_str());
 }
 
+void TestWindowAdditions::savedPatternDropsBackPixelForPixel() {
+  ShowPattern(36);
+  const RasterImage pattern = CopyOfImage(form_->PBlinks->Backing());
+  const QString saved = dir_.filePath(QStringLiteral("muster.png"));
+  SaveAs(saved, 0);  // PNG, the first file type
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  const int redraws = form_->PBrechts->RedrawCount();
+  QVERIFY(Drop(*Files({saved})));
+  QTRY_COMPARE(form_->PBrechts->RedrawCount(), redraws + 1);
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  const std::string source = FirstMismatch(form_->Image3.Bitmap(), pattern);
+  QVERIFY2(source.empty(), source.c_str());
+}
+
 void TestWindowAdditions::dropsOfOtherThingsAreRefused_data() {
   QTest::addColumn<QString>("kind");
   QTest::newRow("text") << "text";
+  QTest::newRow("a file that is no picture, named .jpg") << "not a picture";
+  QTest::newRow("an empty file") << "empty";
+  QTest::newRow("a file that does not exist") << "missing";
   QTest::newRow("remote address") << "remote";
   QTest::newRow("folder") << "folder";
   QTest::newRow("remote address first, file second") << "remote first";
@@ -494,6 +574,15 @@ void TestWindowAdditions::dropsOfOtherThingsAreRefused() {
   if (kind == "text") data.setText(file);
   if (kind == "remote") data.setUrls({QUrl(QStringLiteral("https://example.org/foto.jpg"))});
   if (kind == "folder") data.setUrls({QUrl::fromLocalFile(dir_.path())});
+  if (kind == "not a picture") {
+    WriteFile(dir_.filePath(QStringLiteral("notiz.jpg")), "Nur ein Text.");
+    data.setUrls({QUrl::fromLocalFile(dir_.filePath(QStringLiteral("notiz.jpg")))});
+  }
+  if (kind == "empty") {
+    WriteFile(dir_.filePath(QStringLiteral("leer.bmp")), "");
+    data.setUrls({QUrl::fromLocalFile(dir_.filePath(QStringLiteral("leer.bmp")))});
+  }
+  if (kind == "missing") data.setUrls({QUrl::fromLocalFile(dir_.filePath(QStringLiteral("fehlt.jpg")))});
   if (kind == "remote first") {
     data.setUrls({QUrl(QStringLiteral("https://example.org/foto.jpg")), QUrl::fromLocalFile(file)});
   }

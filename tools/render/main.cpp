@@ -17,6 +17,7 @@
 #include "pattern/pattern_period.h"
 #include "pattern/wallpaper_groups.h"
 #include "pictures/failure_text.h"
+#include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
 #include "pictures/picture_writer.h"
 #include "raster/drawing.h"
@@ -30,10 +31,6 @@ namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-
-bool HasBmpExtension(std::string_view fileName) {
-  return PictureFileFormatFor(fileName) == PictureFileFormat::Bmp;
-}
 
 bool DrawsGroups(const RenderOptions& options) { return options.group || options.view == RenderView::Sheet; }
 
@@ -49,16 +46,13 @@ TopRowsNeeded RowsTheViewReads(const RenderOptions& options) {
   return [=, how = options.resampling](int height) { return TopPictureRowsOfArea(height, viewHeight, areaBottom, how); };
 }
 
-// Loads as the window does: a sample from the catalogue; a .bmp file through
-// the picture loader (the dialog's bitmap file type, where a graphic of
-// another kind yields an empty picture); any other file decoded as JPEG.
+// Loads as the window does: a sample from the catalogue; a file as a drop
+// on the window loads it, read as what its first bytes show.
 void LoadSource(const RenderOptions& options, PictureHolder& holder) {
   if (options.sampleEntry) {
     LoadSampleJpeg(SampleResourceName(*options.sampleEntry), holder, RowsTheViewReads(options));
-  } else if (HasBmpExtension(options.input)) {
-    LoadPictureFile(options.input, holder);
   } else {
-    LoadJpegFile(options.input, holder.Bitmap(), RowsTheViewReads(options));
+    LoadPictureByContent(options.input, holder, RowsTheViewReads(options));
   }
 }
 

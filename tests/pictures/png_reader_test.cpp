@@ -1,0 +1,299 @@
+// The PNG reader: every kind of PNG file, written here with libpng from
+// random samples, must give exactly the colours its samples stand for.
+
+#include "pictures/png_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cmath>
+#include <csetjmp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pictures/picture_file.h"
+#include "pictures/picture_sources.h"
+#include "pictures/picture_writer.h"
+#include "tests/pictures/picture_fixtures.h"
+#include "tests/support/fixtures.h"
+
+namespace mosalith {
+namespace {
+
+using testing::Colour;
+using testing::FirstMismatch;
+using testing::NoiseImage;
+using testing::TempDir;
+using Bytes = std::vector<std::uint8_t>;
+
+struct PngKind {
+  const char* name;
+  int colourType;  // PNG_COLOR_TYPE_...
+  int bitDepth;
+  bool interlaced = false;
+  bool transparency = false;  // a tRNS chunk
+  int width = 11;
+  int height = 9;
+};
+
+int Channels(int colourType) {
+  switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+    case PNG_COLOR_TYPE_RGB: return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+    default: return 1;  // grey, palette
+  }
+}
+
+// A picture as its file stores it: each pixel's samples at the file's depth.
+struct PngModel {
+  explicit PngModel(const PngKind& kindOfFile) : kind(kindOfFile) {}
+
+  PngKind kind;
+  std::vector<std::vector<unsigned>> pixels;  // row-major, Channels() samples each
+  int paletteSize = 0;
+  std::vector<png_byte> paletteAlpha;  // tRNS of a palette file
+  std::vector<unsigned> key;           // tRNS of a grey or RGB file: the transparent colour
+
+  const std::vector<unsigned>& At(int x, int y) const { return pixels[static_cast<std::size_t>(y * kind.width + x)]; }
+
+  // The 8-bit value of a sample: 16 bits keep their top byte, fewer than 8 are widened.
+  unsigned Byte(unsigned sample) const {
+    if (kind.bitDepth == 16) return sample >> 8;
+    return sample * 255 / ((1u << kind.bitDepth) - 1);
+  }
+
+  Rgb Expected(int x, int y) const {
+    const std::vector<unsigned>& s = At(x, y);
+    unsigned r = 0, g = 0, b = 0, alpha = 255;
+    switch (kind.colourType) {
+      case PNG_COLOR_TYPE_PALETTE: {
+        const Rgb c = Colour(static_cast<int>(s[0]));
+        r = c.r, g = c.g, b = c.b;
+        if (s[0] < paletteAlpha.size()) alpha = paletteAlpha[s[0]];
+        break;
+      }
+      case PNG_COLOR_TYPE_GRAY:
+      case PNG_COLOR_TYPE_GRAY_ALPHA:
+        r = g = b = Byte(s[0]);
+        if (kind.colourType == PNG_COLOR_TYPE_GRAY_ALPHA) alpha = Byte(s[1]);
+        break;
+      default:
+        r = Byte(s[0]), g = Byte(s[1]), b = Byte(s[2]);
+        if (kind.colourType == PNG_COLOR_TYPE_RGB_ALPHA) alpha = Byte(s[3]);
+    }
+    if (!key.empty() && s == key) alpha = 0;
+    const auto over = [alpha](unsigned c) {
+      return static_cast<std::uint8_t>(std::lround((c * alpha + 255.0 * (255 - alpha)) / 255.0));
+    };
+    return Rgb{over(r), over(g), over(b)};
+  }
+};
+
+PngModel RandomModel(const PngKind& kind, std::uint32_t seed) {
+  PngModel model(kind);
+  std::mt19937 random(seed);
+  const unsigned maxSample = (1u << kind.bitDepth) - 1;
+  if (kind.colourType == PNG_COLOR_TYPE_PALETTE) model.paletteSize = std::min(1 << kind.bitDepth, 40);
+  const unsigned maxValue = model.paletteSize > 0 ? static_cast<unsigned>(model.paletteSize - 1) : maxSample;
+  for (int i = 0; i < kind.width * kind.height; ++i) {
+    std::vector<unsigned> samples(static_cast<std::size_t>(Channels(kind.colourType)));
+    for (unsigned& s : samples) s = std::uniform_int_distribution<unsigned>(0, maxValue)(random);
+    model.pixels.push_back(samples);
+  }
+  // Fully transparent and fully opaque pixels at least once each.
+  const bool room = model.pixels.size() > 5;
+  if ((kind.colourType & PNG_COLOR_MASK_ALPHA) != 0 && room) {
+    model.pixels[0].back() = 0;
+    model.pixels[1].back() = maxSample;
+  }
+  if (kind.transparency && kind.colourType == PNG_COLOR_TYPE_PALETTE) {
+    // The first half of the entries (the first transparent, the second
+    // opaque); the rest stay opaque.
+    for (int i = 0; i < model.paletteSize / 2; ++i) model.paletteAlpha.push_back(static_cast<png_byte>(i * 53 % 256));
+    model.paletteAlpha[1] = 255;
+    if (room) model.pixels[2] = {0};
+  } else if (kind.transparency) {
+    model.key = model.pixels[0];
+    if (room) model.pixels[5] = model.key;
+  }
+  return model;
+}
+
+// The samples packed as the file stores them: 16 bits big-endian, fewer
+// than 8 several to a byte, the leftmost in the high bits.
+std::vector<png_byte> PackedRow(const PngModel& model, int y) {
+  const int depth = model.kind.bitDepth;
+  std::vector<png_byte> row;
+  unsigned bits = 0, filled = 0;
+  for (int x = 0; x < model.kind.width; ++x) {
+    for (unsigned s : model.At(x, y)) {
+      if (depth == 16) {
+        row.push_back(static_cast<png_byte>(s >> 8));
+        row.push_back(static_cast<png_byte>(s & 0xFF));
+        continue;
+      }
+      bits = bits << depth | s;
+      filled += static_cast<unsigned>(depth);
+      if (filled == 8) {
+        row.push_back(static_cast<png_byte>(bits));
+        bits = filled = 0;
+      }
+    }
+  }
+  if (filled > 0) row.push_back(static_cast<png_byte>(bits << (8 - filled)));
+  return row;
+}
+
+void AppendToBytes(png_structp png, png_bytep data, std::size_t size) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+
+void Flush(png_structp) {}
+
+// Writes the header and the chunks before the pixels; rows, when given, follow.
+Bytes WritePng(const PngModel& model, bool withPixels = true) {
+  const PngKind& kind = model.kind;
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<std::vector<png_byte>> rows;
+  std::vector<png_bytep> pointers;
+  for (int y = 0; y < kind.height && withPixels; ++y) {
+    rows.push_back(PackedRow(model, y));
+    pointers.push_back(rows.back().data());
+  }
+  std::vector<png_color> palette;
+  for (int i = 0; i < model.paletteSize; ++i) {
+    const Rgb c = Colour(i);
+    palette.push_back(png_color{c.r, c.g, c.b});
+  }
+  png_color_16 key{};
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    ADD_FAILURE() << "libpng refused the test's file";
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendToBytes, Flush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(kind.width), static_cast<png_uint_32>(kind.height),
+               kind.bitDepth, kind.colourType, kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  if (!model.paletteAlpha.empty()) {
+    png_set_tRNS(png, info, model.paletteAlpha.data(), static_cast<int>(model.paletteAlpha.size()), nullptr);
+  }
+  if (!model.key.empty()) {
+    if (model.key.size() == 1) {
+      key.gray = static_cast<png_uint_16>(model.key[0]);
+    } else {
+      key.red = static_cast<png_uint_16>(model.key[0]);
+      key.green = static_cast<png_uint_16>(model.key[1]);
+      key.blue = static_cast<png_uint_16>(model.key[2]);
+    }
+    png_set_tRNS(png, info, nullptr, 0, &key);
+  }
+  png_write_info(png, info);
+  if (withPixels) {
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::string DecodeFailure(const Bytes& data) {
+  try {
+    DecodePng(data);
+  } catch (const PictureError& e) {
+    return e.what();
+  }
+  return "no failure";
+}
+
+TEST(PngReader, EveryKindGivesTheColoursOfItsSamples) {
+  const PngKind kinds[] = {
+      {"grey 8", PNG_COLOR_TYPE_GRAY, 8},
+      {"grey 16", PNG_COLOR_TYPE_GRAY, 16},
+      {"grey 2", PNG_COLOR_TYPE_GRAY, 2},
+      {"grey 8, tRNS", PNG_COLOR_TYPE_GRAY, 8, false, true},
+      {"grey and alpha 8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+      {"grey and alpha 16", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
+      {"palette 8", PNG_COLOR_TYPE_PALETTE, 8},
+      {"palette 4, tRNS", PNG_COLOR_TYPE_PALETTE, 4, false, true},
+      {"palette 8, tRNS", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+      {"RGB 8", PNG_COLOR_TYPE_RGB, 8},
+      {"RGB 16", PNG_COLOR_TYPE_RGB, 16},
+      {"RGB 16, tRNS", PNG_COLOR_TYPE_RGB, 16, false, true},
+      {"RGBA 8", PNG_COLOR_TYPE_RGB_ALPHA, 8},
+      {"RGBA 16", PNG_COLOR_TYPE_RGB_ALPHA, 16},
+      {"RGB 8 interlaced", PNG_COLOR_TYPE_RGB, 8, true},
+      {"RGBA 16 interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, true},
+      {"palette 2 interlaced, tRNS", PNG_COLOR_TYPE_PALETTE, 2, true, true},
+      {"1 x 1 interlaced", PNG_COLOR_TYPE_GRAY_ALPHA, 8, true, false, 1, 1},
+  };
+  std::uint32_t seed = 1;
+  for (const PngKind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const PngModel model = RandomModel(kind, seed++);
+    RasterImage image;
+    ASSERT_NO_THROW(image = DecodePng(WritePng(model)));
+    EXPECT_EQ(image.Depth(), PixelDepth::Bits24);
+    EXPECT_EQ(FirstMismatch(image, kind.width, kind.height, [&](int x, int y) { return model.Expected(x, y); }), "");
+  }
+}
+
+TEST(PngReader, SixteenBitSamplesKeepTheirTopByteAndAlphaRoundsToNearest) {
+  // 0x12FF would round to 0x13. Over white at alpha 0x80 (128): c = 0 gives
+  // 127.0, c = 100 gives 177.2, c = 1 gives 127.502, which rounds up.
+  PngModel model({"fixed", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false, 2, 1});
+  model.pixels = {{0x12FF, 0x0080, 0xFFFF, 0xFFFF}, {0x0000, 0x64FF, 0x0100, 0x80FF}};
+  const RasterImage image = DecodePng(WritePng(model));
+  EXPECT_EQ(FirstMismatch(image, 2, 1,
+                          [](int x, int) { return x == 0 ? Rgb{0x12, 0x00, 0xFF} : Rgb{127, 177, 128}; }),
+            "");
+}
+
+TEST(PngReader, DamagedDataAreRefused) {
+  const Bytes good = WritePng(RandomModel({"RGB", PNG_COLOR_TYPE_RGB, 8, false, false, 40, 30}, 7));
+  ASSERT_NO_THROW(DecodePng(good));
+  Bytes flipped = good;
+  flipped[flipped.size() / 2] ^= 0x55;  // inside the pixel data: its checksum fails
+  Bytes badHeader = good;
+  badHeader[16] ^= 0x01;  // the width, which the header's checksum covers
+  const struct {
+    const char* name;
+    Bytes data;
+  } cases[] = {
+      {"empty", {}},
+      {"signature only", Bytes(good.begin(), good.begin() + 8)},
+      {"cut inside the pixel data", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2))},
+      {"pixel data changed", flipped},
+      {"header changed", badHeader},
+      {"header without pixel data", WritePng(RandomModel({"RGB", PNG_COLOR_TYPE_RGB, 8}, 8), false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecodeFailure(c.data), "PNG image is not valid");
+  }
+}
+
+TEST(PngReader, PictureOverThePixelLimitIsRefusedFromItsHeader) {
+  // The header and the start of a pixel data chunk: decoding must stop before it.
+  Bytes claim = WritePng(PngModel({"huge", PNG_COLOR_TYPE_RGB, 8, false, false, 20000, 20000}), false);
+  for (const char c : {'\0', '\0', '\0', '\x10', 'I', 'D', 'A', 'T'}) claim.push_back(static_cast<std::uint8_t>(c));
+  EXPECT_EQ(DecodeFailure(claim), "Picture too large: 20000 x 20000 pixels (at most 134217728 pixels)");
+}
+
+TEST(PngReader, ReadsBackWhatThePictureWriterSaves) {
+  TempDir dir;
+  const RasterImage noise = NoiseImage(37, 23, PixelDepth::Bits24, 5);
+  const std::string file = dir.Path("pattern.png");
+  WritePictureFile(file, noise);
+  EXPECT_EQ(FirstMismatch(DecodePng(ReadPictureFile(file)), noise), "");
+}
+
+}  // namespace
+}  // namespace mosalith
