@@ -67,8 +67,8 @@ struct RunSteps {
 // the runs inside them end.
 struct HexagonRow {
   i64 b, dy;
-  i64 slantedEdge;  // the first x - cx outside the slanted edges
-  i64 slotThreeEnd;  // the first x - cx out of slot 3
+  i64 slantedEdge;     // the first x - cx outside the slanted edges
+  i64 slotThreeEnd;    // the first x - cx out of slot 3
   i64 slotOneFiveEnd;  // the first x - cx out of slots 1 and 5
 };
 
@@ -225,7 +225,7 @@ class HexagonalRows {
   i64 w_, h_, d_;
   std::array<Matrix, 6> turns_;
   std::array<std::array<RunSteps, 2>, 6> steps_{};  // by slot, then qy's fold sign (-1, +1)
-  bool foldsBySign_;  // the fold changes where qy changes sign
+  bool foldsBySign_;                                // the fold changes where qy changes sign
 };
 
 // Swaps the halves of a row of 2 half pixels: the row moved by half its width.
