@@ -107,12 +107,4 @@ class RatioReporter : public CpuTimeReporter {
 }  // namespace
 }  // namespace mosalith
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  mosalith::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return mosalith::RunAndPrintRatios<mosalith::RatioReporter>(argc, argv); }

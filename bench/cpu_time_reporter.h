@@ -34,4 +34,17 @@ class CpuTimeReporter : public benchmark::ConsoleReporter {
   std::set<std::string> medianSeen_;
 };
 
+// Runs the benchmarks the command line selects with a CpuTimeReporter
+// that has PrintRatios, then prints the ratios.
+template <typename Reporter>
+int RunAndPrintRatios(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
+
 }  // namespace mosalith

@@ -53,7 +53,9 @@ void BM_WallpaperFloor(benchmark::State& state) {
     for (int y = 0; y < size.height; ++y) {
       std::uint8_t* row = unit.Row(y);
       const std::uint8_t* from = tile.Row(y % side);
-      for (int x = 0; x < size.width; x += side) std::memcpy(row + 4 * x, from, 4 * std::min<std::size_t>(side, size.width - x));
+      for (int x = 0; x < size.width; x += side) {
+        std::memcpy(row + 4 * x, from, 4 * std::min<std::size_t>(side, size.width - x));
+      }
     }
     benchmark::DoNotOptimize(unit.Row(0));
   }
@@ -75,8 +77,8 @@ class RatioReporter : public CpuTimeReporter {
     std::printf("  %-5s %5s %10s %10s %7s\n", "group", "scale", "unit us", "floor us", "ratio");
     for (const WallpaperGroupInfo& info : WallpaperGroups()) {
       for (const int scale : {1, 16}) {
-        const std::string args = "/group:" + std::to_string(static_cast<int>(info.group)) + "/scale:" +
-                                 std::to_string(scale);
+        const std::string args =
+            "/group:" + std::to_string(static_cast<int>(info.group)) + "/scale:" + std::to_string(scale);
         const auto unit = CpuTimes().find("BM_WallpaperUnit" + args);
         const auto floor = CpuTimes().find("BM_WallpaperFloor" + args);
         if (unit == CpuTimes().end() || floor == CpuTimes().end() || floor->second <= 0) continue;
@@ -90,12 +92,4 @@ class RatioReporter : public CpuTimeReporter {
 }  // namespace
 }  // namespace mosalith
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  mosalith::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return mosalith::RunAndPrintRatios<mosalith::RatioReporter>(argc, argv); }

@@ -67,16 +67,15 @@ struct RunSteps {
 // the runs inside them end.
 struct HexagonRow {
   i64 b, dy;
-  i64 slantedEdge;  // the first x - cx outside the slanted edges
-  i64 slotThreeEnd;  // the first x - cx out of slot 3
+  i64 slantedEdge;     // the first x - cx outside the slanted edges
+  i64 slotThreeEnd;    // the first x - cx out of slot 3
   i64 slotOneFiveEnd;  // the first x - cx out of slots 1 and 5
 };
 
 class HexagonalRows {
  public:
   HexagonalRows(WallpaperGroup group, const RasterImage& tile)
-      : group_(group),
-        tile_(tile),
+      : tile_(tile),
         w_(HexagonOfTile(tile.Width()).w),
         h_(HexagonOfTile(tile.Width()).h),
         d_(2 * w_ * h_),
@@ -85,6 +84,7 @@ class HexagonalRows {
     for (int slot = 0; slot < 6; ++slot) {
       const Matrix& turn = turns_[static_cast<std::size_t>(slot)];
       for (const int sign : {-1, 1}) {
+        folds_[static_cast<std::size_t>(slot)][sign > 0] = FoldOfSlot(group, slot, sign);
         steps_[static_cast<std::size_t>(slot)][sign > 0] = {Divide(2 * turn.xx, 2 * d_),
                                                             Divide(2 * sign * turn.yx, 2 * d_),
                                                             Divide(4 * sign * turn.yx, 2 * d_), 4 * turn.xx / (2 * d_)};
@@ -169,7 +169,7 @@ class HexagonalRows {
     const int side = qy != 0 ? (qy > 0 ? 1 : -1) : (p >= 0 ? 1 : -1);
     i64 end = std::min(width, SlotEnd(place));
     if (foldsBySign_ && side * p < 0) end = std::min(end, FloorDiv(side * (qy - p * x), -side * p) + 1);
-    const SlotFold fold = FoldOfSlot(group_, place.slot, side);
+    const SlotFold fold = folds_[static_cast<std::size_t>(place.slot)][side > 0];
     CopyRun(turn, fold, steps_[static_cast<std::size_t>(place.slot)][fold.qySign > 0], dx, dy, row + 4 * x, end - x);
     return end;
   }
@@ -220,12 +220,12 @@ class HexagonalRows {
     if (i < count) std::memcpy(to + 4 * i, first + evenOffset, 4);
   }
 
-  WallpaperGroup group_;
   const RasterImage& tile_;
   i64 w_, h_, d_;
   std::array<Matrix, 6> turns_;
+  std::array<std::array<SlotFold, 2>, 6> folds_{};  // by slot, then the sign of qy (-1, +1)
   std::array<std::array<RunSteps, 2>, 6> steps_{};  // by slot, then qy's fold sign (-1, +1)
-  bool foldsBySign_;  // the fold changes where qy changes sign
+  bool foldsBySign_;                                // the fold changes where qy changes sign
 };
 
 // Swaps the halves of a row of 2 half pixels: the row moved by half its width.

@@ -19,7 +19,7 @@ namespace {
 // and columns keep the columns it reads in the cache.
 constexpr int kChunk = 64;
 
-constexpr Orientation kTransposed{0, 1, 0, 1, 0, 0};                 // (v, u)
+constexpr Orientation kTransposed{0, 1, 0, 1, 0, 0};                      // (v, u)
 constexpr Orientation kTransposedAcrossAntiDiagonal{0, -1, 1, -1, 0, 1};  // (n-v, n-u)
 
 std::uint8_t* PixelAddress(RasterImage& image, int x, int y) { return image.Row(y) + 4 * std::ptrdiff_t{x}; }
@@ -43,8 +43,8 @@ void CopyOrientedByChunks(const RasterImage& square, Orientation o, RasterImage&
       for (int v = v0; v < vEnd; ++v) {
         const int uBegin = std::max(u0, firstColumn(v));
         if (uBegin >= uEnd) continue;
-        const std::uint8_t* from = PixelAddress(square, o.xu * uBegin + o.xv * v + o.xEnd * last,
-                                                o.yu * uBegin + o.yv * v + o.yEnd * last);
+        const std::uint8_t* from =
+            PixelAddress(square, o.xu * uBegin + o.xv * v + o.xEnd * last, o.yu * uBegin + o.yv * v + o.yEnd * last);
         std::uint8_t* to = PixelAddress(target, left + uBegin, top + v);
         for (int u = uBegin; u < uEnd; ++u, from += step, to += 4) std::memcpy(to, from, 4);
       }
@@ -92,8 +92,8 @@ void CopyTurnedByBlocks(const RasterImage& square, Orientation o, RasterImage& t
     for (int u0 = 0; u0 < side; u0 += kChunk) {
       for (int v = v0; v < std::min(v0 + kChunk, side); v += 4) {
         for (int u = u0; u < std::min(u0 + kChunk, side); u += 4) {
-          const std::uint8_t* from = PixelAddress(square, o.xu * u + o.xv * v + o.xEnd * last,
-                                                  o.yu * u + o.yv * v + o.yEnd * last);
+          const std::uint8_t* from =
+              PixelAddress(square, o.xu * u + o.xv * v + o.xEnd * last, o.yu * u + o.yv * v + o.yEnd * last);
           std::uint8_t* to = PixelAddress(target, left + u, top + v);
           CopyFourByFour(from, stepU, stepV, to, targetRowStep);
         }
