@@ -19,6 +19,7 @@
 #include <png.h>
 
 #include "letter_case.h"
+#include "periodic_png.h"
 #include "raster/drawing.h"
 
 namespace mosalith {
@@ -391,6 +392,23 @@ void WritePictureFile(const std::string& fileName, const RasterImage& image) {
     CopyArea(bgrRow, Rect{0, 0, image.Width(), 1}, image, Rect{0, y, image.Width(), y + 1});
     std::memcpy(row, PixelRow(bgrRow, 0), rowBytes);
   });
+}
+
+void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, int width, int height) {
+  // Other formats, a picture whose rows do not repeat, and the errors the
+  // row-source writer reports (an empty unit as an empty picture).
+  if (PictureFileFormatFor(fileName) != PictureFileFormat::Png || unit.Empty() || width < 1 ||
+      height <= unit.Height()) {
+    WritePictureFile(fileName, unit.Empty() ? 0 : width, height, unit.Empty() ? nullptr : RepeatedRows(unit, width));
+    return;
+  }
+  ReplacingFile file(fileName);
+  try {
+    EncodeRepeatedPng(unit, width, height, [&](const std::uint8_t* data, std::size_t size) { file.Write(data, size); });
+  } catch (const PngEncodingError& e) {
+    FailWriting(fileName, e.what());
+  }
+  file.Commit();
 }
 
 }  // namespace mosalith

@@ -47,4 +47,10 @@ using PictureRowSource = std::function<void(int y, std::uint8_t* bgr)>;
 // Writes a width x height picture (each at least 1) row by row.
 void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows);
 
+// Writes the width x height picture whose pixel (x, y) is the unit's pixel
+// (x mod unit width, y mod unit height), the unit of any depth. A PNG
+// compresses each distinct row once, so a large picture of a small unit
+// costs little more than the unit.
+void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, int width, int height);
+
 }  // namespace mosalith

@@ -77,31 +77,14 @@ RasterImage ComposeView(const RasterImage& source, const RenderOptions& options)
                                        .rosetteHolder = rosette});
 }
 
-// The unit (24 bits or device depth) repeated over width x height from its
-// top-left corner, written row by row, so even a 16384 x 16384 picture takes
-// no more memory than the unit and a row.
-void WriteRepeatedUnit(const std::string& fileName, const RasterImage& unit, int width, int height) {
-  const int unitBytesPerPixel = BytesPerPixel(unit.Depth());
-  const int unitWidth = std::min(width, unit.Width());
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-  WritePictureFile(fileName, width, height, [&](int y, std::uint8_t* bgr) {
-    const std::uint8_t* unitRow = PixelRow(unit, y % unit.Height());
-    for (int x = 0; x < unitWidth; ++x) std::memcpy(bgr + 3 * x, unitRow + unitBytesPerPixel * x, 3);
-    // Whole units so far: each copy doubles them.
-    for (std::size_t done = static_cast<std::size_t>(unitWidth) * 3; done < rowBytes;) {
-      const std::size_t copied = std::min(done, rowBytes - done);
-      std::memcpy(bgr + done, bgr, copied);
-      done += copied;
-    }
-  });
-}
-
 // The pattern continued over width x height: the view's period, repeated.
+// Written from that small unit, so even a 16384 x 16384 picture takes
+// little more memory than a row, and a PNG compresses each row once.
 void WriteContinuedPattern(const std::string& fileName, const RasterImage& view, int method, int width, int height) {
   const PatternPeriod period = PeriodOfPattern(method);
   RasterImage unit = RasterImage::Sized(period.width, period.height, PixelDepth::Bits24);
   CopyArea(unit, Rect{0, 0, period.width, period.height}, view, Rect{0, 0, period.width, period.height});
-  WriteRepeatedUnit(fileName, unit, width, height);
+  WriteRepeatedPictureFile(fileName, unit, width, height);
 }
 
 // The groups' tile: the cut-out of the picture resampled to 480 K x 360 K,
@@ -123,7 +106,7 @@ void RenderGroup(RasterImage tile, const RenderOptions& options) {
   }
   const int side = PatternViewSize(options.fields == 36 ? 1 : 0) * options.scale;
   const RenderSize size = options.size.value_or(RenderSize{side, side});
-  WriteRepeatedUnit(options.output, unit, size.width, size.height);
+  WriteRepeatedPictureFile(options.output, unit, size.width, size.height);
 }
 
 void Render(const RenderOptions& options) {

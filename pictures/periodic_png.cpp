@@ -1,0 +1,428 @@
+#include "periodic_png.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include "raster/drawing.h"
+
+namespace mosalith {
+namespace {
+
+// zlib's default level: the distinct rows are compressed once however often
+// they repeat, so a 7680 x 4320 picture of a 554 x 960 unit takes less than
+// half of libvips' time at its fastest usual setting, for a file smaller
+// than libvips' default one (bench/compare_vips.sh).
+constexpr int kDeflateLevel = 6;
+// The zlib stream's header: 32 KiB window, the default level's flag.
+constexpr std::uint8_t kZlibHeader[2] = {0x78, 0x9C};
+// An empty final block with fixed codes: it ends the stream.
+constexpr std::uint8_t kFinalBlock[2] = {0x03, 0x00};
+constexpr std::size_t kIdatBytes = std::size_t{1} << 20;
+// The period is compressed in this many parts, on as many threads as the
+// machine has cores for them, when its filtered rows come to kThreadedBytes.
+// A cut costs a few bytes; the parts are the same on every machine.
+constexpr int kPeriodParts = 4;
+constexpr std::size_t kThreadedBytes = std::size_t{1} << 20;
+
+// The unit's rows as blue, green, red bytes, whatever its depth.
+class UnitRows {
+ public:
+  explicit UnitRows(const RasterImage& unit) : unit_(unit) {
+    if (unit.Depth() != PixelDepth::Bits24) converted_ = RasterImage::Sized(unit.Width(), 1, PixelDepth::Bits24);
+  }
+
+  int Width() const { return unit_.Width(); }
+  int Height() const { return unit_.Height(); }
+
+  const std::uint8_t* Bgr(int r) {
+    if (unit_.Depth() == PixelDepth::Bits24) return PixelRow(unit_, r);
+    // Other depths are converted one row at a time by the raster layer.
+    CopyArea(converted_, Rect{0, 0, Width(), 1}, unit_, Rect{0, r, Width(), r + 1});
+    return PixelRow(converted_, 0);
+  }
+
+ private:
+  const RasterImage& unit_;
+  RasterImage converted_;
+};
+
+// Repeats out's first periodBytes bytes up to size bytes; each copy doubles
+// what is done, so a wide row takes a few memcpy calls.
+void ExtendPeriodically(std::uint8_t* out, std::size_t periodBytes, std::size_t size) {
+  std::size_t done = std::min(periodBytes, size);
+  while (done < size) {
+    const std::size_t step = std::min(done, size - done);
+    std::memcpy(out + done, out, step);
+    done += step;
+  }
+}
+
+void RepeatBytes(const std::uint8_t* period, std::size_t periodBytes, std::uint8_t* out, std::size_t size) {
+  std::memcpy(out, period, std::min(periodBytes, size));
+  ExtendPeriodically(out, periodBytes, size);
+}
+
+int PaethPredictor(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
+}
+
+enum FilterType : std::uint8_t { kNone, kSub, kUp, kAverage, kPaeth, kFilterTypes };
+
+// One filter over size bytes of red, green, blue; above is the row above
+// (all 0 for the first row). The first pixel has 0 on its left.
+template <typename Predict>
+void FilterBytes(const std::uint8_t* raw, const std::uint8_t* above, std::size_t size, std::uint8_t* out,
+                 Predict predict) {
+  for (std::size_t i = 0; i < std::min<std::size_t>(3, size); ++i) {
+    out[i] = static_cast<std::uint8_t>(raw[i] - predict(0, above[i], 0));
+  }
+  for (std::size_t i = 3; i < size; ++i) {
+    out[i] = static_cast<std::uint8_t>(raw[i] - predict(raw[i - 3], above[i], above[i - 3]));
+  }
+}
+
+void ApplyFilter(FilterType type, const std::uint8_t* raw, const std::uint8_t* above, std::size_t size,
+                 std::uint8_t* out) {
+  switch (type) {
+    case kNone: std::memcpy(out, raw, size); break;
+    case kSub: FilterBytes(raw, above, size, out, [](int a, int, int) { return a; }); break;
+    case kUp: FilterBytes(raw, above, size, out, [](int, int b, int) { return b; }); break;
+    case kAverage: FilterBytes(raw, above, size, out, [](int a, int b, int) { return (a + b) / 2; }); break;
+    case kPaeth: FilterBytes(raw, above, size, out, PaethPredictor); break;
+    case kFilterTypes: break;
+  }
+}
+
+// The usual heuristic: the filter whose bytes, read as signed, are smallest.
+std::size_t FilterCost(const std::uint8_t* filtered, std::size_t size) {
+  std::size_t cost = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    cost += static_cast<std::size_t>(std::abs(static_cast<std::int8_t>(filtered[i])));
+  }
+  return cost;
+}
+
+// Filtered PNG rows of the repeated picture. Every filter looks at most one
+// pixel to the left, so a row's filtered bytes repeat with the unit's width
+// from the second pixel on: only the first unit width plus one pixel is
+// filtered, the rest copied.
+class RowFilter {
+ public:
+  RowFilter(UnitRows& rows, int width)
+      : rows_(rows),
+        filteredPixels_(std::min(width, rows.Width() + 1)),
+        raw_(Bytes(filteredPixels_)),
+        above_(Bytes(filteredPixels_)),
+        out_(1 + Bytes(width)) {
+    for (auto& candidate : candidates_) candidate.resize(Bytes(filteredPixels_));
+  }
+
+  std::size_t RowBytes() const { return out_.size(); }
+
+  // The filtered row of unit row r under unit row rowAbove (nothing: the
+  // picture's first row), filter type byte first.
+  const std::uint8_t* Filter(int r, std::optional<int> rowAbove) {
+    ReadRgb(r, raw_.data());
+    if (rowAbove) {
+      ReadRgb(*rowAbove, above_.data());
+    } else {
+      std::fill(above_.begin(), above_.end(), std::uint8_t{0});
+    }
+    const std::size_t size = raw_.size();
+    std::size_t bestCost = SIZE_MAX;
+    for (int type = kNone; type < kFilterTypes; ++type) {
+      ApplyFilter(static_cast<FilterType>(type), raw_.data(), above_.data(), size, candidates_[type].data());
+      const std::size_t cost = FilterCost(candidates_[type].data(), size);
+      if (cost < bestCost) {
+        bestCost = cost;
+        out_[0] = static_cast<std::uint8_t>(type);
+      }
+    }
+    std::memcpy(out_.data() + 1, candidates_[out_[0]].data(), size);
+    if (size < out_.size() - 1) {
+      // From the second pixel on the bytes repeat with the unit's width.
+      const std::size_t period = Bytes(rows_.Width());
+      ExtendPeriodically(out_.data() + 1 + 3, period, out_.size() - 1 - 3);
+    }
+    return out_.data();
+  }
+
+ private:
+  static std::size_t Bytes(int pixels) { return std::size_t{3} * static_cast<std::size_t>(pixels); }
+
+  // The first filteredPixels_ pixels of the picture's row, red, green, blue.
+  void ReadRgb(int r, std::uint8_t* rgb) {
+    const std::uint8_t* bgr = rows_.Bgr(r);
+    const int unitWidth = rows_.Width();
+    for (int x = 0; x < filteredPixels_; ++x) {
+      const std::uint8_t* pixel = bgr + 3 * static_cast<std::size_t>(x % unitWidth);
+      rgb[3 * x] = pixel[2];
+      rgb[3 * x + 1] = pixel[1];
+      rgb[3 * x + 2] = pixel[0];
+    }
+  }
+
+  UnitRows& rows_;
+  int filteredPixels_;
+  std::vector<std::uint8_t> raw_, above_, out_;
+  std::array<std::vector<std::uint8_t>, kFilterTypes> candidates_;
+};
+
+// A piece of the zlib stream's deflate data that refers to nothing outside
+// it and ends on a byte boundary without a final block, so that pieces can
+// be laid one after another and repeated.
+struct Segment {
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t adler = 1;  // of the uncompressed bytes
+  std::uint64_t length = 0;
+};
+
+class SegmentCompressor {
+ public:
+  SegmentCompressor() {
+    if (deflateInit2(&stream_, kDeflateLevel, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+      throw PngEncodingError("out of memory");
+    }
+  }
+  SegmentCompressor(const SegmentCompressor&) = delete;
+  SegmentCompressor& operator=(const SegmentCompressor&) = delete;
+  ~SegmentCompressor() { deflateEnd(&stream_); }
+
+  void Begin(Segment& segment) {
+    // A fresh start: no match may reach back into the previous segment.
+    if (deflateReset(&stream_) != Z_OK) throw PngEncodingError("the compressor failed");
+    segment_ = &segment;
+    segment_->bytes.clear();
+    used_ = 0;
+    segment_->adler = 1;
+    segment_->length = 0;
+  }
+
+  void Add(const std::uint8_t* data, std::size_t size) {
+    segment_->adler = libdeflate_adler32(segment_->adler, data, size);
+    segment_->length += size;
+    Deflate(data, size, Z_NO_FLUSH);
+  }
+
+  // A sync flush ends the data with an empty stored block: byte-aligned,
+  // not final.
+  void End() {
+    Deflate(nullptr, 0, Z_SYNC_FLUSH);
+    segment_->bytes.resize(used_);
+  }
+
+ private:
+  void Deflate(const std::uint8_t* data, std::size_t size, int flush) {
+    std::vector<std::uint8_t>& out = segment_->bytes;
+    while (true) {
+      const std::size_t piece = std::min<std::size_t>(size, std::size_t{1} << 30);
+      stream_.next_in = const_cast<std::uint8_t*>(data);  // zlib's interface lacks const
+      stream_.avail_in = static_cast<uInt>(piece);
+      do {
+        // The buffer grows by doubling; End() cuts it to what was written.
+        if (out.size() - used_ < kMinimumRoom) out.resize(std::max(2 * out.size(), used_ + kMinimumRoom));
+        stream_.next_out = out.data() + used_;
+        stream_.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - used_, std::size_t{1} << 30));
+        const int result = deflate(&stream_, size > piece ? Z_NO_FLUSH : flush);
+        used_ = static_cast<std::size_t>(stream_.next_out - out.data());
+        if (result != Z_OK && result != Z_BUF_ERROR) throw PngEncodingError("the compressor failed");
+      } while (stream_.avail_in > 0 || stream_.avail_out == 0);
+      data += piece;
+      size -= piece;
+      if (size == 0) return;
+    }
+  }
+
+  static constexpr std::size_t kMinimumRoom = std::size_t{64} << 10;
+
+  z_stream stream_{};
+  Segment* segment_ = nullptr;
+  std::size_t used_ = 0;
+};
+
+void PutBe32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+void WriteChunk(const ByteSink& write, const char (&type)[5], const std::uint8_t* data, std::size_t size) {
+  std::uint8_t head[8];
+  PutBe32(head, static_cast<std::uint32_t>(size));
+  std::memcpy(head + 4, type, 4);
+  // libdeflate_crc32 with no buffer gives the start value, not the running one.
+  std::uint32_t crcValue = libdeflate_crc32(0, head + 4, 4);
+  if (size > 0) crcValue = libdeflate_crc32(crcValue, data, size);
+  std::uint8_t crc[4];
+  PutBe32(crc, crcValue);
+  write(head, sizeof head);
+  if (size > 0) write(data, size);
+  write(crc, sizeof crc);
+}
+
+// The zlib stream cut into IDAT chunks of at most kIdatBytes.
+class IdatWriter {
+ public:
+  explicit IdatWriter(const ByteSink& write) : write_(write) {}
+
+  void Add(const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+      const std::size_t piece = std::min(size, kIdatBytes - filled_);
+      std::memcpy(buffer_.get() + filled_, data, piece);
+      filled_ += piece;
+      data += piece;
+      size -= piece;
+      if (filled_ == kIdatBytes) Flush();
+    }
+  }
+
+  void Add(const Segment& segment) {
+    if (segment.length == 0) return;
+    Add(segment.bytes.data(), segment.bytes.size());
+    adler_ = static_cast<std::uint32_t>(adler32_combine(adler_, segment.adler, static_cast<z_off_t>(segment.length)));
+  }
+
+  // Ends the stream: a final block and the checksum of all data.
+  void Finish() {
+    Add(kFinalBlock, sizeof kFinalBlock);
+    std::uint8_t adler[4];
+    PutBe32(adler, adler_);
+    Add(adler, sizeof adler);
+    Flush();
+  }
+
+ private:
+  void Flush() {
+    if (filled_ > 0) WriteChunk(write_, "IDAT", buffer_.get(), filled_);
+    filled_ = 0;
+  }
+
+  const ByteSink& write_;
+  std::unique_ptr<std::uint8_t[]> buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kIdatBytes);
+  std::size_t filled_ = 0;
+  std::uint32_t adler_ = 1;
+};
+
+void WriteHeader(const ByteSink& write, int width, int height) {
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  write(kSignature, sizeof kSignature);
+  std::uint8_t header[13] = {};
+  PutBe32(header, static_cast<std::uint32_t>(width));
+  PutBe32(header + 4, static_cast<std::uint32_t>(height));
+  header[8] = 8;  // bits per sample
+  header[9] = 2;  // RGB; compression, filter method and interlacing stay 0
+  WriteChunk(write, "IHDR", header, sizeof header);
+}
+
+// Compresses part i of the period (rows cuts[i] .. cuts[i + 1] - 1 of P,
+// whose row j is unit row (j + 1) mod h under unit row j) for every i, on
+// up to maxThreads threads (no more than the machine's cores), each taking
+// the next part not yet taken. The parts do not depend on the threads.
+std::vector<Segment> CompressPeriodParts(const RasterImage& unit, int width, const std::vector<int>& cuts,
+                                         int maxThreads) {
+  std::vector<Segment> parts(cuts.size() - 1);
+  if (parts.empty()) return parts;
+  std::atomic<std::size_t> next{0};
+  std::vector<std::exception_ptr> failures(static_cast<std::size_t>(maxThreads));
+  const auto work = [&](std::size_t worker) {
+    try {
+      UnitRows rows(unit);
+      RowFilter filter(rows, width);
+      SegmentCompressor compressor;
+      for (std::size_t i; (i = next++) < parts.size();) {
+        compressor.Begin(parts[i]);
+        for (int j = cuts[i]; j < cuts[i + 1]; ++j) {
+          compressor.Add(filter.Filter((j + 1) % unit.Height(), j), filter.RowBytes());
+        }
+        compressor.End();
+      }
+    } catch (...) {
+      failures[worker] = std::current_exception();
+    }
+  };
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  const int threads = std::clamp(std::min(maxThreads, cores), 1, static_cast<int>(parts.size()));
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(work, static_cast<std::size_t>(t));
+    } catch (const std::system_error&) {
+      break;  // no more threads: the others take the parts
+    }
+  }
+  work(0);
+  for (std::thread& helper : helpers) helper.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  return parts;
+}
+
+}  // namespace
+
+PictureRowSource RepeatedRows(const RasterImage& unit, int width) {
+  auto rows = std::make_shared<UnitRows>(unit);
+  const std::size_t unitBytes = std::size_t{3} * static_cast<std::size_t>(unit.Width());
+  const std::size_t rowBytes = std::size_t{3} * static_cast<std::size_t>(width);
+  return [rows, unitBytes, rowBytes](int y, std::uint8_t* bgr) {
+    RepeatBytes(rows->Bgr(y % rows->Height()), unitBytes, bgr, rowBytes);
+  };
+}
+
+// The picture's row 0 has no row above; from row 1 on the filtered rows
+// repeat with the unit's height h: row y is unit row y mod h under unit row
+// (y - 1) mod h. Rows 1 .. height - 1 are thus n whole periods P and a first
+// part of P. P is compressed once, in parts cut at kPeriodParts even steps
+// and where that first part ends, so the stream is row 0's segment, all
+// parts n times, and the parts of that first part.
+void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const ByteSink& write) {
+  const int unitHeight = unit.Height();
+  const int periods = (height - 1) / unitHeight, rest = (height - 1) % unitHeight;
+  const int rowsNeeded = periods > 0 ? unitHeight : rest;
+  std::vector<int> cuts{0, rest, rowsNeeded};
+  for (int part = 1; part < kPeriodParts; ++part) {
+    cuts.push_back(static_cast<int>(std::int64_t{unitHeight} * part / kPeriodParts));
+  }
+  std::erase_if(cuts, [&](int cut) { return cut > rowsNeeded; });
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
+  Segment firstRow;
+  {
+    UnitRows rows(unit);
+    RowFilter filter(rows, width);
+    SegmentCompressor compressor;
+    compressor.Begin(firstRow);
+    compressor.Add(filter.Filter(0, std::nullopt), filter.RowBytes());
+    compressor.End();
+  }
+  const std::size_t rowBytes = 1 + std::size_t{3} * static_cast<std::size_t>(width);
+  const bool worthThreads = rowBytes * static_cast<std::size_t>(rowsNeeded) >= kThreadedBytes;
+  const std::vector<Segment> parts = CompressPeriodParts(unit, width, cuts, worthThreads ? kPeriodParts : 1);
+
+  WriteHeader(write, width, height);
+  IdatWriter idat(write);
+  idat.Add(kZlibHeader, sizeof kZlibHeader);
+  idat.Add(firstRow);
+  for (int p = 0; p < periods; ++p) {
+    for (const Segment& part : parts) idat.Add(part);
+  }
+  for (std::size_t i = 0; cuts[i] < rest; ++i) idat.Add(parts[i]);
+  idat.Finish();
+  WriteChunk(write, "IEND", nullptr, 0);
+}
+
+}  // namespace mosalith

@@ -1,0 +1,33 @@
+#pragma once
+// A picture that repeats a unit in both directions: its rows for any format,
+// and a PNG encoder that compresses each distinct row once. Plain C++ with
+// zlib and libdeflate.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+
+#include "picture_writer.h"
+#include "raster/raster_image.h"
+
+namespace mosalith {
+
+// A failure inside the encoder; the writer adds the file's name.
+class PngEncodingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The rows of the width-wide picture whose pixel (x, y) is the unit's pixel
+// (x mod unit width, y mod unit height). The unit (any depth, not empty)
+// must outlive the source.
+PictureRowSource RepeatedRows(const RasterImage& unit, int width);
+
+using ByteSink = std::function<void(const std::uint8_t* data, std::size_t size)>;
+
+// The whole PNG file of that picture, width x height (each at least 1),
+// handed to write piece by piece.
+void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const ByteSink& write);
+
+}  // namespace mosalith

@@ -1,0 +1,179 @@
+// A unit repeated over a larger picture: every pixel of the PNG read back
+// with libpng and of the bitmap, the JPEG the same file as the picture
+// written whole, and failures leaving the folder as it was.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "pictures/picture_writer.h"
+#include "raster/drawing.h"
+#include "tests/pictures/picture_fixtures.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/written_pictures.h"
+
+namespace mosalith {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FirstMismatch;
+using testing::NoiseImage;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The unit repeated, made pixel by pixel.
+RasterImage Repeated(const RasterImage& unit, int width, int height) {
+  return testing::ImageFrom(width, height,
+                            [&](int x, int y) { return unit.PixelAt(x % unit.Width(), y % unit.Height()); });
+}
+
+RasterImage FourColourIndexed(int width, int height) {
+  RasterImage image = RasterImage::Sized(width, height, PixelDepth::Indexed8);
+  image.SetPalette({{10, 20, 30}, {250, 0, 0}, {0, 250, 0}, {1, 2, 3}});
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) PixelRow(image, y)[x] = static_cast<std::uint8_t>((x * x + 3 * y) % 4);
+  }
+  return image;
+}
+
+class RepeatedPictureWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(::testing::TempDir()) / "mosalith-repeated-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(RepeatedPictureWriterTest, PngHoldsTheUnitRepeatedPixelForPixel) {
+  struct Case {
+    const char* what;
+    RasterImage unit;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"odd unit, sizes no multiple of it", NoiseImage(37, 23, PixelDepth::Bits24, 1), 500, 301},
+      {"smooth unit, other filters win", testing::PhotoLike(61, 47, 2), 300, 200},
+      {"one pixel", NoiseImage(1, 1, PixelDepth::Bits24, 3), 7, 5},
+      {"one row", NoiseImage(13, 1, PixelDepth::Bits24, 4), 40, 9},
+      {"one column", NoiseImage(1, 17, PixelDepth::Bits24, 5), 3, 50},
+      {"whole periods and one row", NoiseImage(20, 10, PixelDepth::Bits24, 6), 60, 31},
+      {"height one more than the unit", NoiseImage(20, 10, PixelDepth::Bits24, 7), 21, 11},
+      {"narrower than the unit", NoiseImage(50, 8, PixelDepth::Bits24, 8), 49, 30},
+      {"unit larger than the picture", NoiseImage(90, 70, PixelDepth::Bits24, 9), 50, 40},
+      {"device depth", NoiseImage(29, 31, PixelDepth::Device, 10), 100, 100},
+      {"indexed", FourColourIndexed(9, 7), 30, 30},
+      {"several IDAT chunks, parts on threads", NoiseImage(251, 257, PixelDepth::Bits24, 12), 1500, 1300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteRepeatedPictureFile(Path("out.png"), c.unit, c.width, c.height);
+    const auto expected = [&](int x, int y) { return c.unit.PixelAt(x % c.unit.Width(), y % c.unit.Height()); };
+    EXPECT_EQ(FirstMismatch(testing::ReadPngFile(Path("out.png")), c.width, c.height, expected), "");
+    EXPECT_EQ(Files(), std::vector<std::string>{"out.png"});
+  }
+}
+
+TEST_F(RepeatedPictureWriterTest, JpegAndBitmapAreThePictureWrittenWhole) {
+  const RasterImage unit = testing::PhotoLike(23, 19, 13);
+  for (const std::string format : {".jpg", ".bmp", ".png"}) {
+    SCOPED_TRACE(format);
+    WriteRepeatedPictureFile(Path("repeated" + format), unit, 101, 77);
+    WritePictureFile(Path("whole" + format), Repeated(unit, 101, 77));
+    if (format == ".png") {
+      // The same pixels, compressed differently.
+      EXPECT_EQ(FirstMismatch(testing::ReadPngFile(Path("repeated.png")), testing::ReadPngFile(Path("whole.png"))),
+                "");
+    } else {
+      EXPECT_EQ(ReadAll(Path("repeated" + format)), ReadAll(Path("whole" + format)));
+    }
+  }
+}
+
+// The write's failure message, or "" when it succeeded.
+template <typename Write>
+std::string FailureOf(Write write) {
+  try {
+    write();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST_F(RepeatedPictureWriterTest, FailuresNameTheFileAndLeaveNothingBehind) {
+  const RasterImage unit = NoiseImage(5, 4, PixelDepth::Bits24, 14);
+  const std::string missingFolder = Path("no-such-folder/out.png");
+  EXPECT_EQ(FailureOf([&] { WriteRepeatedPictureFile(missingFolder, unit, 40, 40); }),
+            "Cannot create file " + missingFolder + ": No such file or directory");
+  EXPECT_EQ(FailureOf([&] { WriteRepeatedPictureFile(Path("out.gif"), unit, 40, 40); }),
+            "Cannot write file " + Path("out.gif") + ": the name must end in .png, .jpg, .jpeg or .bmp");
+  for (const auto& [width, height] : {std::pair{0, 40}, std::pair{40, 0}}) {
+    EXPECT_EQ(FailureOf([&] { WriteRepeatedPictureFile(Path("out.png"), unit, width, height); }),
+              "Cannot write file " + Path("out.png") + ": the picture is empty");
+  }
+  EXPECT_EQ(FailureOf([&] { WriteRepeatedPictureFile(Path("out.png"), RasterImage(), 40, 40); }),
+            "Cannot write file " + Path("out.png") + ": the picture is empty");
+  EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
+// A file size limit makes the writes fail as a full disk would, in a child
+// process so that the limit stays there.
+TEST_F(RepeatedPictureWriterTest, AFullDiskKeepsTheOldFile) {
+  std::ofstream(Path("kept.png")) << "the previous file";
+  const RasterImage unit = NoiseImage(64, 64, PixelDepth::Bits24, 15);
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeEnds[0]);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    const std::string message = setrlimit(RLIMIT_FSIZE, &limit) == 0
+                                    ? FailureOf([&] { WriteRepeatedPictureFile(Path("kept.png"), unit, 300, 300); })
+                                    : std::string("(no limit)");
+    const bool written = write(pipeEnds[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+    _exit(written ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  std::string message;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+    message.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(message, "Cannot write file " + Path("kept.png") + ": File too large");
+  EXPECT_EQ(ReadAll(Path("kept.png")), "the previous file");
+  EXPECT_EQ(Files(), std::vector<std::string>{"kept.png"});
+}
+
+}  // namespace
+}  // namespace mosalith
