@@ -7,12 +7,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
-#include <set>
-#include <string>
 #include <vector>
 
+#include "cpu_time_reporter.h"
 #include "pattern/compose.h"
 #include "raster/tile_transforms.h"
 
@@ -90,48 +88,23 @@ void BM_MirrorRows(benchmark::State& state) {
 }
 BENCHMARK(BM_MirrorRows)->Unit(benchmark::kMicrosecond);
 
-// The console's lines as usual, and each benchmark's CPU time kept for the
-// ratios: the median when the runs are repeated, else the single run.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Each composition's CPU time against the honest floor's, from one run.
+class RatioReporter : public CpuTimeReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median || (run.run_type == Run::RT_Iteration && !medianSeen_.contains(run.run_name.str()))) {
-        cpuMicros_[run.run_name.str()] = run.GetAdjustedCPUTime();
-      }
-      if (median) medianSeen_.insert(run.run_name.str());
-    }
-  }
-
   void PrintRatios() const {
-    const auto floor = cpuMicros_.find("BM_HonestFloor");
-    if (floor == cpuMicros_.end() || floor->second <= 0) return;
+    const auto floor = CpuTimes().find("BM_HonestFloor");
+    if (floor == CpuTimes().end() || floor->second <= 0) return;
     std::printf("\nAgainst the honest floor, %.1f us (CPU time; targets at 36 fields: methods 0-3 within 2.5,"
                 " 4 and 5 within 5):\n", floor->second);
-    for (const auto& [name, micros] : cpuMicros_) {
+    for (const auto& [name, micros] : CpuTimes()) {
       if (name.starts_with("BM_ComposePattern/")) {
         std::printf("  %-42s %8.1f us %6.2f x floor\n", name.c_str() + 18, micros, micros / floor->second);
       }
     }
   }
-
- private:
-  std::map<std::string, double> cpuMicros_;
-  std::set<std::string> medianSeen_;
 };
 
 }  // namespace
 }  // namespace mosalith
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  mosalith::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return mosalith::RunAndPrintRatios<mosalith::RatioReporter>(argc, argv); }

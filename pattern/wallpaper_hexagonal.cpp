@@ -16,7 +16,15 @@ namespace {
 
 using i64 = std::int64_t;
 
-i64 FloorDiv(i64 a, i64 b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+i64 FloorDiv(i64 a, i64 b) {
+  // At the smaller scales both fit 32 bits, whose division is several times faster.
+  const auto fits = [](i64 value) { return value >= INT32_MIN && value <= INT32_MAX; };
+  if (fits(a) && fits(b)) {
+    const auto a32 = static_cast<std::int32_t>(a), b32 = static_cast<std::int32_t>(b);
+    return a32 / b32 - ((a32 % b32 != 0 && (a32 < 0) != (b32 < 0)) ? 1 : 0);
+  }
+  return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
+}
 i64 CeilDiv(i64 a, i64 b) { return -FloorDiv(-a, b); }
 
 struct Matrix {
@@ -33,45 +41,64 @@ std::array<Matrix, 6> TurnsBackToSlotZero(i64 w, i64 h) {
   return {{{d, 0, 0, d}, {-m2.xx, -m2.xy, -m2.yx, -m2.yy}, {-m.xx, -m.xy, -m.yx, -m.yy}, {-d, 0, 0, -d}, m2, m}};
 }
 
-// One exact quotient walking along a run: value = quotient * divisor +
-// remainder, 0 <= remainder < divisor, advanced by a fixed step.
-struct Walk {
+// value / divisor as a whole quotient and a remainder in 0 .. divisor-1.
+struct Division {
   i64 quotient, remainder;
-  i64 stepQuotient, stepRemainder;
+};
 
-  Walk(i64 value, i64 step, i64 divisor)
-      : quotient(FloorDiv(value, divisor)),
-        remainder(value - quotient * divisor),
-        stepQuotient(FloorDiv(step, divisor)),
-        stepRemainder(step - stepQuotient * divisor) {}
+Division Divide(i64 value, i64 divisor) {
+  const i64 quotient = FloorDiv(value, divisor);
+  return {quotient, value - quotient * divisor};
+}
 
-  void Advance(i64 divisor) {
-    quotient += stepQuotient;
-    remainder += stepRemainder;
-    if (remainder >= divisor) {
-      remainder -= divisor;
-      ++quotient;
-    }
-  }
+void CopyReversed(const std::uint8_t* from, std::uint8_t* to, i64 count) {
+  for (i64 i = 0; i < count; ++i) std::memcpy(to + 4 * i, from - 4 * i, 4);
+}
+
+// The steps of a run in one slot, with qy folded by one sign: per pixel,
+// u and v move by uOne and vOne, and by uTwo and vTwo per two pixels.
+struct RunSteps {
+  Division uOne, vOne, vTwo;
+  i64 uTwo;  // exact: u moves by half a pixel outside slots 0 and 3
+};
+
+// The hexagons of one centre row b that a pixel row crosses: its doubled
+// offset from their centres, and where, counted from a centre's column,
+// the runs inside them end.
+struct HexagonRow {
+  i64 b, dy;
+  i64 slantedEdge;     // the first x - cx outside the slanted edges
+  i64 slotThreeEnd;    // the first x - cx out of slot 3
+  i64 slotOneFiveEnd;  // the first x - cx out of slots 1 and 5
 };
 
 class HexagonalRows {
  public:
   HexagonalRows(WallpaperGroup group, const RasterImage& tile)
-      : group_(group),
-        tile_(tile),
+      : tile_(tile),
         w_(HexagonOfTile(tile.Width()).w),
         h_(HexagonOfTile(tile.Width()).h),
         d_(2 * w_ * h_),
         turns_(TurnsBackToSlotZero(w_, h_)),
-        foldsBySign_(group == WallpaperGroup::P31m || group == WallpaperGroup::P6m) {}
+        foldsBySign_(group == WallpaperGroup::P31m || group == WallpaperGroup::P6m) {
+    for (int slot = 0; slot < 6; ++slot) {
+      const Matrix& turn = turns_[static_cast<std::size_t>(slot)];
+      for (const int sign : {-1, 1}) {
+        folds_[static_cast<std::size_t>(slot)][sign > 0] = FoldOfSlot(group, slot, sign);
+        steps_[static_cast<std::size_t>(slot)][sign > 0] = {Divide(2 * turn.xx, 2 * d_),
+                                                            Divide(2 * sign * turn.yx, 2 * d_),
+                                                            Divide(4 * sign * turn.yx, 2 * d_), 4 * turn.xx / (2 * d_)};
+      }
+    }
+  }
 
-  // Row y of the unit, 0 <= y < 3h.
-  void Fill(int y, std::uint8_t* row) const {
+  // Row y of the unit, its first width pixels.
+  void Fill(int y, std::uint8_t* row, i64 width) const {
     const i64 y2 = 2 * i64{y} + 1;
-    const i64 width = 2 * w_;
+    const i64 b0 = FloorDiv(y2, 6 * h_);
+    const std::array<HexagonRow, 2> hexagons = {HexagonRowAt(y2, b0), HexagonRowAt(y2, b0 + 1)};
     for (i64 x = 0; x < width;) {
-      const i64 end = FillRun(y2, x, width, row);
+      const i64 end = FillRun(hexagons, x, width, row);
       if (end <= x) throw std::logic_error("A hexagonal run made no progress");
       x = end;
     }
@@ -79,21 +106,33 @@ class HexagonalRows {
 
  private:
   struct Place {
-    i64 cx, dy;  // the hexagon's centre column and the doubled row offset from its centre
+    const HexagonRow* hexagons;
+    i64 cx;  // the hexagon's centre column
     int slot;
   };
 
-  // The hexagon and slot of pixel x in the row with doubled centre row y2:
-  // the hexagon whose vertical edges enclose x in one of the two centre
-  // rows nearest, whichever also has it inside its slanted edges.
-  Place Locate(i64 y2, i64 x) const {
-    const i64 b0 = FloorDiv(y2, 6 * h_);
-    for (const i64 b : {b0, b0 + 1}) {
-      const i64 dy = y2 - 6 * h_ * b;
-      const i64 a = FloorDiv(x + w_ - w_ * b, 2 * w_);
-      const i64 cx = 2 * w_ * a + w_ * b;
+  // At DX = 2x + 1 - 2cx: h DX >= t from x - cx = ceil((t - h) / 2h) on.
+  i64 FirstOffsetWhereHdxReaches(i64 t) const { return CeilDiv(t - h_, 2 * h_); }
+
+  HexagonRow HexagonRowAt(i64 y2, i64 b) const {
+    const i64 dy = y2 - 6 * h_ * b;
+    const i64 ady = std::abs(dy);
+    return {b, dy, FirstOffsetWhereHdxReaches(4 * w_ * h_ - w_ * ady), FirstOffsetWhereHdxReaches(-w_ * ady),
+            FirstOffsetWhereHdxReaches(w_ * ady)};
+  }
+
+  // The hexagon and slot of pixel x: the hexagon whose vertical edges
+  // enclose x in one of the two centre rows nearest, whichever also has
+  // it inside its slanted edges.
+  Place Locate(const std::array<HexagonRow, 2>& hexagons, i64 x) const {
+    for (const HexagonRow& hexagon : hexagons) {
+      // floor((x + w - w b) / 2w), a step or two from 0 here: no division.
+      i64 a = 0;
+      for (i64 left = x + w_ - w_ * hexagon.b; left >= 2 * w_; left -= 2 * w_) ++a;
+      for (i64 left = x + w_ - w_ * hexagon.b; left < 0; left += 2 * w_) --a;
+      const i64 cx = 2 * w_ * a + w_ * hexagon.b;
       const i64 dx = 2 * x + 1 - 2 * cx;
-      if (h_ * std::abs(dx) + w_ * std::abs(dy) < 4 * w_ * h_) return {cx, dy, SlotOf(dx, dy)};
+      if (h_ * std::abs(dx) + w_ * std::abs(hexagon.dy) < 4 * w_ * h_) return {&hexagon, cx, SlotOf(dx, hexagon.dy)};
     }
     throw std::logic_error("A pixel outside every hexagon");
   }
@@ -104,82 +143,135 @@ class HexagonalRows {
     return dx > 0 ? 5 : 4;
   }
 
-  // The first x right of the place's start where it leaves its hexagon or
-  // slot: at DX = 2x + 1 - 2cx, the borders are h DX = +-w|DY|, DX = 0,
-  // h DX = 4wh - w|DY| and x = cx + w.
+  // The first x right of the place where it leaves its hexagon or slot.
   i64 SlotEnd(const Place& place) const {
-    const i64 ady = std::abs(place.dy);
-    const i64 firstXWhereHdxReaches = 2 * h_ * place.cx - h_;  // h DX >= t  <=>  2h x >= t + this
-    i64 end = std::min(place.cx + w_, CeilDiv(4 * w_ * h_ - w_ * ady + firstXWhereHdxReaches, 2 * h_));
+    const HexagonRow& hexagon = *place.hexagons;
+    i64 end = place.cx + std::min(w_, hexagon.slantedEdge);
     switch (place.slot) {
-      case 3: end = std::min(end, CeilDiv(-w_ * ady + firstXWhereHdxReaches, 2 * h_)); break;
+      case 3: return std::min(end, place.cx + hexagon.slotThreeEnd);
       case 2:
-      case 4: end = std::min(end, place.cx); break;
+      case 4: return std::min(end, place.cx);
       case 1:
-      case 5: end = std::min(end, CeilDiv(w_ * ady + firstXWhereHdxReaches, 2 * h_)); break;
-      default: break;
+      case 5: return std::min(end, place.cx + hexagon.slotOneFiveEnd);
+      default: return end;
     }
-    return end;
   }
 
   // Fills the run starting at x, up to the row's width; returns its end.
-  i64 FillRun(i64 y2, i64 x, i64 width, std::uint8_t* row) const {
-    const Place place = Locate(y2, x);
+  i64 FillRun(const std::array<HexagonRow, 2>& hexagons, i64 x, i64 width, std::uint8_t* row) const {
+    const Place place = Locate(hexagons, x);
     const Matrix& turn = turns_[static_cast<std::size_t>(place.slot)];
     const i64 dx = 2 * x + 1 - 2 * place.cx;
+    const i64 dy = place.hexagons->dy;
     // qy along the run is p x + q; its sign decides the fold where a mirror crosses the slot.
     const i64 p = 2 * turn.yx;
-    const i64 qy = turn.yx * dx + turn.yy * place.dy;
+    const i64 qy = turn.yx * dx + turn.yy * dy;
     const int side = qy != 0 ? (qy > 0 ? 1 : -1) : (p >= 0 ? 1 : -1);
     i64 end = std::min(width, SlotEnd(place));
     if (foldsBySign_ && side * p < 0) end = std::min(end, FloorDiv(side * (qy - p * x), -side * p) + 1);
-    const SlotFold fold = FoldOfSlot(group_, place.slot, side);
-    CopyRun(turn, fold, dx, place.dy, row + 4 * x, end - x);
+    const SlotFold fold = folds_[static_cast<std::size_t>(place.slot)][side > 0];
+    CopyRun(turn, fold, steps_[static_cast<std::size_t>(place.slot)][fold.qySign > 0], dx, dy, row + 4 * x, end - x);
     return end;
   }
 
   // Tile pixel (floor(qx / 2), floor((2h + qy) / 2)) for each pixel of the
   // run, q = M^-k (DX, DY) with qy folded; numerators over 2D.
-  void CopyRun(const Matrix& turn, SlotFold fold, i64 dx, i64 dy, std::uint8_t* to, i64 count) const {
+  void CopyRun(const Matrix& turn, SlotFold fold, const RunSteps& steps, i64 dx, i64 dy, std::uint8_t* to,
+               i64 count) const {
     const i64 divisor = 2 * d_;
-    const i64 sign = fold.qySign;
-    Walk u(turn.xx * dx + turn.xy * dy, 2 * turn.xx, divisor);
-    Walk v(2 * h_ * d_ + sign * (turn.yx * dx + turn.yy * dy), 2 * sign * turn.yx, divisor);
+    const Division u = Divide(turn.xx * dx + turn.xy * dy, divisor);
+    const Division v = Divide(2 * h_ * d_ + fold.qySign * (turn.yx * dx + turn.yy * dy), divisor);
     const int last = tile_.Width() - 1;
     const std::uint8_t* origin = fold.halfTurned ? tile_.Row(last) + 4 * std::ptrdiff_t{last} : tile_.Row(0);
     const std::ptrdiff_t rowStep = (tile_.Row(1) - tile_.Row(0)) * (fold.halfTurned ? -1 : 1);
     const std::ptrdiff_t pixelStep = fold.halfTurned ? -4 : 4;
-    for (i64 i = 0; i < count; ++i, to += 4) {
-      std::memcpy(to, origin + v.quotient * rowStep + u.quotient * pixelStep, 4);
-      u.Advance(divisor);
-      v.Advance(divisor);
+    const std::uint8_t* first = origin + v.quotient * rowStep + u.quotient * pixelStep;
+    if (turn.yx == 0) {
+      // Slots 0 and 3 read one tile row, forwards or backwards.
+      if (turn.xx * pixelStep > 0) return std::memcpy(to, first, 4 * static_cast<std::size_t>(count)), void();
+      return CopyReversed(first, to, count);
     }
+    // Even and odd pixels are walked apart, two steps at a time: u then
+    // moves by exactly one, and the two remainder chains of v run side by
+    // side.
+    const std::ptrdiff_t fixedTwo = steps.uTwo * pixelStep + steps.vTwo.quotient * rowStep;
+    std::ptrdiff_t evenOffset = 0;
+    i64 evenRemainder = v.remainder;
+    std::ptrdiff_t oddOffset = steps.uOne.quotient * pixelStep + steps.vOne.quotient * rowStep;
+    oddOffset += u.remainder + steps.uOne.remainder >= divisor ? pixelStep : 0;
+    i64 oddRemainder = v.remainder + steps.vOne.remainder;
+    if (oddRemainder >= divisor) oddRemainder -= divisor, oddOffset += rowStep;
+    i64 i = 0;
+    for (; i + 1 < count; i += 2) {
+      std::memcpy(to + 4 * i, first + evenOffset, 4);
+      std::memcpy(to + 4 * i + 4, first + oddOffset, 4);
+      evenOffset += fixedTwo;
+      oddOffset += fixedTwo;
+      evenRemainder += steps.vTwo.remainder;
+      oddRemainder += steps.vTwo.remainder;
+      // As masks: the carries follow no short pattern, and branches on them would be mispredicted.
+      const i64 evenCarry = -i64{evenRemainder >= divisor};
+      const i64 oddCarry = -i64{oddRemainder >= divisor};
+      evenRemainder -= divisor & evenCarry;
+      oddRemainder -= divisor & oddCarry;
+      evenOffset += rowStep & evenCarry;
+      oddOffset += rowStep & oddCarry;
+    }
+    if (i < count) std::memcpy(to + 4 * i, first + evenOffset, 4);
   }
 
-  WallpaperGroup group_;
   const RasterImage& tile_;
   i64 w_, h_, d_;
   std::array<Matrix, 6> turns_;
-  bool foldsBySign_;  // the fold changes where qy changes sign
+  std::array<std::array<SlotFold, 2>, 6> folds_{};  // by slot, then the sign of qy (-1, +1)
+  std::array<std::array<RunSteps, 2>, 6> steps_{};  // by slot, then qy's fold sign (-1, +1)
+  bool foldsBySign_;                                // the fold changes where qy changes sign
 };
+
+// Swaps the halves of a row of 2 half pixels: the row moved by half its width.
+void CopySwappingHalves(const std::uint8_t* from, std::uint8_t* to, int half) {
+  const auto bytes = 4 * static_cast<std::size_t>(half);
+  std::memcpy(to, from + bytes, bytes);
+  std::memcpy(to + bytes, from, bytes);
+}
+
+// Reverses each half of a row of 2 half pixels.
+void CopyReversingHalves(const std::uint8_t* from, std::uint8_t* to, int half) {
+  CopyReversed(from + 4 * (half - 1), to, half);
+  CopyReversed(from + 4 * (2 * half - 1), to + 4 * half, half);
+}
 
 }  // namespace
 
+// Only what the group's exact symmetries leave open is worked out: with the
+// lattice step (w, 3h), row y + 3h is row y moved by w. With mirrors
+// x = w m the right half of a row is its left half reversed. With mirrors
+// y = 3h b, row 3h - 1 - y is row y moved by w; with half-turns at the
+// centres, it is row y with each half reversed.
 RasterImage BuildHexagonalUnit(WallpaperGroup group, const RasterImage& tile) {
   const Hexagon hexagon = HexagonOfTile(tile.Width());
   RasterImage unit;
   unit.Recreate(2 * hexagon.w, 6 * hexagon.h);  // every row is written below
+  const bool mirrorsAcross = group == WallpaperGroup::P3m1 || group == WallpaperGroup::P6m;
+  const bool mirrorsDown = group == WallpaperGroup::P31m || group == WallpaperGroup::P6m;
+  const bool halfTurns = group == WallpaperGroup::P6;
+  const int w = hexagon.w, halfHeight = 3 * hexagon.h;
+  const int workedRows = mirrorsDown || halfTurns ? halfHeight / 2 : halfHeight;
   const HexagonalRows rows(group, tile);
-  const int halfHeight = 3 * hexagon.h;
-  for (int y = 0; y < halfHeight; ++y) rows.Fill(y, unit.Row(y));
-  // The lower half is the upper one moved by the lattice step (w, 3h).
-  const auto halfBytes = 4 * static_cast<std::size_t>(hexagon.w);
-  for (int y = halfHeight; y < unit.Height(); ++y) {
-    const std::uint8_t* above = unit.Row(y - halfHeight);
+  for (int y = 0; y < workedRows; ++y) {
     std::uint8_t* row = unit.Row(y);
-    std::memcpy(row, above + halfBytes, halfBytes);
-    std::memcpy(row + halfBytes, above, halfBytes);
+    rows.Fill(y, row, mirrorsAcross ? w : 2 * w);
+    if (mirrorsAcross) CopyReversed(row + 4 * (w - 1), row + 4 * w, w);
   }
+  for (int y = workedRows; y < halfHeight; ++y) {
+    const std::uint8_t* mirrored = unit.Row(halfHeight - 1 - y);
+    if (mirrorsDown) {
+      CopySwappingHalves(mirrored, unit.Row(y), w);
+    } else {
+      CopyReversingHalves(mirrored, unit.Row(y), w);
+    }
+  }
+  for (int y = halfHeight; y < unit.Height(); ++y) CopySwappingHalves(unit.Row(y - halfHeight), unit.Row(y), w);
   return unit;
 }
 

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "raster/tile_transforms.h"
 #include "wallpaper_lattices.h"
 
@@ -15,7 +19,7 @@ namespace {
 // and columns keep the columns it reads in the cache.
 constexpr int kChunk = 64;
 
-constexpr Orientation kTransposed{0, 1, 0, 1, 0, 0};                 // (v, u)
+constexpr Orientation kTransposed{0, 1, 0, 1, 0, 0};                      // (v, u)
 constexpr Orientation kTransposedAcrossAntiDiagonal{0, -1, 1, -1, 0, 1};  // (n-v, n-u)
 
 std::uint8_t* PixelAddress(RasterImage& image, int x, int y) { return image.Row(y) + 4 * std::ptrdiff_t{x}; }
@@ -39,10 +43,60 @@ void CopyOrientedByChunks(const RasterImage& square, Orientation o, RasterImage&
       for (int v = v0; v < vEnd; ++v) {
         const int uBegin = std::max(u0, firstColumn(v));
         if (uBegin >= uEnd) continue;
-        const std::uint8_t* from = PixelAddress(square, o.xu * uBegin + o.xv * v + o.xEnd * last,
-                                                o.yu * uBegin + o.yv * v + o.yEnd * last);
+        const std::uint8_t* from =
+            PixelAddress(square, o.xu * uBegin + o.xv * v + o.xEnd * last, o.yu * uBegin + o.yv * v + o.yEnd * last);
         std::uint8_t* to = PixelAddress(target, left + uBegin, top + v);
         for (int u = uBegin; u < uEnd; ++u, from += step, to += 4) std::memcpy(to, from, 4);
+      }
+    }
+  }
+}
+
+// Target pixel (i, j) of a 4 x 4 block becomes source pixel from + i stepU
+// + j stepV, where stepV is one pixel either way: four source rows of four
+// pixels each, transposed.
+void CopyFourByFour(const std::uint8_t* from, std::ptrdiff_t stepU, std::ptrdiff_t stepV, std::uint8_t* to,
+                    std::ptrdiff_t toRowStep) {
+#if defined(__SSE2__)
+  __m128i rows[4];
+  for (int i = 0; i < 4; ++i) {
+    const std::uint8_t* row = from + i * stepU;
+    rows[i] = stepV > 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(row))
+                        : _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row - 12)), 0x1B);
+  }
+  const __m128i low01 = _mm_unpacklo_epi32(rows[0], rows[1]), low23 = _mm_unpacklo_epi32(rows[2], rows[3]);
+  const __m128i high01 = _mm_unpackhi_epi32(rows[0], rows[1]), high23 = _mm_unpackhi_epi32(rows[2], rows[3]);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi64(low01, low23));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + toRowStep), _mm_unpackhi_epi64(low01, low23));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * toRowStep), _mm_unpacklo_epi64(high01, high23));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 3 * toRowStep), _mm_unpackhi_epi64(high01, high23));
+#else
+  for (int j = 0; j < 4; ++j) {
+    for (int i = 0; i < 4; ++i) std::memcpy(to + j * toRowStep + 4 * i, from + i * stepU + j * stepV, 4);
+  }
+#endif
+}
+
+// A whole square turned a quarter either way onto the target at (left,
+// top), four by four pixels: each four pixels read lie side by side in a
+// source row, and each four written in a target row. The side is a
+// multiple of 80.
+void CopyTurnedByBlocks(const RasterImage& square, Orientation o, RasterImage& target, int left, int top) {
+  const int side = square.Width();
+  const int last = side - 1;
+  const std::ptrdiff_t rowStep = square.Row(1) - square.Row(0);
+  const std::ptrdiff_t stepU = 4 * std::ptrdiff_t{o.xu} + rowStep * o.yu;
+  const std::ptrdiff_t stepV = 4 * std::ptrdiff_t{o.xv} + rowStep * o.yv;
+  const std::ptrdiff_t targetRowStep = target.Row(1) - target.Row(0);
+  for (int v0 = 0; v0 < side; v0 += kChunk) {
+    for (int u0 = 0; u0 < side; u0 += kChunk) {
+      for (int v = v0; v < std::min(v0 + kChunk, side); v += 4) {
+        for (int u = u0; u < std::min(u0 + kChunk, side); u += 4) {
+          const std::uint8_t* from =
+              PixelAddress(square, o.xu * u + o.xv * v + o.xEnd * last, o.yu * u + o.yv * v + o.yEnd * last);
+          std::uint8_t* to = PixelAddress(target, left + u, top + v);
+          CopyFourByFour(from, stepU, stepV, to, targetRowStep);
+        }
       }
     }
   }
@@ -91,7 +145,7 @@ RasterImage BuildSquareUnit(const SquareLayout& layout, const RasterImage& tile)
       const BlockMap map = layout.At(c, r);
       if (!IsTurn(map)) continue;
       const Orientation turn = map == BlockMap::Q ? kTurnedClockwise : kTurnedCounterclockwise;
-      CopyOrientedByChunks(source, turn, unit, c * side, r * side, [](int) { return 0; });
+      CopyTurnedByBlocks(source, turn, unit, c * side, r * side);
     }
     for (int v = 0; v < side; ++v) {
       std::uint8_t* row = unit.Row(r * side + v);

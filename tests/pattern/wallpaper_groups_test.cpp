@@ -3,13 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "pattern/compose.h"
 #include "pattern/wallpaper_groups.h"
-#include "wallpaper_index_tile.h"
 #include "tests/support/fixtures.h"
+#include "wallpaper_index_tile.h"
 
 namespace mosalith {
 namespace {
@@ -44,8 +43,8 @@ std::string FirstDifferenceFromReference(WallpaperGroup group, const RasterImage
 }
 
 TEST(WallpaperGroups, AreListedInTableOrderAndFoundInAnyLetterCase) {
-  const char* const names[] = {"p1",  "p2",  "pm",  "pg", "cm",   "pmm",  "pmg", "pgg", "cmm",
-                               "p4",  "p4m", "p4g", "p3", "p3m1", "p31m", "p6",  "p6m"};
+  const char* const names[] = {"p1", "p2",  "pm",  "pg", "cm",   "pmm",  "pmg", "pgg", "cmm",
+                               "p4", "p4m", "p4g", "p3", "p3m1", "p31m", "p6",  "p6m"};
   ASSERT_EQ(WallpaperGroups().size(), std::size(names));
   for (std::size_t i = 0; i < std::size(names); ++i) {
     const WallpaperGroupInfo& info = WallpaperGroups()[i];
@@ -67,10 +66,10 @@ TEST(WallpaperGroups, RepeatUnitSizes) {
     int scale, width, height;
   };
   const Case cases[] = {
-      {WallpaperGroup::P1, 1, 80, 80},      {WallpaperGroup::P2, 1, 160, 80},    {WallpaperGroup::Pm, 2, 320, 160},
-      {WallpaperGroup::Pg, 1, 80, 160},     {WallpaperGroup::Cm, 1, 160, 160},   {WallpaperGroup::Cmm, 3, 960, 480},
-      {WallpaperGroup::P4g, 16, 2560, 2560}, {WallpaperGroup::P3, 1, 138, 240},   {WallpaperGroup::P6, 2, 278, 480},
-      {WallpaperGroup::P3m1, 3, 414, 720},  {WallpaperGroup::P6m, 4, 554, 960},  {WallpaperGroup::P31m, 16, 2218, 3840},
+      {WallpaperGroup::P1, 1, 80, 80},       {WallpaperGroup::P2, 1, 160, 80},   {WallpaperGroup::Pm, 2, 320, 160},
+      {WallpaperGroup::Pg, 1, 80, 160},      {WallpaperGroup::Cm, 1, 160, 160},  {WallpaperGroup::Cmm, 3, 960, 480},
+      {WallpaperGroup::P4g, 16, 2560, 2560}, {WallpaperGroup::P3, 1, 138, 240},  {WallpaperGroup::P6, 2, 278, 480},
+      {WallpaperGroup::P3m1, 3, 414, 720},   {WallpaperGroup::P6m, 4, 554, 960}, {WallpaperGroup::P31m, 16, 2218, 3840},
   };
   for (const Case& c : cases) {
     const PatternPeriod unit = RepeatUnitOfGroup(c.group, 80 * c.scale);
@@ -118,7 +117,9 @@ TEST_P(EachGroup, UnitRepeatedIsThePatternAndItsSmallestPeriod) {
   std::string mismatch;
   for (int y = 0; y < height && mismatch.empty(); ++y) {
     for (int x = 0; x < width && mismatch.empty(); ++x) {
-      if (pattern.At(x, y) != TilePixelOfGroup(group, 80, x, y)) mismatch = std::to_string(x) + ", " + std::to_string(y);
+      if (pattern.At(x, y) != TilePixelOfGroup(group, 80, x, y)) {
+        mismatch = std::to_string(x) + ", " + std::to_string(y);
+      }
     }
   }
   EXPECT_EQ(mismatch, "");
@@ -152,9 +153,9 @@ TEST(WallpaperGroups, P4AndPmmAtScaleOneAreTheWindowsSquareMethods) {
     int method, fieldCount, shift;
   };
   const Case cases[] = {
-      {WallpaperGroup::P4, kSquareTurn, 0, 0},      {WallpaperGroup::P4, kSquareTurnII, 1, 0},
-      {WallpaperGroup::Pmm, kSquareMirror, 0, 0},   {WallpaperGroup::Pmm, kSquareMirrorII, 1, 0},
-      {WallpaperGroup::P4, kSquareTurnII, 0, 80},   {WallpaperGroup::P4, kSquareTurn, 1, 80},
+      {WallpaperGroup::P4, kSquareTurn, 0, 0},       {WallpaperGroup::P4, kSquareTurnII, 1, 0},
+      {WallpaperGroup::Pmm, kSquareMirror, 0, 0},    {WallpaperGroup::Pmm, kSquareMirrorII, 1, 0},
+      {WallpaperGroup::P4, kSquareTurnII, 0, 80},    {WallpaperGroup::P4, kSquareTurn, 1, 80},
       {WallpaperGroup::Pmm, kSquareMirrorII, 0, 80}, {WallpaperGroup::Pmm, kSquareMirror, 1, 80},
   };
   const RasterImage picture = testing::NoiseImage(480, 360, PixelDepth::Bits24, 18);
@@ -165,9 +166,15 @@ TEST(WallpaperGroups, P4AndPmmAtScaleOneAreTheWindowsSquareMethods) {
   for (const Case& c : cases) {
     const RasterImage unit = BuildRepeatUnit(c.group, tile);
     const int view = PatternViewSize(c.fieldCount);
-    const RasterImage window = ComposePattern(PatternRequest{
-        .source = picture, .cutX = cutX, .cutY = cutY, .method = c.method, .fieldCount = c.fieldCount,
-        .viewWidth = view, .viewHeight = view, .tileHolder = tileHolder, .rosetteHolder = rosetteHolder});
+    const RasterImage window = ComposePattern(PatternRequest{.source = picture,
+                                                             .cutX = cutX,
+                                                             .cutY = cutY,
+                                                             .method = c.method,
+                                                             .fieldCount = c.fieldCount,
+                                                             .viewWidth = view,
+                                                             .viewHeight = view,
+                                                             .tileHolder = tileHolder,
+                                                             .rosetteHolder = rosetteHolder});
     const int period = unit.Width();
     EXPECT_EQ(FirstMismatch(window, view, view,
                             [&](int x, int y) {
