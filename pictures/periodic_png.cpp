@@ -15,6 +15,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include "png_chunk.h"
 #include "raster/drawing.h"
 
 namespace mosalith {
@@ -35,6 +36,10 @@ constexpr std::size_t kIdatBytes = std::size_t{1} << 20;
 // A cut costs a few bytes; the parts are the same on every machine.
 constexpr int kPeriodParts = 4;
 constexpr std::size_t kThreadedBytes = std::size_t{1} << 20;
+// The filter choice is tried on blocks of this many bytes of consecutive
+// rows (so that matches with the rows above count), this many bytes in all.
+constexpr std::size_t kTrialBlockBytes = std::size_t{64} << 10;
+constexpr std::size_t kTrialBytes = std::size_t{1} << 20;
 
 // The unit's rows as blue, green, red bytes, whatever its depth.
 class UnitRows {
@@ -117,14 +122,20 @@ std::size_t FilterCost(const std::uint8_t* filtered, std::size_t size) {
   return cost;
 }
 
+// How the rows are filtered: each with the filter the usual heuristic
+// picks, or all with none (better for pictures with few colours or flat
+// areas, whose exact repeats the filters would hide).
+enum class FilterChoice { PerRow, None };
+
 // Filtered PNG rows of the repeated picture. Every filter looks at most one
 // pixel to the left, so a row's filtered bytes repeat with the unit's width
 // from the second pixel on: only the first unit width plus one pixel is
-// filtered, the rest copied.
+// filtered (the row's head), the rest copied.
 class RowFilter {
  public:
-  RowFilter(UnitRows& rows, int width)
+  RowFilter(UnitRows& rows, int width, FilterChoice choice)
       : rows_(rows),
+        choice_(choice),
         filteredPixels_(std::min(width, rows.Width() + 1)),
         raw_(Bytes(filteredPixels_)),
         above_(Bytes(filteredPixels_)),
@@ -133,11 +144,27 @@ class RowFilter {
   }
 
   std::size_t RowBytes() const { return out_.size(); }
+  std::size_t HeadBytes() const { return 1 + raw_.size(); }
 
   // The filtered row of unit row r under unit row rowAbove (nothing: the
   // picture's first row), filter type byte first.
   const std::uint8_t* Filter(int r, std::optional<int> rowAbove) {
+    FilterHead(r, rowAbove);
+    if (HeadBytes() < RowBytes()) {
+      // From the second pixel on the bytes repeat with the unit's width.
+      ExtendPeriodically(out_.data() + 1 + 3, Bytes(rows_.Width()), out_.size() - 1 - 3);
+    }
+    return out_.data();
+  }
+
+  // The same row's first HeadBytes() bytes alone.
+  const std::uint8_t* FilterHead(int r, std::optional<int> rowAbove) {
     ReadRgb(r, raw_.data());
+    if (choice_ == FilterChoice::None) {
+      out_[0] = kNone;
+      std::memcpy(out_.data() + 1, raw_.data(), raw_.size());
+      return out_.data();
+    }
     if (rowAbove) {
       ReadRgb(*rowAbove, above_.data());
     } else {
@@ -154,11 +181,6 @@ class RowFilter {
       }
     }
     std::memcpy(out_.data() + 1, candidates_[out_[0]].data(), size);
-    if (size < out_.size() - 1) {
-      // From the second pixel on the bytes repeat with the unit's width.
-      const std::size_t period = Bytes(rows_.Width());
-      ExtendPeriodically(out_.data() + 1 + 3, period, out_.size() - 1 - 3);
-    }
     return out_.data();
   }
 
@@ -178,6 +200,7 @@ class RowFilter {
   }
 
   UnitRows& rows_;
+  FilterChoice choice_;
   int filteredPixels_;
   std::vector<std::uint8_t> raw_, above_, out_;
   std::array<std::vector<std::uint8_t>, kFilterTypes> candidates_;
@@ -255,24 +278,6 @@ class SegmentCompressor {
   std::size_t used_ = 0;
 };
 
-void PutBe32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
-
-void WriteChunk(const ByteSink& write, const char (&type)[5], const std::uint8_t* data, std::size_t size) {
-  std::uint8_t head[8];
-  PutBe32(head, static_cast<std::uint32_t>(size));
-  std::memcpy(head + 4, type, 4);
-  // libdeflate_crc32 with no buffer gives the start value, not the running one.
-  std::uint32_t crcValue = libdeflate_crc32(0, head + 4, 4);
-  if (size > 0) crcValue = libdeflate_crc32(crcValue, data, size);
-  std::uint8_t crc[4];
-  PutBe32(crc, crcValue);
-  write(head, sizeof head);
-  if (size > 0) write(data, size);
-  write(crc, sizeof crc);
-}
-
 // The zlib stream cut into IDAT chunks of at most kIdatBytes.
 class IdatWriter {
  public:
@@ -306,7 +311,7 @@ class IdatWriter {
 
  private:
   void Flush() {
-    if (filled_ > 0) WriteChunk(write_, "IDAT", buffer_.get(), filled_);
+    if (filled_ > 0) WritePngChunk(write_, "IDAT", buffer_.get(), filled_);
     filled_ = 0;
   }
 
@@ -316,23 +321,53 @@ class IdatWriter {
   std::uint32_t adler_ = 1;
 };
 
-void WriteHeader(const ByteSink& write, int width, int height) {
-  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  write(kSignature, sizeof kSignature);
-  std::uint8_t header[13] = {};
-  PutBe32(header, static_cast<std::uint32_t>(width));
-  PutBe32(header + 4, static_cast<std::uint32_t>(height));
-  header[8] = 8;  // bits per sample
-  header[9] = 2;  // RGB; compression, filter method and interlacing stay 0
-  WriteChunk(write, "IHDR", header, sizeof header);
+struct FastDeflate {
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+  FastDeflate() {
+    if (compressor == nullptr) throw PngEncodingError("out of memory");
+  }
+  FastDeflate(const FastDeflate&) = delete;
+  FastDeflate& operator=(const FastDeflate&) = delete;
+  ~FastDeflate() { libdeflate_free_compressor(compressor); }
+};
+
+// What libdeflate's fastest level makes of the filtered rows' heads (the
+// part that is not a repeat), in blocks of consecutive rows spread over the
+// period, at most about kTrialBytes in all.
+std::size_t TrialSize(RowFilter& filter, int unitHeight) {
+  const FastDeflate trial;
+  const auto height = static_cast<std::size_t>(unitHeight);
+  const std::size_t head = filter.HeadBytes();
+  const std::size_t blockRows = std::clamp<std::size_t>(kTrialBlockBytes / head, 1, height);
+  const std::size_t blocks = std::clamp<std::size_t>(kTrialBytes / (head * blockRows), 1, height / blockRows);
+  std::vector<std::uint8_t> block, out;
+  std::size_t size = 0;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    block.clear();
+    const auto first = static_cast<int>(height * b / blocks);
+    for (int j = first; j < first + static_cast<int>(blockRows); ++j) {
+      const std::uint8_t* filtered = filter.FilterHead((j + 1) % unitHeight, j);
+      block.insert(block.end(), filtered, filtered + head);
+    }
+    out.resize(libdeflate_deflate_compress_bound(trial.compressor, block.size()));
+    size += libdeflate_deflate_compress(trial.compressor, block.data(), block.size(), out.data(), out.size());
+  }
+  return size;
+}
+
+FilterChoice ChooseFilters(const RasterImage& unit, int width) {
+  UnitRows rows(unit);
+  RowFilter perRow(rows, width, FilterChoice::PerRow), none(rows, width, FilterChoice::None);
+  return TrialSize(none, unit.Height()) < TrialSize(perRow, unit.Height()) ? FilterChoice::None
+                                                                           : FilterChoice::PerRow;
 }
 
 // Compresses part i of the period (rows cuts[i] .. cuts[i + 1] - 1 of P,
 // whose row j is unit row (j + 1) mod h under unit row j) for every i, on
 // up to maxThreads threads (no more than the machine's cores), each taking
 // the next part not yet taken. The parts do not depend on the threads.
-std::vector<Segment> CompressPeriodParts(const RasterImage& unit, int width, const std::vector<int>& cuts,
-                                         int maxThreads) {
+std::vector<Segment> CompressPeriodParts(const RasterImage& unit, int width, FilterChoice choice,
+                                         const std::vector<int>& cuts, int maxThreads) {
   std::vector<Segment> parts(cuts.size() - 1);
   if (parts.empty()) return parts;
   std::atomic<std::size_t> next{0};
@@ -340,7 +375,7 @@ std::vector<Segment> CompressPeriodParts(const RasterImage& unit, int width, con
   const auto work = [&](std::size_t worker) {
     try {
       UnitRows rows(unit);
-      RowFilter filter(rows, width);
+      RowFilter filter(rows, width, choice);
       SegmentCompressor compressor;
       for (std::size_t i; (i = next++) < parts.size();) {
         compressor.Begin(parts[i]);
@@ -400,10 +435,11 @@ void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const Byt
   std::sort(cuts.begin(), cuts.end());
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
 
+  const FilterChoice choice = ChooseFilters(unit, width);
   Segment firstRow;
   {
     UnitRows rows(unit);
-    RowFilter filter(rows, width);
+    RowFilter filter(rows, width, choice);
     SegmentCompressor compressor;
     compressor.Begin(firstRow);
     compressor.Add(filter.Filter(0, std::nullopt), filter.RowBytes());
@@ -411,9 +447,9 @@ void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const Byt
   }
   const std::size_t rowBytes = 1 + std::size_t{3} * static_cast<std::size_t>(width);
   const bool worthThreads = rowBytes * static_cast<std::size_t>(rowsNeeded) >= kThreadedBytes;
-  const std::vector<Segment> parts = CompressPeriodParts(unit, width, cuts, worthThreads ? kPeriodParts : 1);
+  const std::vector<Segment> parts = CompressPeriodParts(unit, width, choice, cuts, worthThreads ? kPeriodParts : 1);
 
-  WriteHeader(write, width, height);
+  WritePngHeader(write, width, height);
   IdatWriter idat(write);
   idat.Add(kZlibHeader, sizeof kZlibHeader);
   idat.Add(firstRow);
@@ -422,7 +458,7 @@ void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const Byt
   }
   for (std::size_t i = 0; cuts[i] < rest; ++i) idat.Add(parts[i]);
   idat.Finish();
-  WriteChunk(write, "IEND", nullptr, 0);
+  WritePngChunk(write, "IEND", nullptr, 0);
 }
 
 }  // namespace mosalith

@@ -96,7 +96,7 @@ RasterImage GroupTile(const RasterImage& source, const RenderOptions& options) {
 }
 
 // The group's pattern or its repeat unit. The tile goes once the unit is
-// built, and the pattern is written from the unit row by row.
+// built, and the pattern is written from the unit.
 void RenderGroup(RasterImage tile, const RenderOptions& options) {
   const RasterImage unit = BuildRepeatUnit(*options.group, tile);
   tile = RasterImage();
