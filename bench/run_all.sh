@@ -7,16 +7,17 @@
 #   4. mosalith-render against ImageMagick, from a JPEG and from a bitmap, to BMP and PNG
 #   5. the window's first painted frame against a bare Qt window of the same style,
 #      on an idle machine and with every core busy
+#   6. a large repeated PNG (a group's pattern at scale 4, 7680 x 4320) against libvips
 #
-#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 12345)
+#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 123456)
 #
 # Needs a build in build/ (cmake --build build). Installs libjpeg-turbo-progs,
-# ImageMagick and GNU time when missing.
+# ImageMagick, libvips-tools and GNU time when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-15}
-sections=${2:-12345}
+sections=${2:-123456}
 want() { [[ $sections == *$1* ]]; }
 bin=build/bin
 for program in mosalith-render mosalith-bench mosalith-drag-bench mosalith-bench-files mosalith-first-frame; do
@@ -25,6 +26,7 @@ done
 missing=()
 command -v cjpeg > /dev/null && command -v djpeg > /dev/null || missing+=(libjpeg-turbo-progs)
 [ -x /usr/bin/time ] || missing+=(time)
+! want 6 || command -v vips > /dev/null || missing+=(libvips-tools)
 ((${#missing[@]} == 0)) || tools/deps.sh "${missing[@]}"
 
 work=$(mktemp -d)
@@ -62,7 +64,7 @@ peak_and_time() {
   awk -v k="${kib:-0}" -v s="${seconds:-0}" -v x="$status" 'BEGIN { printf "%.1f %.2f %d\n", k / 1024, s, x }'
 }
 
-if want 1 || want 3 || want 4; then
+if want 1 || want 3 || want 4 || want 6; then
   echo "Making the input files..."
   "$bin/mosalith-bench-files" "$work"
   cjpeg -quality 90 -outfile "$work/photo.jpg" "$work/photo.ppm"
@@ -181,4 +183,12 @@ if want 5; then
   window=$(ms median window) bare=$(ms median bare)
   printf '  every core busy, median: window %s ms, bare %s ms; window / bare = %s\n' \
     "$window" "$bare" "$(ratio "$window" "$bare")"
+fi
+
+if want 6; then
+  section "6. A large repeated PNG against libvips, whole processes (target: 2x faster, file within 1.1x vips' default)"
+  echo "From a built-in sample:"
+  bench/compare_vips.sh "$runs" | sed 's/^/  /'
+  echo "From the 8000 x 6000 JPEG:"
+  bench/compare_vips.sh "$runs" "$work/photo.jpg" | sed 's/^/  /'
 fi

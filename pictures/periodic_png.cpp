@@ -15,6 +15,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include "png_chunk.h"
 #include "raster/drawing.h"
 
 namespace mosalith {
@@ -277,24 +278,6 @@ class SegmentCompressor {
   std::size_t used_ = 0;
 };
 
-void PutBe32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
-
-void WriteChunk(const ByteSink& write, const char (&type)[5], const std::uint8_t* data, std::size_t size) {
-  std::uint8_t head[8];
-  PutBe32(head, static_cast<std::uint32_t>(size));
-  std::memcpy(head + 4, type, 4);
-  // libdeflate_crc32 with no buffer gives the start value, not the running one.
-  std::uint32_t crcValue = libdeflate_crc32(0, head + 4, 4);
-  if (size > 0) crcValue = libdeflate_crc32(crcValue, data, size);
-  std::uint8_t crc[4];
-  PutBe32(crc, crcValue);
-  write(head, sizeof head);
-  if (size > 0) write(data, size);
-  write(crc, sizeof crc);
-}
-
 // The zlib stream cut into IDAT chunks of at most kIdatBytes.
 class IdatWriter {
  public:
@@ -328,7 +311,7 @@ class IdatWriter {
 
  private:
   void Flush() {
-    if (filled_ > 0) WriteChunk(write_, "IDAT", buffer_.get(), filled_);
+    if (filled_ > 0) WritePngChunk(write_, "IDAT", buffer_.get(), filled_);
     filled_ = 0;
   }
 
@@ -337,17 +320,6 @@ class IdatWriter {
   std::size_t filled_ = 0;
   std::uint32_t adler_ = 1;
 };
-
-void WriteHeader(const ByteSink& write, int width, int height) {
-  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  write(kSignature, sizeof kSignature);
-  std::uint8_t header[13] = {};
-  PutBe32(header, static_cast<std::uint32_t>(width));
-  PutBe32(header + 4, static_cast<std::uint32_t>(height));
-  header[8] = 8;  // bits per sample
-  header[9] = 2;  // RGB; compression, filter method and interlacing stay 0
-  WriteChunk(write, "IHDR", header, sizeof header);
-}
 
 struct FastDeflate {
   libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
@@ -477,7 +449,7 @@ void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const Byt
   const bool worthThreads = rowBytes * static_cast<std::size_t>(rowsNeeded) >= kThreadedBytes;
   const std::vector<Segment> parts = CompressPeriodParts(unit, width, choice, cuts, worthThreads ? kPeriodParts : 1);
 
-  WriteHeader(write, width, height);
+  WritePngHeader(write, width, height);
   IdatWriter idat(write);
   idat.Add(kZlibHeader, sizeof kZlibHeader);
   idat.Add(firstRow);
@@ -486,7 +458,7 @@ void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const Byt
   }
   for (std::size_t i = 0; cuts[i] < rest; ++i) idat.Add(parts[i]);
   idat.Finish();
-  WriteChunk(write, "IEND", nullptr, 0);
+  WritePngChunk(write, "IEND", nullptr, 0);
 }
 
 }  // namespace mosalith

@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 
 #include "picture_writer.h"
+#include "png_chunk.h"
 #include "raster/raster_image.h"
 
 namespace mosalith {
@@ -23,8 +23,6 @@ class PngEncodingError : public std::runtime_error {
 // (x mod unit width, y mod unit height). The unit (any depth, not empty)
 // must outlive the source.
 PictureRowSource RepeatedRows(const RasterImage& unit, int width);
-
-using ByteSink = std::function<void(const std::uint8_t* data, std::size_t size)>;
 
 // The whole PNG file of that picture, width x height (each at least 1),
 // handed to write piece by piece.

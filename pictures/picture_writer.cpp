@@ -14,6 +14,7 @@
 
 #include "letter_case.h"
 #include "periodic_png.h"
+#include "png_chunk.h"
 #include "replacing_file.h"
 #include "raster/drawing.h"
 
@@ -175,22 +176,9 @@ constexpr std::int64_t kWholePngBytes = std::int64_t{16} << 20;
 
 std::int64_t FilteredPngBytes(int width, int height) { return (1 + std::int64_t{3} * width) * height; }
 
-void PutBe32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
-
 void WritePngChunk(ReplacingFile& file, const char (&type)[5], const std::uint8_t* data, std::size_t size) {
-  std::uint8_t head[8];
-  PutBe32(head, static_cast<std::uint32_t>(size));
-  std::memcpy(head + 4, type, 4);
-  // libdeflate_crc32 with no buffer gives the start value, not the running one.
-  std::uint32_t crcValue = libdeflate_crc32(0, head + 4, 4);
-  if (size > 0) crcValue = libdeflate_crc32(crcValue, data, size);
-  std::uint8_t crc[4];
-  PutBe32(crc, crcValue);
-  file.Write(head, sizeof head);
-  if (size > 0) file.Write(data, size);
-  file.Write(crc, sizeof crc);
+  const ByteSink write = [&](const std::uint8_t* bytes, std::size_t count) { file.Write(bytes, count); };
+  mosalith::WritePngChunk(write, type, data, size);
 }
 
 // One PNG row: the Sub filter's type byte, then each byte of red, green,
@@ -234,14 +222,7 @@ void WriteWholePng(ReplacingFile& file, const std::string& fileName, int width, 
     FailWriting(fileName, WriteFailure::EncoderFailed, "the compressed data do not fit");
   }
 
-  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  file.Write(kSignature, sizeof kSignature);
-  std::uint8_t header[13] = {};
-  PutBe32(header, static_cast<std::uint32_t>(width));
-  PutBe32(header + 4, static_cast<std::uint32_t>(height));
-  header[8] = 8;  // bits per sample
-  header[9] = 2;  // RGB; compression, filter method and interlacing stay 0
-  WritePngChunk(file, "IHDR", header, sizeof header);
+  WritePngHeader([&](const std::uint8_t* bytes, std::size_t count) { file.Write(bytes, count); }, width, height);
   WritePngChunk(file, "IDAT", compressed.data(), compressedSize);
   WritePngChunk(file, "IEND", nullptr, 0);
 }

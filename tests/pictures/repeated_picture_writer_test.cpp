@@ -12,12 +12,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "pictures/picture_file.h"
 #include "pictures/picture_writer.h"
-#include "raster/drawing.h"
 #include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/written_pictures.h"
@@ -28,11 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FirstMismatch;
 using testing::NoiseImage;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The unit repeated, made pixel by pixel.
 RasterImage Repeated(const RasterImage& unit, int width, int height) {
@@ -57,23 +51,18 @@ RasterImage TwoColours(int width, int height) {
 
 class RepeatedPictureWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "mosalith-repeated-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
 
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder_.Path(""))) {
+      names.push_back(entry.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
   }
 
-  fs::path dir_;
+  testing::TempDir folder_;
 };
 
 TEST_F(RepeatedPictureWriterTest, PngHoldsTheUnitRepeatedPixelForPixel) {
@@ -117,7 +106,7 @@ TEST_F(RepeatedPictureWriterTest, JpegAndBitmapAreThePictureWrittenWhole) {
       EXPECT_EQ(FirstMismatch(testing::ReadPngFile(Path("repeated.png")), testing::ReadPngFile(Path("whole.png"))),
                 "");
     } else {
-      EXPECT_EQ(ReadAll(Path("repeated" + format)), ReadAll(Path("whole" + format)));
+      EXPECT_EQ(ReadPictureFile(Path("repeated" + format)), ReadPictureFile(Path("whole" + format)));
     }
   }
 }
@@ -178,7 +167,8 @@ TEST_F(RepeatedPictureWriterTest, AFullDiskKeepsTheOldFile) {
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(message, "Cannot write file " + Path("kept.png") + ": File too large");
-  EXPECT_EQ(ReadAll(Path("kept.png")), "the previous file");
+  const std::vector<std::uint8_t> kept = ReadPictureFile(Path("kept.png"));
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "the previous file");
   EXPECT_EQ(Files(), std::vector<std::string>{"kept.png"});
 }
 
