@@ -1,9 +1,8 @@
 #pragma once
 // Windows bitmap files (1, 4, 8, 16, 24, 32 bits, run-length encoded, bit
 // fields), decoded straight into the picture with no intermediate image.
-// The reading follows the rules of the toolkit reader the program used
-// before, so every file gives the picture it gave then; damaged files
-// included.
+// The reading rules, damaged files included, are written out in
+// bitmap_reader.cpp.
 
 #include <cstdint>
 #include <span>
