@@ -19,6 +19,9 @@ namespace {
 constexpr std::int64_t kLibraryTablesBytes = std::int64_t{1} << 20;
 // libpng's widest row: four 16-bit samples per pixel.
 constexpr std::int64_t kWidestPixelBytes = 8;
+// Deflate expands data at most 1032-fold.
+constexpr std::int64_t kDeflateMostExpansion = 1032;
+constexpr const char* kNotValid = "PNG image is not valid";
 
 struct MemorySource {
   const png_byte* data;
@@ -76,7 +79,7 @@ struct PngReader {
 template <typename Step>
 void Guarded(PngReader& reader, const Step& step) {
   if (setjmp(png_jmpbuf(reader.png)) != 0) {
-    throw PictureError(reader.allocations.failed ? kLoadOutOfMemory : "PNG image is not valid");
+    throw PictureError(reader.allocations.failed ? kLoadOutOfMemory : kNotValid);
   }
   step();
 }
@@ -118,6 +121,13 @@ RasterImage DecodePng(std::span<const std::uint8_t> data) {
   const std::int64_t width = png_get_image_width(png, info);
   const std::int64_t height = png_get_image_height(png, info);
   CheckPictureSize(width, height);
+  // A small file claiming a large picture cannot hold its rows: refused
+  // before the picture's memory is taken.
+  const std::int64_t storedRowBytes =
+      1 + (width * png_get_bit_depth(png, info) * png_get_channels(png, info) + 7) / 8;  // filter byte first
+  if (static_cast<std::int64_t>(data.size()) * kDeflateMostExpansion < storedRowBytes * height) {
+    throw PictureError(kNotValid);
+  }
   const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
 
   int passes = 1;

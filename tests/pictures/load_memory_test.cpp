@@ -15,7 +15,10 @@
 #include "pictures/bitmap_reader.h"
 #include "pictures/jpeg_decoder.h"
 #include "pictures/picture_limits.h"
+#include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
+#include "pictures/picture_writer.h"
+#include "pictures/png_reader.h"
 #include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 
@@ -137,6 +140,12 @@ TEST(LoadMemory, BitmapHeadersWithoutPixelsAreRefusedWithoutTakingTheMemory) {
   EXPECT_LT(largestAllocation, kSmallAllocation);
 }
 
+TEST(LoadMemory, PngHeadersWithoutPixelsAreRefusedWithoutTakingTheMemory) {
+  largestAllocation = 0;
+  EXPECT_EQ(FailureOf([] { DecodePng(testing::PngClaiming(16384, 8192)); }), "PNG image is not valid");
+  EXPECT_LT(largestAllocation, kSmallAllocation);
+}
+
 TEST(LoadMemory, ABitmapIsDecodedStraightIntoThePicture) {
   // A 32-bit file with one row of data: the other rows are colour 0, and the
   // one large allocation is the picture's own.
@@ -222,6 +231,8 @@ TEST(LoadMemory, OutOfMemoryInALoadKeepsThePreviousPicture) {
   TempDir dir;
   const std::string bitmap = dir.Write("large.bmp", testing::WriteBitmap({.bits = 24, .width = 700, .height = 500}));
   const std::string jpeg = dir.Write("large.jpg", EncodeJpeg(PhotoLike(700, 500, 2)));
+  const std::string png = dir.Path("large.png");
+  WritePictureFile(png, PhotoLike(700, 500, 3));
   const AllocationLimit limit(256 * 1024);
   const RasterImage previous = FourColours(PixelDepth::Bits24);
   const std::string outOfMemory = "Not enough memory to load the picture";
@@ -230,6 +241,7 @@ TEST(LoadMemory, OutOfMemoryInALoadKeepsThePreviousPicture) {
   AssignImage(holder.Bitmap(), previous);
   EXPECT_EQ(FailureOf([&] { LoadPictureFile(bitmap, holder); }), outOfMemory);
   EXPECT_EQ(FailureOf([&] { LoadSampleJpeg("puz62", holder); }), outOfMemory);
+  EXPECT_EQ(FailureOf([&] { LoadPictureByContent(png, holder); }), outOfMemory);
   EXPECT_EQ(FirstMismatch(holder.Bitmap(), previous), "");
 
   RasterImage target;

@@ -96,6 +96,43 @@ Bytes BitmapClaiming(std::int32_t width, std::int32_t height) {
   return b;
 }
 
+namespace {
+
+// The CRC-32 of PNG chunks (the polynomial 0xEDB88320, bit by bit).
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+void PutBigEndian32(Bytes& b, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void AppendChunk(Bytes& b, const char* type, const Bytes& content) {
+  PutBigEndian32(b, static_cast<std::uint32_t>(content.size()));
+  const std::size_t typeAt = b.size();
+  b.insert(b.end(), type, type + 4);
+  b.insert(b.end(), content.begin(), content.end());
+  PutBigEndian32(b, Crc32(b.data() + typeAt, b.size() - typeAt));
+}
+
+}  // namespace
+
+Bytes PngClaiming(std::uint32_t width, std::uint32_t height) {
+  Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  PutBigEndian32(header, width);
+  PutBigEndian32(header, height);
+  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, not interlaced
+  AppendChunk(b, "IHDR", header);
+  AppendChunk(b, "IDAT", {0x78, 0x9C, 0x03, 0x00});
+  return b;
+}
+
 // One 16x16 image: directory, entry, then a BITMAPINFOHEADER and its pixels.
 Bytes IconFile() {
   Bytes b(6 + 16 + 40 + 16 * 16 * 4 + 16 * 4, 0);

@@ -73,6 +73,10 @@ std::vector<std::uint8_t> WriteBitmap(const BitmapLayout& layout);
 // Only the headers of a 24-bit bitmap file claiming the given size.
 std::vector<std::uint8_t> BitmapClaiming(std::int32_t width, std::int32_t height);
 
+// A PNG file of its signature, a header claiming an 8-bit RGB picture of
+// the given size and the start of a pixel data chunk.
+std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height);
+
 // An icon file with one 16x16 image.
 std::vector<std::uint8_t> IconFile();
 // A Windows metafile of just its header and end record; with the placeable

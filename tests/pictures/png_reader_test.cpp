@@ -281,10 +281,11 @@ TEST(PngReader, DamagedDataAreRefused) {
 }
 
 TEST(PngReader, PictureOverThePixelLimitIsRefusedFromItsHeader) {
-  // The header and the start of a pixel data chunk: decoding must stop before it.
-  Bytes claim = WritePng(PngModel({"huge", PNG_COLOR_TYPE_RGB, 8, false, false, 20000, 20000}), false);
-  for (const char c : {'\0', '\0', '\0', '\x10', 'I', 'D', 'A', 'T'}) claim.push_back(static_cast<std::uint8_t>(c));
-  EXPECT_EQ(DecodeFailure(claim), "Picture too large: 20000 x 20000 pixels (at most 134217728 pixels)");
+  EXPECT_EQ(DecodeFailure(testing::PngClaiming(20000, 20000)),
+            "Picture too large: 20000 x 20000 pixels (at most 134217728 pixels)");
+  // Not libpng's own limit of a million pixels a side: the program's.
+  EXPECT_EQ(DecodeFailure(testing::PngClaiming(2000000, 100)),
+            "Picture too large: 2000000 x 100 pixels (at most 134217728 pixels)");
 }
 
 TEST(PngReader, ReadsBackWhatThePictureWriterSaves) {
