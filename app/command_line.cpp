@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 #include "mosalith_version.h"
@@ -17,12 +19,9 @@ namespace {
 bool TakesValue(std::string_view option) {
   if (option.starts_with("--")) option.remove_prefix(1);
   constexpr std::string_view kWithValue[] = {
-      "-platform", "-platformpluginpath", "-platformtheme", "-plugin",  "-qwindowgeometry", "-qwindowicon",
+      "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry", "-qwindowicon",
       "-qwindowtitle", "-session", "-style", "-stylesheet", "-display", "-geometry", "-name", "-title"};
-  for (std::string_view known : kWithValue) {
-    if (option == known) return true;
-  }
-  return false;
+  return std::ranges::find(kWithValue, option) != std::end(kWithValue);
 }
 
 }  // namespace
