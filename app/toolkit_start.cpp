@@ -11,7 +11,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
-#include "failure_report.h"
+#include "ui/failure_report.h"
 
 namespace mosalith {
 
@@ -20,10 +20,19 @@ ToolkitArguments::ToolkitArguments(int argc, char** argv)
   values_[0] = name_.data();
 }
 
+namespace {
+
+QLocale German() { return QLocale(QLocale::German, QLocale::Germany); }
+
+}  // namespace
+
 void PrepareToolkit() {
   // Every size in the window is a screen pixel: no scaling by the screen's
   // pixel density. Qt reads this switch only from the environment.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  // The program speaks German, so Qt's own texts do too. Qt's default
+  // locale may change only while no other thread could be reading it.
+  QLocale::setDefault(German());
 }
 
 QIcon ProgramIcon() {
@@ -62,12 +71,10 @@ bool SetUpToolkit() {
     QApplication::setStyle(fusion);
     QApplication::setPalette(fusion->standardPalette());
   }
-  // The program speaks German, so Qt's own texts (the file dialog, standard
-  // buttons, context menus) do too, whatever the user's locale.
-  const QLocale german(QLocale::German, QLocale::Germany);
-  QLocale::setDefault(german);
+  // Qt's own texts (the file dialog, standard buttons, context menus) in
+  // German, whatever the user's locale.
   auto* translator = new QTranslator(QCoreApplication::instance());
-  if (!translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
+  if (!translator->load(German(), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete translator;
     return false;
