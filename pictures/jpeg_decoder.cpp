@@ -12,6 +12,7 @@
 // jerror.h needs jpeglib.h first.
 #include <jerror.h>
 
+#include "jpeg_errors.h"
 #include "picture_limits.h"
 #include "picture_sources.h"
 
@@ -26,8 +27,7 @@ constexpr std::int64_t kLibraryTablesBytes = std::int64_t{1} << 20;
 // libjpeg hands our callbacks pointers to its own structs; each of ours puts
 // the library's struct first so the pointer is also a pointer to ours.
 struct ErrorManager {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
+  JpegErrorJump base;
   bool tooManyScans;
 };
 
@@ -41,21 +41,13 @@ struct SourceManager {
 ErrorManager* Errors(j_common_ptr cinfo) { return reinterpret_cast<ErrorManager*>(cinfo->err); }
 SourceManager* Source(j_decompress_ptr cinfo) { return reinterpret_cast<SourceManager*>(cinfo->src); }
 
-// error_exit must not return. It jumps back to the Guarded step that called
-// into the library, which throws from there, outside libjpeg's C frames.
-[[noreturn]] void JumpOut(j_common_ptr cinfo) { std::longjmp(Errors(cinfo)->jump, 1); }
-
-// Warnings and trace messages: nothing is shown and decoding goes on.
-void DropMessage(j_common_ptr, int) {}
-void DropOutput(j_common_ptr) {}
-
 // Every scan of a progressive file walks the whole picture again; a small
 // hostile file with thousands of scans would keep the window busy for hours.
 void LimitScans(j_common_ptr cinfo) {
   if (!cinfo->is_decompressor) return;
   if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
     Errors(cinfo)->tooManyScans = true;
-    JumpOut(cinfo);
+    JumpOnJpegError(cinfo);
   }
 }
 
@@ -98,10 +90,7 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
 // One decompressor over one piece of memory, released on every path.
 struct Decompressor {
   explicit Decompressor(std::span<const std::uint8_t> data) {
-    cinfo.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = JumpOut;
-    errors.pub.emit_message = DropMessage;
-    errors.pub.output_message = DropOutput;
+    cinfo.err = JumpingJpegErrors(errors.base);  // failures thrown by Guarded
     source.pub.init_source = InitSource;
     source.pub.fill_input_buffer = FillInputBuffer;
     source.pub.skip_input_data = SkipInputData;
@@ -129,11 +118,12 @@ struct Decompressor {
   if (errors.tooManyScans) {
     throw PictureError("JPEG picture has too many scans (more than " + std::to_string(kMaxJpegScans) + ")");
   }
-  if (errors.pub.msg_code == JERR_OUT_OF_MEMORY) throw PictureError(kLoadOutOfMemory);
-  if (errors.pub.msg_code == JERR_NO_BACKING_STORE) {
+  const int code = errors.base.pub.msg_code;
+  if (code == JERR_OUT_OF_MEMORY) throw PictureError(kLoadOutOfMemory);
+  if (code == JERR_NO_BACKING_STORE) {
     CheckLoadMemory(d.cinfo.image_width, d.cinfo.image_height, kMaxLoadBytes + 1);
   }
-  throw PictureError("JPEG error #" + std::to_string(errors.pub.msg_code));
+  throw PictureError("JPEG error #" + std::to_string(code));
 }
 
 // Runs one step of library calls. A fatal error inside it lands back at the
@@ -141,7 +131,7 @@ struct Decompressor {
 // destructor, since the jump skips its frame.
 template <typename Step>
 void Guarded(Decompressor& d, const Step& step) {
-  if (setjmp(d.errors.jump) != 0) ThrowFailure(d);
+  if (setjmp(d.errors.base.jump) != 0) ThrowFailure(d);
   step();
 }
 

@@ -18,6 +18,7 @@
 #include <libdeflate.h>
 #include <png.h>
 
+#include "jpeg_errors.h"
 #include "letter_case.h"
 #include "raster/drawing.h"
 
@@ -205,19 +206,6 @@ bool EncodePng(std::FILE* stream, int width, int height, const PictureRowSource&
   return true;
 }
 
-struct JpegErrors {
-  jpeg_error_mgr pub;  // first, so libjpeg's pointer is also ours
-  EncoderFailure* failure;
-};
-
-[[noreturn]] void JpegError(j_common_ptr cinfo) {
-  auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, errors->failure->message);
-  std::longjmp(errors->failure->jump, 1);
-}
-
-void JpegMessage(j_common_ptr, int) {}
-
 struct JpegCompressor {
   jpeg_compress_struct cinfo{};
   JpegCompressor() = default;
@@ -228,14 +216,14 @@ struct JpegCompressor {
 
 bool EncodeJpeg(std::FILE* stream, int width, int height, const PictureRowSource& rows, EncoderFailure& failure) {
   JpegCompressor compressor;
-  JpegErrors errors{};
+  JpegErrorJump errors{};
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
   jpeg_compress_struct& cinfo = compressor.cinfo;
-  cinfo.err = jpeg_std_error(&errors.pub);
-  errors.pub.error_exit = JpegError;
-  errors.pub.emit_message = JpegMessage;
-  errors.failure = &failure;
-  if (setjmp(failure.jump) != 0) return false;
+  cinfo.err = JumpingJpegErrors(errors);
+  if (setjmp(errors.jump) != 0) {
+    (*errors.pub.format_message)(reinterpret_cast<j_common_ptr>(&cinfo), failure.message);
+    return false;
+  }
   jpeg_create_compress(&cinfo);
   jpeg_stdio_dest(&cinfo, stream);
   cinfo.image_width = static_cast<JDIMENSION>(width);
