@@ -38,7 +38,7 @@ void PrepareToolkit() {
 QIcon ProgramIcon() {
   // Told the format, and told not to guess, Qt's reader goes straight to
   // its own PNG reader: QIcon's would first load every image-format plugin
-  // to ask each whether it reads the file (2 ms of every start).
+  // to ask each whether it reads the file, at every start.
   QImageReader icon(QStringLiteral(":/mosalith/mosalith.png"), "png");
   icon.setAutoDetectImageFormat(false);
   return QIcon(QPixmap::fromImage(icon.read()));

@@ -26,8 +26,8 @@ namespace mosalith {
 namespace {
 
 // libdeflate's fastest level. With the Sub filter, the samples' patterns
-// take 0.9 to 1.2 times the bytes of libpng's defaults (level 6, adaptive
-// filters) in a tenth of the time (bench/write_benchmark.cpp).
+// take about the bytes of libpng's defaults (level 6, adaptive filters) in
+// far less time (bench/write_benchmark.cpp measures both).
 constexpr int kPngDeflateLevel = 1;
 
 // stdio's own buffer is one file system block: a 480 x 480 bitmap would take
@@ -191,9 +191,9 @@ bool EncodePng(std::FILE* stream, int width, int height, const PictureRowSource&
   png_init_io(png, stream);
   png_set_IHDR(png, structs.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Fast deflate with the Sub filter: on the samples' 480 x 480 patterns 4
-  // to 6 times faster than libpng's defaults (level 6, adaptive filters),
-  // for files 1.02 to 1.26 times their size.
+  // Fast deflate with the Sub filter: on the samples' 480 x 480 patterns
+  // several times faster than libpng's defaults (level 6, adaptive
+  // filters), for files a little larger (bench/write_benchmark.cpp).
   png_set_compression_level(png, 2);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, structs.info);
@@ -243,7 +243,7 @@ bool EncodeJpeg(std::FILE* stream, int width, int height, const PictureRowSource
 }
 
 // Pictures whose filtered rows fit in this are compressed whole by libdeflate,
-// which takes a third of zlib's time for files of the same size; larger ones
+// much faster than zlib for files of the same size; larger ones
 // are streamed through libpng, so that no picture is held whole.
 constexpr std::int64_t kWholePngBytes = std::int64_t{16} << 20;
 

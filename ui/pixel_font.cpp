@@ -6,7 +6,7 @@
 namespace mosalith {
 
 // Naming a face that is not installed first makes Qt search the fallbacks
-// for every size and weight (several milliseconds at start-up); without
+// for every size and weight, which slows the start; without
 // Verdana the face is DejaVu Sans either way, so it is named alone then.
 const QStringList& PixelFontFamilies() {
   static const QStringList families = [] {
