@@ -1,11 +1,12 @@
 // Mosalith: turns a photograph into a square mosaic pattern.
 
 #include <QApplication>
+#include <functional>
 
 #include "command_line.h"
+#include "read_ahead.h"
+#include "toolkit_start.h"
 #include "ui/moform.h"
-#include "ui/read_ahead.h"
-#include "ui/toolkit_start.h"
 
 int main(int argc, char** argv) {
   const mosalith::CommandLine commandLine = mosalith::ReadCommandLine(argc, argv);
@@ -13,16 +14,18 @@ int main(int argc, char** argv) {
     mosalith::PrintVersion();  // before Qt, so no window and no display is needed
     return 0;
   }
-  mosalith::FontConfigReadAhead fontConfig;  // on another core, while Qt starts
   mosalith::PrepareToolkit();
+  mosalith::FontReadAhead fonts;  // on another core, while Qt starts
   mosalith::ToolkitArguments toolkitArguments(argc, argv);
   QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
-  mosalith::ToolkitReadAhead toolkit(fontConfig);
+  fonts.ApplicationMade();
   mosalith::NameApplication();
   mosalith::SetUpToolkit();  // without the translations Qt's own texts stay English
-  toolkit.BeforeTheWindow();
+  fonts.BeforeTheWindow();
 
-  mosalith::Tmoform moform;
+  mosalith::SampleReadAhead firstSample;
+  mosalith::Tmoform moform(std::bind_front(&mosalith::SampleReadAhead::Start, &firstSample));
+  fonts.Finish();
   moform.show();
   if (commandLine.pictureFile) mosalith::OpenPictureOnceStarted(moform, *commandLine.pictureFile);
   return QApplication::exec();

@@ -32,8 +32,8 @@ class OriginalView {
   // the source's own, without reading a large source again on every move.
   const RasterImage& Stretched(const RasterImage& source);
 
-  // Keeps StretchToView's result for a picture with source's very pixels,
-  // made beforehand (on another thread, say), as if Stretched had made it.
+  // Keeps StretchToView's result, made elsewhere from a picture with
+  // source's very pixels, as if Stretched had made it.
   void AdoptStretched(const RasterImage& source, RasterImage stretched);
 
  private:

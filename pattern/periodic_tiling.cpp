@@ -40,13 +40,11 @@ RasterImage RepeatCell(const RasterImage& cell, int width, int height, int cover
     }
     std::memset(row + coverBytes, 0xFF, rowBytes - coverBytes);
   }
-  // Device rows lie top-down with no gap, so each block of up to one cell
-  // height of rows is one copy of the block above it.
+  // Each block of up to one cell height of rows is a copy of the block above it.
   for (int y = bandHeight; y < coverHeight; y += bandHeight) {
-    const int rows = std::min(bandHeight, coverHeight - y);
-    std::memcpy(pattern.Row(y), pattern.Row(y - bandHeight), rows * rowBytes);
+    pattern.CopyRows(y, y - bandHeight, std::min(bandHeight, coverHeight - y));
   }
-  if (coverHeight < height) std::memset(pattern.Row(coverHeight), 0xFF, (height - coverHeight) * rowBytes);
+  pattern.FillRows(coverHeight, height - coverHeight, 0xFF);
   return pattern;
 }
 

@@ -13,6 +13,7 @@
 #include <jerror.h>
 
 #include "byte_stream.h"
+#include "jpeg_errors.h"
 #include "picture_limits.h"
 #include "picture_sources.h"
 
@@ -27,8 +28,7 @@ constexpr std::int64_t kLibraryTablesBytes = std::int64_t{1} << 20;
 // libjpeg hands our callbacks pointers to its own structs; each of ours puts
 // the library's struct first so the pointer is also a pointer to ours.
 struct ErrorManager {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
+  JpegErrorJump base;
   bool tooManyScans;
   bool tooMuchWork;
 };
@@ -54,14 +54,6 @@ struct ProgressMonitor {
 ErrorManager* Errors(j_common_ptr cinfo) { return reinterpret_cast<ErrorManager*>(cinfo->err); }
 SourceManager* Source(j_decompress_ptr cinfo) { return reinterpret_cast<SourceManager*>(cinfo->src); }
 
-// error_exit must not return. It jumps back to the Guarded step that called
-// into the library, which throws from there, outside libjpeg's C frames.
-[[noreturn]] void JumpOut(j_common_ptr cinfo) { std::longjmp(Errors(cinfo)->jump, 1); }
-
-// Warnings and trace messages: nothing is shown and decoding goes on.
-void DropMessage(j_common_ptr, int) {}
-void DropOutput(j_common_ptr) {}
-
 std::int64_t ComponentBlocks(const jpeg_component_info& component) {
   return std::int64_t{component.width_in_blocks} * component.height_in_blocks;
 }
@@ -73,7 +65,7 @@ void LimitScans(j_common_ptr common) {
   auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
   if (cinfo->input_scan_number > kMaxJpegScans) {
     Errors(common)->tooManyScans = true;
-    JumpOut(common);
+    JumpOnJpegError(common);
   }
   auto* monitor = reinterpret_cast<ProgressMonitor*>(cinfo->progress);
   if (cinfo->input_scan_number == monitor->lastScan || cinfo->comps_in_scan <= 0) return;
@@ -82,7 +74,7 @@ void LimitScans(j_common_ptr common) {
   for (int i = 0; i < cinfo->comps_in_scan; ++i) monitor->done.blocks += ComponentBlocks(*cinfo->cur_comp_info[i]);
   if (monitor->done.blocks > kMaxJpegWorkBlocks) {
     Errors(common)->tooMuchWork = true;
-    JumpOut(common);
+    JumpOnJpegError(common);
   }
 }
 
@@ -154,10 +146,7 @@ struct Decompressor {
   }
 
   void Init() {
-    cinfo.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = JumpOut;
-    errors.pub.emit_message = DropMessage;
-    errors.pub.output_message = DropOutput;
+    cinfo.err = JumpingJpegErrors(errors.base);  // failures thrown by Guarded
     source.pub.init_source = InitSource;
     source.pub.fill_input_buffer = FillInputBuffer;
     source.pub.skip_input_data = SkipInputData;
@@ -191,14 +180,15 @@ struct Decompressor {
 // and has no backing store: arrays beyond it fail as "no backing store".
 [[noreturn]] void ThrowFailure(const Decompressor& d) {
   const ErrorManager& errors = d.errors;
+  const int code = errors.base.pub.msg_code;
   if (d.source.readFailed) throw PictureError("Cannot open file " + d.source.file->FileName());
   if (errors.tooManyScans) TooManyScans();
   if (errors.tooMuchWork) TooMuchWork(d.cinfo.image_width, d.cinfo.image_height, d.progress.done.scans);
-  if (errors.pub.msg_code == JERR_OUT_OF_MEMORY) throw PictureError(kLoadOutOfMemory);
-  if (errors.pub.msg_code == JERR_NO_BACKING_STORE) {
+  if (code == JERR_OUT_OF_MEMORY) throw PictureError(kLoadOutOfMemory);
+  if (code == JERR_NO_BACKING_STORE) {
     CheckLoadMemory(d.cinfo.image_width, d.cinfo.image_height, kMaxLoadBytes + 1);
   }
-  throw PictureError("JPEG error #" + std::to_string(errors.pub.msg_code));
+  throw PictureError("JPEG error #" + std::to_string(code));
 }
 
 // Runs one step of library calls. A fatal error inside it lands back at the
@@ -206,7 +196,7 @@ struct Decompressor {
 // destructor, since the jump skips its frame.
 template <typename Step>
 void Guarded(Decompressor& d, const Step& step) {
-  if (setjmp(d.errors.jump) != 0) ThrowFailure(d);
+  if (setjmp(d.errors.base.jump) != 0) ThrowFailure(d);
   step();
 }
 

@@ -12,6 +12,7 @@
 #include <libdeflate.h>
 #include <png.h>
 
+#include "jpeg_errors.h"
 #include "letter_case.h"
 #include "periodic_png.h"
 #include "png_chunk.h"
@@ -22,8 +23,8 @@ namespace mosalith {
 namespace {
 
 // libdeflate's fastest level. With the Sub filter, the samples' patterns
-// take 0.9 to 1.2 times the bytes of libpng's defaults (level 6, adaptive
-// filters) in a tenth of the time (bench/write_benchmark.cpp).
+// take about the bytes of libpng's defaults (level 6, adaptive filters) in
+// far less time (bench/write_benchmark.cpp measures both).
 constexpr int kPngDeflateLevel = 1;
 
 // A failure the encoders or the format report in their own words.
@@ -105,9 +106,9 @@ bool EncodePng(std::FILE* stream, int width, int height, const PictureRowSource&
   png_init_io(png, stream);
   png_set_IHDR(png, structs.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Fast deflate with the Sub filter: on the samples' 480 x 480 patterns 4
-  // to 6 times faster than libpng's defaults (level 6, adaptive filters),
-  // for files 1.02 to 1.26 times their size.
+  // Fast deflate with the Sub filter: on the samples' 480 x 480 patterns
+  // several times faster than libpng's defaults (level 6, adaptive
+  // filters), for files a little larger (bench/write_benchmark.cpp).
   png_set_compression_level(png, 2);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, structs.info);
@@ -120,19 +121,6 @@ bool EncodePng(std::FILE* stream, int width, int height, const PictureRowSource&
   return true;
 }
 
-struct JpegErrors {
-  jpeg_error_mgr pub;  // first, so libjpeg's pointer is also ours
-  EncoderFailure* failure;
-};
-
-[[noreturn]] void JpegError(j_common_ptr cinfo) {
-  auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, errors->failure->message);
-  std::longjmp(errors->failure->jump, 1);
-}
-
-void JpegMessage(j_common_ptr, int) {}
-
 struct JpegCompressor {
   jpeg_compress_struct cinfo{};
   JpegCompressor() = default;
@@ -143,14 +131,14 @@ struct JpegCompressor {
 
 bool EncodeJpeg(std::FILE* stream, int width, int height, const PictureRowSource& rows, EncoderFailure& failure) {
   JpegCompressor compressor;
-  JpegErrors errors{};
+  JpegErrorJump errors{};
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
   jpeg_compress_struct& cinfo = compressor.cinfo;
-  cinfo.err = jpeg_std_error(&errors.pub);
-  errors.pub.error_exit = JpegError;
-  errors.pub.emit_message = JpegMessage;
-  errors.failure = &failure;
-  if (setjmp(failure.jump) != 0) return false;
+  cinfo.err = JumpingJpegErrors(errors);
+  if (setjmp(errors.jump) != 0) {
+    (*errors.pub.format_message)(reinterpret_cast<j_common_ptr>(&cinfo), failure.message);
+    return false;
+  }
   jpeg_create_compress(&cinfo);
   jpeg_stdio_dest(&cinfo, stream);
   cinfo.image_width = static_cast<JDIMENSION>(width);
@@ -170,7 +158,7 @@ bool EncodeJpeg(std::FILE* stream, int width, int height, const PictureRowSource
 }
 
 // Pictures whose filtered rows fit in this are compressed whole by libdeflate,
-// which takes a third of zlib's time for files of the same size; larger ones
+// much faster than zlib for files of the same size; larger ones
 // are streamed through libpng, so that no picture is held whole.
 constexpr std::int64_t kWholePngBytes = std::int64_t{16} << 20;
 

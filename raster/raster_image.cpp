@@ -128,6 +128,23 @@ void RasterImage::Reallocate(int width, int height, PixelDepth depth, bool white
   rowStep_ = rowStep;
 }
 
+std::uint8_t* RasterImage::RowBlock(int first, int count) {
+  if (first < 0 || count < 0 || first > height_ - count) ThrowScanLineOutOfRange();
+  if (count == 0) return nullptr;
+  return Row(rowStep_ > 0 ? first : first + count - 1);
+}
+
+void RasterImage::FillRows(int first, int count, std::uint8_t value) {
+  std::uint8_t* block = RowBlock(first, count);
+  if (count > 0) std::memset(block, value, static_cast<std::size_t>(count) * Stride());
+}
+
+void RasterImage::CopyRows(int to, int from, int count) {
+  std::uint8_t* target = RowBlock(to, count);
+  const std::uint8_t* source = RowBlock(from, count);
+  if (count > 0) std::memmove(target, source, static_cast<std::size_t>(count) * Stride());
+}
+
 Rgb RasterImage::PixelAt(int x, int y) const {
   return detail::GetPixel(Row(y), depth_, palette_.data(), static_cast<int>(palette_.size()), x);
 }

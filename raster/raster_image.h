@@ -96,6 +96,13 @@ class RasterImage {
   const std::uint8_t* Row(int r) const { return firstRow_ + static_cast<std::ptrdiff_t>(r) * rowStep_; }
   std::ptrdiff_t Stride() const { return RowStride(depth_, width_); }
 
+  // Whole rows, counted from the top whatever the depth's row order: every
+  // byte of rows first..first+count-1 set to value, and rows from.. copied
+  // onto rows to.. (the two ranges may overlap). Fail with "Scan line index
+  // out of range" when a range leaves the image; a count of 0 does nothing.
+  void FillRows(int first, int count, std::uint8_t value);
+  void CopyRows(int to, int from, int count);
+
   // The colour of one pixel, whatever the depth. x, y must lie inside.
   Rgb PixelAt(int x, int y) const;
 
@@ -114,6 +121,9 @@ class RasterImage {
   // A new pixel area, white with the old picture top-left, or left as it
   // comes when the caller overwrites every pixel anyway.
   void Reallocate(int width, int height, PixelDepth depth, bool whiten = true);
+  // The lowest address of rows first..first+count-1, which lie next to each
+  // other in memory in either row order; null for no rows.
+  std::uint8_t* RowBlock(int first, int count);
   void PictureChanged();
 
   int width_ = 0;

@@ -2,7 +2,8 @@
 # Fails on an include that runs the wrong way. A folder may include its own
 # headers and those of the libraries it links, directly or through another
 # library; each folder's direct dependencies are written once below. The
-# data flow: pictures -> raster -> pattern -> ui -> app.
+# data flow: pictures -> raster -> pattern -> ui -> app. The start-up (app/)
+# is included only by the program, its tests and the bench that times it.
 #
 #   tools/check_includes.sh
 set -euo pipefail
@@ -14,6 +15,7 @@ declare -A uses=(
   [pictures]="raster"
   [ui]="pattern pictures"
   [app]="ui"
+  [tests/app]="app tests/support"
   [tools/render]="pattern pictures"
   [tools/encode_samples]="pictures"
   [tools/scale_icon]=""
@@ -25,14 +27,15 @@ declare -A uses=(
   [tests/ui]="ui tests/support"
   [tests/app]="app tests/support"
   [bench]="ui pattern tests/pictures"
+  [bench/first_frame.cpp]="app ui pattern tests/pictures"
   [fuzz]="pictures tests/pictures"
 )
 
-# The listed folder that holds path (the longest that is a prefix of it).
+# The listed folder (or file) that holds path (the longest that is a prefix of it).
 folder_of() {
   local path=$1 best=
   for folder in "${!uses[@]}"; do
-    if [[ $path == "$folder"/* && ${#folder} -gt ${#best} ]]; then best=$folder; fi
+    if [[ ($path == "$folder" || $path == "$folder"/*) && ${#folder} -gt ${#best} ]]; then best=$folder; fi
   done
   echo "$best"
 }

@@ -86,10 +86,10 @@ QStringList CatalogueEntries() {
 
 }  // namespace
 
-Tmoform::Tmoform(QWidget* parent)
+Tmoform::Tmoform(SamplePreparer prepareFirstSample, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
-  ReadFirstSampleAhead();  // first, so that it is read while everything else is made
+  PrepareFirstSample(prepareFirstSample);  // first, so that it is made while everything else is
   setObjectName(QStringLiteral("moform"));
   setWindowTitle(QString::fromLatin1(kApplicationTitle));
   setFixedSize(1029, 652);  // the client area; the frame cannot resize it
@@ -332,14 +332,16 @@ void Tmoform::Panel51Resize(QObject*) {
   PBlinks->move(PBlinks->x(), (Panel4->height() - 320) / 2);
 }
 
-void Tmoform::ReadFirstSampleAhead() {
+void Tmoform::PrepareFirstSample(const SamplePreparer& prepare) {
   // The list is not made yet; it will show the catalogue in this order.
   firstActivationSeed_ = ClockSeed();
+  if (!prepare) return;
   const QStringList entries = SampleList::InListOrder(CatalogueEntries());
   if (entries.isEmpty()) return;
   std::mt19937 random(*firstActivationSeed_);
   const QString& entry = entries[PickedSample(random, static_cast<int>(entries.size()))];
-  firstSample_.Start(SampleResourceName(entry.toStdString()));
+  firstSampleName_ = SampleResourceName(entry.toStdString());
+  firstSample_ = prepare(firstSampleName_);
 }
 
 void Tmoform::FormActivate(QObject* Sender) {
@@ -364,13 +366,14 @@ void Tmoform::ListeClick(QObject* Sender) {
 }
 
 void Tmoform::LoadSample(const std::string& resourceName) {
-  std::optional<SampleReadAhead::Sample> readAhead = firstSample_.Take(resourceName);
-  if (!readAhead) {
+  const std::function<PreparedSample()> prepared = std::exchange(firstSample_, nullptr);
+  if (!prepared || resourceName != firstSampleName_) {
     LoadSampleJpeg(resourceName, Image3);
     return;
   }
-  AssignImage(Image3.Bitmap(), std::move(readAhead->picture));
-  if (!readAhead->stretched.Empty()) originalView_.AdoptStretched(Image3.Bitmap(), std::move(readAhead->stretched));
+  PreparedSample sample = prepared();
+  AssignImage(Image3.Bitmap(), std::move(sample.picture));
+  if (!sample.stretched.Empty()) originalView_.AdoptStretched(Image3.Bitmap(), std::move(sample.stretched));
 }
 
 void Tmoform::Button1Click(QObject* Sender) {

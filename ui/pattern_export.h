@@ -67,8 +67,6 @@ class PatternExport : public QObject {
   void Save();
   void Copy();
 
-  QString LastSaveFolder() const { return lastSaveFolder_; }
-
  private:
   ChosenFile AskInDialog(const QString& startFolder);
 

@@ -4,12 +4,11 @@
 #include <QStringList>
 
 namespace mosalith {
-namespace {
 
 // Naming a face that is not installed first makes Qt search the fallbacks
-// for every size and weight (several milliseconds at start-up); without
+// for every size and weight, which slows the start; without
 // Verdana the face is DejaVu Sans either way, so it is named alone then.
-const QStringList& WindowFamilies() {
+const QStringList& PixelFontFamilies() {
   static const QStringList families = [] {
     const QString verdana = QStringLiteral("Verdana");
     const QString dejaVu = QStringLiteral("DejaVu Sans");
@@ -19,11 +18,9 @@ const QStringList& WindowFamilies() {
   return families;
 }
 
-}  // namespace
-
 QFont PixelFont(int pixels, bool bold, bool italic) {
   QFont font;
-  font.setFamilies(WindowFamilies());
+  font.setFamilies(PixelFontFamilies());
   font.setPixelSize(pixels);
   font.setBold(bold);
   font.setItalic(italic);

@@ -260,6 +260,15 @@ TEST_F(PictureWriterTest, AFailingRowSourceLeavesNothingBehind) {
   EXPECT_EQ(ReadAll(Path("kept.jpg")), "the previous file");
 }
 
+TEST_F(PictureWriterTest, AnEncoderFailureGivesTheLibrarysMessage) {
+  // Wider than libjpeg encodes: its own message, and no file.
+  const std::string message = FailureOf([&] {
+    WritePictureFile(Path("wide.jpg"), 70000, 1, [](int, std::uint8_t* bgr) { std::fill_n(bgr, 70000 * 3, 0); });
+  });
+  EXPECT_EQ(message, "Cannot write file " + Path("wide.jpg") + ": Maximum supported image dimension is 65500 pixels");
+  EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
 TEST_F(PictureWriterTest, AFullDiskKeepsTheOldFile) {
   // A file size limit makes every write beyond it fail as a full disk would.
   const auto smallDisk = [] {

@@ -77,6 +77,42 @@ TEST(RasterImage, PixelRowOutsideTheImageFails) {
   EXPECT_THROW(PixelRow(empty, 0), RasterError);
 }
 
+TEST(RasterImage, WholeRowsAreFilledAndCopiedCountingFromTheTopInEitherRowOrder) {
+  // Each case: copy rows from..from+count-1 onto to.., then whiten rows
+  // fill..fill+fillCount-1; overlapping copies run both ways.
+  struct Case {
+    int to, from, count, fill, fillCount;
+  };
+  for (PixelDepth depth : {PixelDepth::Device, PixelDepth::Bits24}) {
+    for (const Case& c : {Case{0, 3, 3, 6, 1}, Case{3, 0, 3, 0, 2}, Case{1, 0, 4, 5, 0}, Case{0, 2, 5, 0, 7},
+                          Case{2, 2, 0, 3, 2}}) {
+      const RasterImage original = NoiseImage(5, 7, depth, 11);
+      RasterImage image;
+      AssignImage(image, original);
+      image.CopyRows(c.to, c.from, c.count);
+      image.FillRows(c.fill, c.fillCount, 0xFF);
+      const auto expected = [&](int x, int y) {
+        if (y >= c.fill && y < c.fill + c.fillCount) return clWhite;
+        if (y >= c.to && y < c.to + c.count) return original.PixelAt(x, y - c.to + c.from);
+        return original.PixelAt(x, y);
+      };
+      EXPECT_EQ(FirstMismatch(image, 5, 7, expected), "") << c.to << " " << c.from << " " << c.count;
+    }
+  }
+}
+
+TEST(RasterImage, RowRangesOutsideTheImageFail) {
+  RasterImage image = RasterImage::Sized(4, 3, PixelDepth::Bits24);
+  for (const auto& [first, count] : {std::pair{-1, 1}, std::pair{0, 4}, std::pair{3, 1}, std::pair{1, -1}}) {
+    EXPECT_THROW(image.FillRows(first, count, 0), RasterError) << first << " " << count;
+    EXPECT_THROW(image.CopyRows(0, first, count), RasterError) << first << " " << count;
+    EXPECT_THROW(image.CopyRows(first, 0, count), RasterError) << first << " " << count;
+  }
+  EXPECT_NO_THROW(image.FillRows(3, 0, 0));
+  RasterImage empty;
+  EXPECT_NO_THROW(empty.CopyRows(0, 0, 0));
+}
+
 TEST(RasterImage, SetPixelDepthKeepsEveryColour) {
   const RasterImage noise = NoiseImage(81, 13, PixelDepth::Bits24, 1);
   for (PixelDepth via : {PixelDepth::Bits32, PixelDepth::Device}) {

@@ -31,10 +31,8 @@
 #include "ui/picture_dialog.h"
 #include "ui/picture_drop.h"
 #include "ui/radio_group.h"
-#include "ui/read_ahead.h"
 #include "ui/raster_to_qimage.h"
 #include "ui/sample_list.h"
-#include "ui/toolkit_start.h"
 
 using namespace mosalith;
 using mosalith::testing::FirstMismatch;
@@ -114,11 +112,9 @@ class TestWindowAdditions : public QObject {
   void savedPatternDropsBackPixelForPixel();
   void dropsOfOtherThingsAreRefused_data();
   void dropsOfOtherThingsAreRefused();
-  void sampleReadAheadIsTheSampleLoaded();
-  void sampleReadAheadGoesOnlyToItsOwnSample();
-  void sampleReadAheadFailsAsTheLoad();
+  void firstSampleIsTheOnePrepared();
+  void failedPreparationIsReportedAsTheLoads();
   void firstSampleIsPickedAheadInTheListsOrder();
-  void programIconIsItsPicture();
 
  private:
   // A varied pattern: method 5 from an off-centre cut-out, at the field count.
@@ -604,48 +600,52 @@ void TestWindowAdditions::dropsOfOtherThingsAreRefused() {
   QVERIFY(!enter.isAccepted());
 }
 
-void TestWindowAdditions::sampleReadAheadIsTheSampleLoaded() {
-  const std::string name = SampleResourceName(SampleCatalogue()[5]);
+void TestWindowAdditions::firstSampleIsTheOnePrepared() {
+  // A picture that no sample has, handed over for the sample the window picks.
+  const RasterImage prepared = mosalith::testing::NoiseImage(97, 61, PixelDepth::Device, 7);
+  QStringList asked;
+  Tmoform form([&](const std::string& resourceName) {
+    asked << QString::fromStdString(resourceName);
+    return [&prepared] { return PreparedSample{CopyOfImage(prepared), {}}; };
+  });
+  form.ShowFailure = [this](const QString& text) { reports_ << text; };
+  QCOMPARE(asked.size(), 1);  // asked while the window is made, before it is shown
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QVERIFY(reports_.isEmpty());
+  const std::string picked = SampleResourceName(form.Liste->Entry(form.Liste->ItemIndex()).toStdString());
+  QCOMPARE(asked, QStringList{QString::fromStdString(picked)});
+  std::string mismatch = FirstMismatch(form.Image3.Bitmap(), prepared);
+  QVERIFY2(mismatch.empty(), mismatch.c_str());
+  mismatch = FirstMismatch(form.PBrechts->Canvas(), DrawOriginalView(prepared, 0, 0));
+  QVERIFY2(mismatch.empty(), mismatch.c_str());
+
+  // Handed over once: the same entry clicked again is loaded from the sample.
+  form.ListeClick(form.Liste);
   PictureHolder loaded(0, 0);
-  LoadSampleJpeg(name, loaded);
-  SampleReadAhead ahead;
-  ahead.Start(name);
-  std::optional<SampleReadAhead::Sample> sample = ahead.Take(name);
-  QVERIFY(sample);
-  QVERIFY(!loaded.Bitmap().Empty());
-  const std::string picture = FirstMismatch(sample->picture, loaded.Bitmap());
-  QVERIFY2(picture.empty(), picture.c_str());
-  const std::string stretched = FirstMismatch(sample->stretched, StretchToView(loaded.Bitmap()));
-  QVERIFY2(stretched.empty(), stretched.c_str());
-  QVERIFY2(!ahead.Take(name), "handed out once only");
+  LoadSampleJpeg(picked, loaded);
+  mismatch = FirstMismatch(form.Image3.Bitmap(), loaded.Bitmap());
+  QVERIFY2(mismatch.empty(), mismatch.c_str());
+  QCOMPARE(asked.size(), 1);
 }
 
-void TestWindowAdditions::sampleReadAheadGoesOnlyToItsOwnSample() {
-  const std::string name = SampleResourceName(SampleCatalogue()[2]);
-  SampleReadAhead ahead;
-  QVERIFY2(!ahead.Take(name), "nothing started");
-  ahead.Start(name);
-  QVERIFY(!ahead.Take(SampleResourceName(SampleCatalogue()[3])));
-  QVERIFY2(!ahead.Take(name), "dropped once another sample was asked for");
-}
-
-void TestWindowAdditions::sampleReadAheadFailsAsTheLoad() {
-  std::string loadFailure;
+void TestWindowAdditions::failedPreparationIsReportedAsTheLoads() {
+  // The failure a missing sample's load reports, thrown where the window
+  // takes the prepared sample.
   PictureHolder holder(0, 0);
+  QString loadFailure;
   try {
     LoadSampleJpeg("puz0", holder);
   } catch (const PictureError& failure) {
-    loadFailure = failure.what();
+    loadFailure = QString::fromStdString(failure.what());
   }
-  QVERIFY(!loadFailure.empty());
-  SampleReadAhead ahead;
-  ahead.Start("puz0");
-  try {
-    ahead.Take("puz0");
-    QFAIL("a missing sample must fail");
-  } catch (const PictureError& failure) {
-    QCOMPARE(QString::fromStdString(failure.what()), QString::fromStdString(loadFailure));
-  }
+  QVERIFY(!loadFailure.isEmpty());
+  Tmoform form([](const std::string&) { return [] { return PrepareSample("puz0"); }; });
+  form.ShowFailure = [this](const QString& text) { reports_ << text; };
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QCOMPARE(reports_.size(), 1);
+  QVERIFY2(reports_[0].contains(loadFailure), qPrintable(reports_[0]));
 }
 
 void TestWindowAdditions::firstSampleIsPickedAheadInTheListsOrder() {
@@ -657,16 +657,6 @@ void TestWindowAdditions::firstSampleIsPickedAheadInTheListsOrder() {
   const QStringList ordered = SampleList::InListOrder(reversed);
   QCOMPARE(form_->Liste->count(), ordered.size());
   for (int i = 0; i < ordered.size(); ++i) QCOMPARE(form_->Liste->Entry(i), ordered[i]);
-}
-
-void TestWindowAdditions::programIconIsItsPicture() {
-  // Read by name, as Qt's icons read files, for comparison.
-  const QIcon byName(QStringLiteral(":/mosalith/mosalith.png"));
-  const QIcon icon = ProgramIcon();
-  QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(128, 128)});
-  const QImage picture = icon.pixmap(128, 128).toImage();
-  QVERIFY(!picture.isNull());
-  QCOMPARE(picture, byName.pixmap(128, 128).toImage());
 }
 
 int main(int argc, char** argv) {

@@ -26,7 +26,8 @@ class ToolkitArguments {
   char* values_[2] = {nullptr, nullptr};
 };
 
-// Before the QApplication is made.
+// Before the QApplication is made and before any other thread starts:
+// every size in screen pixels, and German as Qt's default locale.
 void PrepareToolkit();
 
 // The program's icon, from its resources (":/mosalith/mosalith.png").
@@ -37,7 +38,8 @@ void NameApplication();
 
 // After it: every mouse move delivered, the Fusion look with its own colours,
 // no Qt settings kept from one run to the next (the file dialogs' folders and
-// columns), and the German translations of Qt's dialogs, buttons and menus.
+// columns), and the German translations of Qt's dialogs, buttons and menus
+// (loaded for the locale PrepareToolkit set).
 // False when those are not installed (the texts then stay English).
 bool SetUpToolkit();
 

@@ -11,7 +11,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
-#include "failure_report.h"
+#include "ui/failure_report.h"
 
 namespace mosalith {
 
@@ -20,16 +20,25 @@ ToolkitArguments::ToolkitArguments(int argc, char** argv)
   values_[0] = name_.data();
 }
 
+namespace {
+
+QLocale German() { return QLocale(QLocale::German, QLocale::Germany); }
+
+}  // namespace
+
 void PrepareToolkit() {
   // Every size in the window is a screen pixel: no scaling by the screen's
   // pixel density. Qt reads this switch only from the environment.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  // The program speaks German, so Qt's own texts do too. Qt's default
+  // locale may change only while no other thread could be reading it.
+  QLocale::setDefault(German());
 }
 
 QIcon ProgramIcon() {
   // Told the format, and told not to guess, Qt's reader goes straight to
   // its own PNG reader: QIcon's would first load every image-format plugin
-  // to ask each whether it reads the file (2 ms of every start).
+  // to ask each whether it reads the file, at every start.
   QImageReader icon(QStringLiteral(":/mosalith/mosalith.png"), "png");
   icon.setAutoDetectImageFormat(false);
   return QIcon(QPixmap::fromImage(icon.read()));
@@ -62,12 +71,10 @@ bool SetUpToolkit() {
     QApplication::setStyle(fusion);
     QApplication::setPalette(fusion->standardPalette());
   }
-  // The program speaks German, so Qt's own texts (the file dialog, standard
-  // buttons, context menus) do too, whatever the user's locale.
-  const QLocale german(QLocale::German, QLocale::Germany);
-  QLocale::setDefault(german);
+  // Qt's own texts (the file dialog, standard buttons, context menus) in
+  // German, whatever the user's locale.
   auto* translator = new QTranslator(QCoreApplication::instance());
-  if (!translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
+  if (!translator->load(German(), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete translator;
     return false;

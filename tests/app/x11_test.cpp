@@ -14,22 +14,24 @@
 #include <QScreen>
 #include <QStyle>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
 
+#include "app/read_ahead.h"
+#include "app/toolkit_start.h"
 #include "ui/moform.h"
 #include "ui/moform_probe.h"
 #include "ui/paint_box.h"
 #include "ui/panel.h"
 #include "ui/picture_dialog.h"
-#include "ui/read_ahead.h"
-#include "ui/toolkit_start.h"
 
 using namespace mosalith;
 
 namespace {
 
 bool germanTexts = false;
+FontReadAhead* fonts = nullptr;
 
 // Runs xdotool with the given commands; the server has them when it returns.
 bool Xdotool(const QString& commands) {
@@ -53,12 +55,14 @@ class TestX11 : public QObject {
   void fileDialogsKeepNothingForTheNextRun();
 
  private:
+  SampleReadAhead firstSample_;
   std::unique_ptr<Tmoform> form_;
 };
 
 void TestX11::initTestCase() {
   QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  form_ = std::make_unique<Tmoform>();
+  form_ = std::make_unique<Tmoform>(std::bind_front(&SampleReadAhead::Start, &firstSample_));
+  fonts->Finish();
   form_->ShowFailure = [](const QString& text) { QFAIL(qPrintable(text)); };
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -157,7 +161,9 @@ void TestX11::fileDialogsKeepNothingForTheNextRun() {
 }
 
 int main(int argc, char** argv) {
-  FontConfigReadAhead fontConfig;  // as the program starts, so the screenshots cover it
+  PrepareToolkit();
+  FontReadAhead fontReadAhead;  // as the program starts
+  fonts = &fontReadAhead;
   // A command line full of Qt's own options. Were any passed on, the layout
   // would be mirrored, the style another, the window placed and titled by
   // them, and Qt would run without a screen.
@@ -167,12 +173,11 @@ int main(int argc, char** argv) {
   for (std::string& word : words) commandLine.push_back(word.data());
   commandLine.push_back(nullptr);
 
-  PrepareToolkit();
   ToolkitArguments toolkitArguments(static_cast<int>(words.size()), commandLine.data());
   QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
-  ToolkitReadAhead toolkit(fontConfig);
+  fontReadAhead.ApplicationMade();
   germanTexts = SetUpToolkit();
-  toolkit.BeforeTheWindow();
+  fontReadAhead.BeforeTheWindow();
   TestX11 test;
   return QTest::qExec(&test, argc, argv);
 }
