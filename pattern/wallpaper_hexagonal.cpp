@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "wallpaper_lattices.h"
 
@@ -92,13 +93,17 @@ class HexagonalRows {
     }
   }
 
-  // Row y of the unit, its first width pixels.
-  void Fill(int y, std::uint8_t* row, i64 width) const {
+  // Row y of the unit, its first width pixels; and where given, row
+  // 3h - 1 - y, the row y turned half round about the point (w/2, 3h/2),
+  // each pixel read from the tile pixel opposite across the tile's centre.
+  void Fill(int y, std::uint8_t* row, i64 width, std::uint8_t* turnedRow = nullptr) const {
     const i64 y2 = 2 * i64{y} + 1;
     const i64 b0 = FloorDiv(y2, 6 * h_);
-    const std::array<HexagonRow, 2> hexagons = {HexagonRowAt(y2, b0), HexagonRowAt(y2, b0 + 1)};
+    // The nearer centre row first: it holds most of the row's pixels.
+    std::array<HexagonRow, 2> hexagons = {HexagonRowAt(y2, b0), HexagonRowAt(y2, b0 + 1)};
+    if (std::abs(hexagons[1].dy) < std::abs(hexagons[0].dy)) std::swap(hexagons[0], hexagons[1]);
     for (i64 x = 0; x < width;) {
-      const i64 end = FillRun(hexagons, x, width, row);
+      const i64 end = FillRun(hexagons, x, width, row, turnedRow);
       if (end <= x) throw std::logic_error("A hexagonal run made no progress");
       x = end;
     }
@@ -158,7 +163,8 @@ class HexagonalRows {
   }
 
   // Fills the run starting at x, up to the row's width; returns its end.
-  i64 FillRun(const std::array<HexagonRow, 2>& hexagons, i64 x, i64 width, std::uint8_t* row) const {
+  i64 FillRun(const std::array<HexagonRow, 2>& hexagons, i64 x, i64 width, std::uint8_t* row,
+              std::uint8_t* turnedRow) const {
     const Place place = Locate(hexagons, x);
     const Matrix& turn = turns_[static_cast<std::size_t>(place.slot)];
     const i64 dx = 2 * x + 1 - 2 * place.cx;
@@ -170,13 +176,29 @@ class HexagonalRows {
     i64 end = std::min(width, SlotEnd(place));
     if (foldsBySign_ && side * p < 0) end = std::min(end, FloorDiv(side * (qy - p * x), -side * p) + 1);
     const SlotFold fold = folds_[static_cast<std::size_t>(place.slot)][side > 0];
-    CopyRun(turn, fold, steps_[static_cast<std::size_t>(place.slot)][fold.qySign > 0], dx, dy, row + 4 * x, end - x);
+    // Pixel x lands at (w - 1 - x) mod 2w of the turned row; no run crosses x = w.
+    std::uint8_t* turned = turnedRow == nullptr ? nullptr : turnedRow + 4 * ((x < w_ ? w_ - 1 : 3 * w_ - 1) - x);
+    CopyRun(turn, fold, steps_[static_cast<std::size_t>(place.slot)][fold.qySign > 0], dx, dy, {row + 4 * x, turned},
+            end - x);
     return end;
+  }
+
+  // Where a run lands: its first pixel, and where given, the same pixel
+  // in the turned row, whose next pixels lie leftwards.
+  struct Target {
+    std::uint8_t* to;
+    std::uint8_t* turned;
+  };
+
+  // The tile pixel opposite the one at this address across the tile's centre.
+  const std::uint8_t* Opposite(const std::uint8_t* pixel) const {
+    const int last = tile_.Width() - 1;
+    return tile_.Row(last) + 4 * std::ptrdiff_t{last} - (pixel - tile_.Row(0));
   }
 
   // Tile pixel (floor(qx / 2), floor((2h + qy) / 2)) for each pixel of the
   // run, q = M^-k (DX, DY) with qy folded; numerators over 2D.
-  void CopyRun(const Matrix& turn, SlotFold fold, const RunSteps& steps, i64 dx, i64 dy, std::uint8_t* to,
+  void CopyRun(const Matrix& turn, SlotFold fold, const RunSteps& steps, i64 dx, i64 dy, Target target,
                i64 count) const {
     const i64 divisor = 2 * d_;
     const Division u = Divide(turn.xx * dx + turn.xy * dy, divisor);
@@ -186,38 +208,67 @@ class HexagonalRows {
     const std::ptrdiff_t rowStep = (tile_.Row(1) - tile_.Row(0)) * (fold.halfTurned ? -1 : 1);
     const std::ptrdiff_t pixelStep = fold.halfTurned ? -4 : 4;
     const std::uint8_t* first = origin + v.quotient * rowStep + u.quotient * pixelStep;
-    if (turn.yx == 0) {
-      // Slots 0 and 3 read one tile row, forwards or backwards.
-      if (turn.xx * pixelStep > 0) return std::memcpy(to, first, 4 * static_cast<std::size_t>(count)), void();
-      return CopyReversed(first, to, count);
-    }
+    if (turn.yx == 0) return CopyRowRun(first, turn.xx * pixelStep > 0, target, count);
     // Even and odd pixels are walked apart, two steps at a time: u then
     // moves by exactly one, and the two remainder chains of v run side by
     // side.
-    const std::ptrdiff_t fixedTwo = steps.uTwo * pixelStep + steps.vTwo.quotient * rowStep;
-    std::ptrdiff_t evenOffset = 0;
-    i64 evenRemainder = v.remainder;
-    std::ptrdiff_t oddOffset = steps.uOne.quotient * pixelStep + steps.vOne.quotient * rowStep;
-    oddOffset += u.remainder + steps.uOne.remainder >= divisor ? pixelStep : 0;
-    i64 oddRemainder = v.remainder + steps.vOne.remainder;
-    if (oddRemainder >= divisor) oddRemainder -= divisor, oddOffset += rowStep;
+    Walk walk{first, steps.uTwo * pixelStep + steps.vTwo.quotient * rowStep, rowStep, 0, 0, v.remainder, 0,
+              steps.vTwo.remainder, divisor};
+    walk.oddOffset = steps.uOne.quotient * pixelStep + steps.vOne.quotient * rowStep;
+    walk.oddOffset += u.remainder + steps.uOne.remainder >= divisor ? pixelStep : 0;
+    walk.oddRemainder = v.remainder + steps.vOne.remainder;
+    if (walk.oddRemainder >= divisor) walk.oddRemainder -= divisor, walk.oddOffset += rowStep;
+    if (target.turned == nullptr) return WalkRun<false>(walk, target, nullptr, count);
+    WalkRun<true>(walk, target, Opposite(first), count);
+  }
+
+  // Slots 0 and 3 read one tile row, forwards or backwards.
+  void CopyRowRun(const std::uint8_t* first, bool forwards, Target target, i64 count) const {
+    const auto bytes = 4 * static_cast<std::size_t>(count);
+    const std::ptrdiff_t lastStep = 4 * (count - 1);
+    if (forwards) {
+      std::memcpy(target.to, first, bytes);
+      if (target.turned != nullptr) std::memcpy(target.turned - lastStep, Opposite(first) - lastStep, bytes);
+    } else {
+      CopyReversed(first, target.to, count);
+      if (target.turned != nullptr) CopyReversed(Opposite(first) + lastStep, target.turned - lastStep, count);
+    }
+  }
+
+  struct Walk {
+    const std::uint8_t* first;
+    std::ptrdiff_t fixedTwo, rowStep;
+    std::ptrdiff_t evenOffset, oddOffset;
+    i64 evenRemainder, oddRemainder;
+    i64 remainderTwo, divisor;
+  };
+
+  template <bool kTurned>
+  static void WalkRun(Walk walk, Target target, const std::uint8_t* opposite, i64 count) {
     i64 i = 0;
     for (; i + 1 < count; i += 2) {
-      std::memcpy(to + 4 * i, first + evenOffset, 4);
-      std::memcpy(to + 4 * i + 4, first + oddOffset, 4);
-      evenOffset += fixedTwo;
-      oddOffset += fixedTwo;
-      evenRemainder += steps.vTwo.remainder;
-      oddRemainder += steps.vTwo.remainder;
+      std::memcpy(target.to + 4 * i, walk.first + walk.evenOffset, 4);
+      std::memcpy(target.to + 4 * i + 4, walk.first + walk.oddOffset, 4);
+      if constexpr (kTurned) {
+        std::memcpy(target.turned - 4 * i, opposite - walk.evenOffset, 4);
+        std::memcpy(target.turned - 4 * i - 4, opposite - walk.oddOffset, 4);
+      }
+      walk.evenOffset += walk.fixedTwo;
+      walk.oddOffset += walk.fixedTwo;
+      walk.evenRemainder += walk.remainderTwo;
+      walk.oddRemainder += walk.remainderTwo;
       // As masks: the carries follow no short pattern, and branches on them would be mispredicted.
-      const i64 evenCarry = -i64{evenRemainder >= divisor};
-      const i64 oddCarry = -i64{oddRemainder >= divisor};
-      evenRemainder -= divisor & evenCarry;
-      oddRemainder -= divisor & oddCarry;
-      evenOffset += rowStep & evenCarry;
-      oddOffset += rowStep & oddCarry;
+      const i64 evenCarry = -i64{walk.evenRemainder >= walk.divisor};
+      const i64 oddCarry = -i64{walk.oddRemainder >= walk.divisor};
+      walk.evenRemainder -= walk.divisor & evenCarry;
+      walk.oddRemainder -= walk.divisor & oddCarry;
+      walk.evenOffset += walk.rowStep & evenCarry;
+      walk.oddOffset += walk.rowStep & oddCarry;
     }
-    if (i < count) std::memcpy(to + 4 * i, first + evenOffset, 4);
+    if (i < count) {
+      std::memcpy(target.to + 4 * i, walk.first + walk.evenOffset, 4);
+      if constexpr (kTurned) std::memcpy(target.turned - 4 * i, opposite - walk.evenOffset, 4);
+    }
   }
 
   const RasterImage& tile_;
@@ -247,7 +298,8 @@ void CopyReversingHalves(const std::uint8_t* from, std::uint8_t* to, int half) {
 // lattice step (w, 3h), row y + 3h is row y moved by w. With mirrors
 // x = w m the right half of a row is its left half reversed. With mirrors
 // y = 3h b, row 3h - 1 - y is row y moved by w; with half-turns at the
-// centres, it is row y with each half reversed.
+// centres, it is row y with each half reversed. In p3 that half-turn swaps
+// the tile for its half-turned copy, so the rows are worked out in pairs.
 RasterImage BuildHexagonalUnit(WallpaperGroup group, const RasterImage& tile) {
   const Hexagon hexagon = HexagonOfTile(tile.Width());
   RasterImage unit;
@@ -255,15 +307,16 @@ RasterImage BuildHexagonalUnit(WallpaperGroup group, const RasterImage& tile) {
   const bool mirrorsAcross = group == WallpaperGroup::P3m1 || group == WallpaperGroup::P6m;
   const bool mirrorsDown = group == WallpaperGroup::P31m || group == WallpaperGroup::P6m;
   const bool halfTurns = group == WallpaperGroup::P6;
+  const bool turnsSwapTiles = group == WallpaperGroup::P3;
   const int w = hexagon.w, halfHeight = 3 * hexagon.h;
-  const int workedRows = mirrorsDown || halfTurns ? halfHeight / 2 : halfHeight;
+  const int workedRows = mirrorsDown || halfTurns || turnsSwapTiles ? halfHeight / 2 : halfHeight;
   const HexagonalRows rows(group, tile);
   for (int y = 0; y < workedRows; ++y) {
     std::uint8_t* row = unit.Row(y);
-    rows.Fill(y, row, mirrorsAcross ? w : 2 * w);
+    rows.Fill(y, row, mirrorsAcross ? w : 2 * w, turnsSwapTiles ? unit.Row(halfHeight - 1 - y) : nullptr);
     if (mirrorsAcross) CopyReversed(row + 4 * (w - 1), row + 4 * w, w);
   }
-  for (int y = workedRows; y < halfHeight; ++y) {
+  for (int y = workedRows; y < halfHeight && !turnsSwapTiles; ++y) {
     const std::uint8_t* mirrored = unit.Row(halfHeight - 1 - y);
     if (mirrorsDown) {
       CopySwappingHalves(mirrored, unit.Row(y), w);
