@@ -104,11 +104,10 @@ std::int64_t LoadBytes(std::int64_t width, std::int64_t height, std::int64_t alp
          3 * (kWidestPixelBytes * width + 64) + kLibraryTablesBytes;
 }
 
-}  // namespace
-
-RasterImage DecodePng(std::span<const std::uint8_t> data) {
-  PngReader reader(data);
-  if (reader.info == nullptr) throw PictureError(kLoadOutOfMemory);
+// The header, up to the first pixel data; fails when the picture it claims
+// is beyond the limits or more than the data can hold (a small file
+// claiming a large picture), before the picture's memory is taken.
+void ReadHeader(PngReader& reader, std::span<const std::uint8_t> data) {
   png_structp png = reader.png;
   png_infop info = reader.info;
   Guarded(reader, [&] {
@@ -121,41 +120,60 @@ RasterImage DecodePng(std::span<const std::uint8_t> data) {
   const std::int64_t width = png_get_image_width(png, info);
   const std::int64_t height = png_get_image_height(png, info);
   CheckPictureSize(width, height);
-  // A small file claiming a large picture cannot hold its rows: refused
-  // before the picture's memory is taken.
   const std::int64_t storedRowBytes =
       1 + (width * png_get_bit_depth(png, info) * png_get_channels(png, info) + 7) / 8;  // filter byte first
   if (static_cast<std::int64_t>(data.size()) * kDeflateMostExpansion < storedRowBytes * height) {
     throw PictureError(kNotValid);
   }
-  const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+}
 
+// Every kind delivered as 8-bit blue, green, red (and alpha); the number of
+// passes over the rows.
+int DeliverBgr(PngReader& reader) {
   int passes = 1;
   Guarded(reader, [&] {
-    png_set_expand(png);     // palette to colours, grey to 8 bits, tRNS to alpha
-    png_set_strip_16(png);   // the top 8 bits of each 16-bit sample
-    png_set_gray_to_rgb(png);
-    png_set_bgr(png);        // the raster image's byte order
-    passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
+    png_set_expand(reader.png);     // palette to colours, grey to 8 bits, tRNS to alpha
+    png_set_strip_16(reader.png);   // the top 8 bits of each 16-bit sample
+    png_set_gray_to_rgb(reader.png);
+    png_set_bgr(reader.png);        // the raster image's byte order
+    passes = png_set_interlace_handling(reader.png);
+    png_read_update_info(reader.png, reader.info);
   });
-  const int channels = png_get_channels(png, info);
+  return passes;
+}
+
+}  // namespace
+
+RasterImage DecodePng(std::span<const std::uint8_t> data) {
+  PngReader reader(data);
+  if (reader.info == nullptr) throw PictureError(kLoadOutOfMemory);
+  ReadHeader(reader, data);
+  const int width = static_cast<int>(png_get_image_width(reader.png, reader.info));
+  const int height = static_cast<int>(png_get_image_height(reader.png, reader.info));
+  const bool interlaced = png_get_interlace_type(reader.png, reader.info) != PNG_INTERLACE_NONE;
+  const int passes = DeliverBgr(reader);
+  const int channels = png_get_channels(reader.png, reader.info);
   if (channels != 3 && channels != 4) throw std::logic_error("unexpected PNG output channels");
   const bool alpha = channels == 4;
-  const std::int64_t alphaRows = alpha ? (interlaced ? height : 1) : 0;
+  const int alphaRows = alpha ? (interlaced ? height : 1) : 0;
   CheckLoadMemory(width, height, LoadBytes(width, height, alphaRows));
 
-  std::vector<png_byte> alphaPixels(static_cast<std::size_t>(alphaRows * width * 4));
+  const std::size_t alphaRowBytes = static_cast<std::size_t>(width) * 4;
+  std::vector<png_byte> alphaPixels(static_cast<std::size_t>(alphaRows) * alphaRowBytes);
   RasterImage image;
   SetPixelDepth(image, PixelDepth::Bits24);
-  image.Recreate(static_cast<int>(width), static_cast<int>(height));  // every row is written below
+  image.Recreate(width, height);  // every row is written below
   Guarded(reader, [&] {
     for (int pass = 0; pass < passes; ++pass) {
       for (int y = 0; y < height; ++y) {
-        png_byte* alphaRow = alpha ? alphaPixels.data() + (interlaced ? y : 0) * width * 4 : nullptr;
-        png_read_row(png, alpha ? alphaRow : image.Row(y), nullptr);
+        if (!alpha) {
+          png_read_row(reader.png, image.Row(y), nullptr);
+          continue;
+        }
+        png_byte* alphaRow = &alphaPixels[static_cast<std::size_t>(interlaced ? y : 0) * alphaRowBytes];
+        png_read_row(reader.png, alphaRow, nullptr);
         // After its last pass the row is whole.
-        if (alpha && pass == passes - 1) CompositeOverWhite(alphaRow, static_cast<int>(width), image.Row(y));
+        if (pass == passes - 1) CompositeOverWhite(alphaRow, width, image.Row(y));
       }
     }
   });

@@ -29,13 +29,6 @@ void LoadDroppedPicture(const QString& fileName, PictureHolder& holder) {
   LoadPictureByContent(QFile::encodeName(fileName).toStdString(), holder);
 }
 
-PictureDrop::PictureDrop(QWidget* window) : QObject(window) {
-  // The window's controls take no drops, so every drop over the window
-  // reaches the window itself.
-  window->setAcceptDrops(true);
-  window->installEventFilter(this);
-}
-
 // The picture file the drag would drop, accepted as a copy; nothing and
 // ignored when it carries none. Copy, never move: a file manager offering
 // both would delete a moved file.
@@ -52,6 +45,13 @@ std::optional<QString> PictureDrop::AcceptedFile(QDropEvent* event) {
   event->setDropAction(Qt::CopyAction);
   event->accept();
   return fileName;
+}
+
+PictureDrop::PictureDrop(QWidget* window) : QObject(window) {
+  // The window's controls take no drops, so every drop over the window
+  // reaches the window itself.
+  window->setAcceptDrops(true);
+  window->installEventFilter(this);
 }
 
 bool PictureDrop::eventFilter(QObject* watched, QEvent* event) {

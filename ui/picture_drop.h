@@ -32,8 +32,8 @@ void LoadDroppedPicture(const QString& fileName, PictureHolder& holder);
 // Takes the window's drag and drop events; a drop runs OnDrop with the
 // file's name once the drop itself is over (a failure report must not hold
 // up the program the file came from). A file is looked at once per drag: a
-// file that vanishes before the drop still loads, and its load says why it
-// failed.
+// picture that vanishes before the drop still drops, and its load says why
+// it failed.
 class PictureDrop : public QObject {
   Q_OBJECT
 
