@@ -87,6 +87,7 @@ void Render(const RenderOptions& options) {
   PictureHolder sourceHolder(kViewWidth, kViewHeight);
   LoadSource(options, sourceHolder);
   const RasterImage& source = sourceHolder.Bitmap();
+  SetSavesReachTheDisk(options.sync);
   switch (options.view) {
     case RenderView::Source:
       WritePictureFile(options.output, source);
