@@ -64,6 +64,12 @@ void WritePictureFile(const std::string& fileName, const RasterImage& image);
 // memory can be written from a pattern that repeats.
 using PictureRowSource = std::function<void(int y, std::uint8_t* bgr)>;
 
+// Whether a save waits until its data and its name have reached the disk
+// (the default). That wait costs more than encoding a pattern; without it a
+// power cut soon after a save may leave an empty or partial file under the
+// name, while every other failure still leaves the old file or the new one.
+void SetSavesReachTheDisk(bool wait);
+
 // Writes a width x height picture (each at least 1) row by row.
 void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows);
 

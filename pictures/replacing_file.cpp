@@ -37,6 +37,7 @@ constexpr std::size_t kWriteBufferBytes = std::size_t{64} << 10;
 constexpr int kMaxLinkHops = 40;
 
 std::atomic<bool> namedOnly{false};
+std::atomic<bool> reachTheDisk{true};
 
 // --- Named temporary files, removed again when a signal ends the program ---
 
@@ -169,6 +170,8 @@ int LinkUnnamed(int fd, const std::string& to) {
 
 void UseNamedTemporaryFilesOnly(bool only) { namedOnly.store(only); }
 
+void SetSavesReachTheDisk(bool wait) { reachTheDisk.store(wait); }
+
 ReplacingFile::ReplacingFile(const std::string& target) : target_(target), resolved_(FollowLinks(target)) {
   struct stat info {};
   if (::stat(resolved_.c_str(), &info) == 0) {
@@ -258,9 +261,10 @@ void ReplacingFile::Fail(int error) { ThrowWriteFailure(target_, WriteFailure::C
 void ReplacingFile::Commit() {
   errno = 0;
   if (std::fflush(stream_) != 0 || std::ferror(stream_)) Fail(errno);
-  if (::fsync(::fileno(stream_)) != 0) Fail(errno);
+  const bool sync = reachTheDisk.load();
+  if (sync && ::fsync(::fileno(stream_)) != 0) Fail(errno);
   PutInPlace();
-  SyncFolder();
+  if (sync) SyncFolder();
 }
 
 void ReplacingFile::RememberName(const std::string& name) {

@@ -286,7 +286,10 @@ TEST_F(RenderTest, SourceViewRoundTripKeepsEveryPixel) {
                         Case{"png named.jpg", noise}}) {
     for (const std::string output : {"out.bmp", "out.png", "OUT.BMP"}) {
       SCOPED_TRACE(c.input + " -> " + output);
-      const Outcome outcome = Run({"--view", "source", Path(c.input).string(), Path(output).string()});
+      // Not waiting for the disk changes nothing in the file.
+      std::vector<std::string> args = {"--view", "source", Path(c.input).string(), Path(output).string()};
+      if (output == "OUT.BMP") args.insert(args.begin(), "--no-sync");
+      const Outcome outcome = Run(args);
       ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
       EXPECT_EQ(outcome.err, "");
       const bool png = output == "out.png";

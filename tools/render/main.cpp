@@ -108,6 +108,7 @@ void Render(const RenderOptions& options) {
   PictureHolder sourceHolder(kViewWidth, kViewHeight);
   LoadSource(options, sourceHolder);
   const RasterImage& source = sourceHolder.Bitmap();
+  SetSavesReachTheDisk(options.sync);
   if (options.group && (options.view == RenderView::Pattern || options.view == RenderView::Tile)) {
     RasterImage tile = GroupTile(source, options);
     sourceHolder.SetBitmap(RasterImage());  // a camera photo's pixels are not needed any more

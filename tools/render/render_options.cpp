@@ -163,7 +163,7 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
   }
   return "Usage: mosalith-render [--method N | --group NAME [--scale K]] [--resample R]\n"
          "                       [--fields 16|36] [--cut X,Y] [--size WxH]\n"
-         "                       [--view pattern|tile|original|source|sheet]\n"
+         "                       [--view pattern|tile|original|source|sheet] [--no-sync]\n"
          "                       (--sample NAME | INPUT) OUTPUT\n"
          "\n"
          "Builds a Mosalith pattern (or the original view) from a picture file or a\n"
@@ -192,6 +192,8 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
          "                    " + samples + "\n"
          "  INPUT           a JPEG, Windows bitmap or PNG file, known by its first\n"
          "                  bytes (other files by the name: .jpg and .jpeg as JPEG)\n"
+         "  --no-sync       do not wait until OUTPUT has reached the disk: faster, but a\n"
+         "                  power cut soon after may leave it empty or partial\n"
          "  --help          show this text\n"
          "  --version       show the program's version\n"
          "\n"
@@ -231,6 +233,10 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     if (arg == "--help" || arg == "-h") {
       options.help = true;
       return options;
+    }
+    if (arg == "--no-sync") {
+      options.sync = false;
+      continue;
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);

@@ -33,6 +33,7 @@ struct RenderSize {
 struct RenderOptions {
   bool help = false;
   bool version = false;  // --version anywhere among the options: the version alone
+  bool sync = true;  // the output waits until it has reached the disk
   int method = kSquareMirrorII;
   std::optional<WallpaperGroup> group;     // the group's pattern instead of the method's, when --group was given
   int scale = 1;                           // the group's tile is 80 x scale pixels square
