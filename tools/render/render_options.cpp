@@ -129,7 +129,7 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
          "  --sample NAME   a built-in sample, by name or number, instead of INPUT:\n"
          "                    " + samples + "\n"
          "  INPUT           a JPEG, Windows bitmap or PNG file, known by its first\n"
-         "                  bytes (other files by the name: .jpg and .jpeg as JPEG)\n"
+         "                  bytes (any other file goes by its name)\n"
          "  --help          show this text\n"
          "\n"
          "Exit status: 0 written; 1 the picture could not be loaded or the file not\n"
