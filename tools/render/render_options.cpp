@@ -191,7 +191,7 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
          "  --sample NAME   a built-in sample, by name or number, instead of INPUT:\n"
          "                    " + samples + "\n"
          "  INPUT           a JPEG, Windows bitmap or PNG file, known by its first\n"
-         "                  bytes (other files by the name: .jpg and .jpeg as JPEG)\n"
+         "                  bytes (any other file goes by its name)\n"
          "  --no-sync       do not wait until OUTPUT has reached the disk: faster, but a\n"
          "                  power cut soon after may leave it empty or partial\n"
          "  --help          show this text\n"
