@@ -177,10 +177,13 @@ ReplacingFile::ReplacingFile(const std::string& target) : target_(target), resol
   if (::stat(resolved_.c_str(), &info) == 0) {
     // What a plain write to the name would refuse is refused here too.
     if (S_ISDIR(info.st_mode)) ThrowWriteFailure(target_, WriteFailure::CannotCreate, EISDIR);
+    // A device or a pipe cannot take a file whole; renaming over it would put
+    // a plain file where, say, /dev/null was.
+    if (!S_ISREG(info.st_mode)) ThrowWriteFailure(target_, WriteFailure::CannotCreate, ENOTSUP);
     if (::faccessat(AT_FDCWD, resolved_.c_str(), W_OK, AT_EACCESS) != 0) {
       ThrowWriteFailure(target_, WriteFailure::CannotCreate, errno);
     }
-    replacing_ = S_ISREG(info.st_mode);
+    replacing_ = true;
     oldOwner_ = info.st_uid;
     oldGroup_ = info.st_gid;
     oldMode_ = info.st_mode;

@@ -224,8 +224,11 @@ TEST_F(PictureWriterTest, FailuresNameTheFileAndLeaveTheFolderAsItWas) {
        WriteFailure::CannotCreate, ENOTDIR},
       {Path("folder.png"), "Cannot create file " + Path("folder.png") + ": Is a directory",
        WriteFailure::CannotCreate, EISDIR},
+      {Path("pipe.png"), "Cannot create file " + Path("pipe.png") + ": Operation not supported",
+       WriteFailure::CannotCreate, ENOTSUP},
   };
   fs::create_directory(Path("folder.png"));
+  ASSERT_EQ(::mkfifo(Path("pipe.png").c_str(), 0600), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileName);
     try {
@@ -240,7 +243,8 @@ TEST_F(PictureWriterTest, FailuresNameTheFileAndLeaveTheFolderAsItWas) {
   }
   EXPECT_EQ(FailureOf([&] { WritePictureFile(Path("empty.png"), RasterImage()); }),
             "Cannot write file " + Path("empty.png") + ": the picture is empty");
-  EXPECT_EQ(Files(), (std::vector<std::string>{"folder.png", "kept.png"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"folder.png", "kept.png", "pipe.png"}));
+  EXPECT_TRUE(fs::is_fifo(Path("pipe.png")));
   EXPECT_EQ(ReadAll(Path("kept.png")), "the previous file");
 }
 
