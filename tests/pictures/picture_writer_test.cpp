@@ -31,6 +31,7 @@ namespace mosalith {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FailureOf;
 using testing::FirstMismatch;
 using testing::NoiseImage;
 
@@ -68,17 +69,6 @@ class PictureWriterTest : public ::testing::Test {
 
   fs::path dir_;
 };
-
-// The write's failure message, or "" when it succeeded.
-template <typename Write>
-std::string FailureOf(Write write) {
-  try {
-    write();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
 
 // Runs a write in a child process that first gives itself a handicap (a
 // file size limit, another user), and returns the write's failure message.

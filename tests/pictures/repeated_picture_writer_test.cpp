@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FirstMismatch;
+using testing::FailureOf;
 using testing::NoiseImage;
 
 // The unit repeated, made pixel by pixel.
@@ -84,7 +85,7 @@ TEST_F(RepeatedPictureWriterTest, PngHoldsTheUnitRepeatedPixelForPixel) {
       {"unit larger than the picture", NoiseImage(90, 70, PixelDepth::Bits24, 9), 50, 40},
       {"device depth", NoiseImage(29, 31, PixelDepth::Device, 10), 100, 100},
       {"indexed", FourColourIndexed(9, 7), 30, 30},
-      {"several IDAT chunks, parts on threads", NoiseImage(251, 257, PixelDepth::Bits24, 12), 1500, 1300},
+      {"several IDAT chunks", NoiseImage(251, 257, PixelDepth::Bits24, 12), 1500, 1300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -109,17 +110,6 @@ TEST_F(RepeatedPictureWriterTest, JpegAndBitmapAreThePictureWrittenWhole) {
       EXPECT_EQ(ReadPictureFile(Path("repeated" + format)), ReadPictureFile(Path("whole" + format)));
     }
   }
-}
-
-// The write's failure message, or "" when it succeeded.
-template <typename Write>
-std::string FailureOf(Write write) {
-  try {
-    write();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
 }
 
 TEST_F(RepeatedPictureWriterTest, FailuresNameTheFileAndLeaveNothingBehind) {

@@ -1,6 +1,7 @@
 #include "fixtures.h"
 
 #include <cstring>
+#include <exception>
 #include <random>
 #include <sstream>
 
@@ -103,6 +104,15 @@ std::string FirstMismatch(const RasterImage& image, const RasterImage& expected)
   if (SamePixelBytes(image, expected)) return "";
   return FirstMismatch(image, expected.Width(), expected.Height(),
                        [&](int x, int y) { return expected.PixelAt(x, y); });
+}
+
+std::string FailureOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
 }
 
 }  // namespace mosalith::testing

@@ -31,4 +31,7 @@ std::string FirstMismatch(const RasterImage& image, const RasterImage& expected)
 
 std::string ToString(Rgb c);
 
+// The message of what the call throws, or "" when it returns.
+std::string FailureOf(const std::function<void()>& call);
+
 }  // namespace mosalith::testing
