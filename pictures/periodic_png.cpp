@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <libdeflate.h>
@@ -31,11 +27,6 @@ constexpr std::uint8_t kZlibHeader[2] = {0x78, 0x9C};
 // An empty final block with fixed codes: it ends the stream.
 constexpr std::uint8_t kFinalBlock[2] = {0x03, 0x00};
 constexpr std::size_t kIdatBytes = std::size_t{1} << 20;
-// The period is compressed in this many parts, on as many threads as the
-// machine has cores for them, when its filtered rows come to kThreadedBytes.
-// A cut costs a few bytes; the parts are the same on every machine.
-constexpr int kPeriodParts = 4;
-constexpr std::size_t kThreadedBytes = std::size_t{1} << 20;
 // The filter choice is tried on blocks of this many bytes of consecutive
 // rows (so that matches with the rows above count), this many bytes in all.
 constexpr std::size_t kTrialBlockBytes = std::size_t{64} << 10;
@@ -363,45 +354,19 @@ FilterChoice ChooseFilters(const RasterImage& unit, int width) {
 }
 
 // Compresses part i of the period (rows cuts[i] .. cuts[i + 1] - 1 of P,
-// whose row j is unit row (j + 1) mod h under unit row j) for every i, on
-// up to maxThreads threads (no more than the machine's cores), each taking
-// the next part not yet taken. The parts do not depend on the threads.
+// whose row j is unit row (j + 1) mod h under unit row j) for every i.
 std::vector<Segment> CompressPeriodParts(const RasterImage& unit, int width, FilterChoice choice,
-                                         const std::vector<int>& cuts, int maxThreads) {
+                                         const std::vector<int>& cuts) {
   std::vector<Segment> parts(cuts.size() - 1);
-  if (parts.empty()) return parts;
-  std::atomic<std::size_t> next{0};
-  std::vector<std::exception_ptr> failures(static_cast<std::size_t>(maxThreads));
-  const auto work = [&](std::size_t worker) {
-    try {
-      UnitRows rows(unit);
-      RowFilter filter(rows, width, choice);
-      SegmentCompressor compressor;
-      for (std::size_t i; (i = next++) < parts.size();) {
-        compressor.Begin(parts[i]);
-        for (int j = cuts[i]; j < cuts[i + 1]; ++j) {
-          compressor.Add(filter.Filter((j + 1) % unit.Height(), j), filter.RowBytes());
-        }
-        compressor.End();
-      }
-    } catch (...) {
-      failures[worker] = std::current_exception();
+  UnitRows rows(unit);
+  RowFilter filter(rows, width, choice);
+  SegmentCompressor compressor;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    compressor.Begin(parts[i]);
+    for (int j = cuts[i]; j < cuts[i + 1]; ++j) {
+      compressor.Add(filter.Filter((j + 1) % unit.Height(), j), filter.RowBytes());
     }
-  };
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
-  const int threads = std::clamp(std::min(maxThreads, cores), 1, static_cast<int>(parts.size()));
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < threads; ++t) {
-    try {
-      helpers.emplace_back(work, static_cast<std::size_t>(t));
-    } catch (const std::system_error&) {
-      break;  // no more threads: the others take the parts
-    }
-  }
-  work(0);
-  for (std::thread& helper : helpers) helper.join();
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
+    compressor.End();
   }
   return parts;
 }
@@ -420,19 +385,13 @@ PictureRowSource RepeatedRows(const RasterImage& unit, int width) {
 // The picture's row 0 has no row above; from row 1 on the filtered rows
 // repeat with the unit's height h: row y is unit row y mod h under unit row
 // (y - 1) mod h. Rows 1 .. height - 1 are thus n whole periods P and a first
-// part of P. P is compressed once, in parts cut at kPeriodParts even steps
-// and where that first part ends, so the stream is row 0's segment, all
-// parts n times, and the parts of that first part.
+// part of P. P is compressed once, in two parts cut where that first part
+// ends, so the stream is row 0's segment, both parts n times, and the first.
 void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const ByteSink& write) {
   const int unitHeight = unit.Height();
   const int periods = (height - 1) / unitHeight, rest = (height - 1) % unitHeight;
   const int rowsNeeded = periods > 0 ? unitHeight : rest;
-  std::vector<int> cuts{0, rest, rowsNeeded};
-  for (int part = 1; part < kPeriodParts; ++part) {
-    cuts.push_back(static_cast<int>(std::int64_t{unitHeight} * part / kPeriodParts));
-  }
-  std::erase_if(cuts, [&](int cut) { return cut > rowsNeeded; });
-  std::sort(cuts.begin(), cuts.end());
+  std::vector<int> cuts{0, rest, rowsNeeded};  // rest <= rowsNeeded
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
 
   const FilterChoice choice = ChooseFilters(unit, width);
@@ -445,9 +404,7 @@ void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const Byt
     compressor.Add(filter.Filter(0, std::nullopt), filter.RowBytes());
     compressor.End();
   }
-  const std::size_t rowBytes = 1 + std::size_t{3} * static_cast<std::size_t>(width);
-  const bool worthThreads = rowBytes * static_cast<std::size_t>(rowsNeeded) >= kThreadedBytes;
-  const std::vector<Segment> parts = CompressPeriodParts(unit, width, choice, cuts, worthThreads ? kPeriodParts : 1);
+  const std::vector<Segment> parts = CompressPeriodParts(unit, width, choice, cuts);
 
   WritePngHeader(write, width, height);
   IdatWriter idat(write);
