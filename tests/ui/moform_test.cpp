@@ -66,6 +66,20 @@ RasterImage LoadedSample(const QString& entry) {
   return copy;
 }
 
+// The pattern the window should show for its source, cut-out, method and size.
+RasterImage ExpectedPattern(Tmoform& form) {
+  PictureHolder tile(80, 80), rosette(160, 160);
+  return ComposePattern({.source = form.Image3.Bitmap(),
+                         .cutX = probe::CutOut().x(),
+                         .cutY = probe::CutOut().y(),
+                         .method = form.auswahl1->ItemIndex(),
+                         .fieldCount = form.auswahl2->ItemIndex(),
+                         .viewWidth = form.PBlinks->width(),
+                         .viewHeight = form.PBlinks->height(),
+                         .tileHolder = tile,
+                         .rosetteHolder = rosette});
+}
+
 RasterImage CopyOfImage(const RasterImage& image) {
   RasterImage copy;
   AssignImage(copy, image);
@@ -115,6 +129,8 @@ class TestMoform : public QObject {
   void drag();
   void dragToTheCornerShowsTheClippedFrame();
   void radioGroupsRedrawOnlyOnAnotherOption();
+  void radioGroupKeys_data();
+  void radioGroupKeys();
   void listLoadsEverySamplePassedOver();
   void listClick_data();
   void listClick();
@@ -423,6 +439,57 @@ void TestMoform::radioGroupsRedrawOnlyOnAnotherOption() {
   before = view->RedrawCount();
   form_->auswahl1->SetItemIndex(5);
   QCOMPARE(view->RedrawCount(), before);
+}
+
+void TestMoform::radioGroupKeys_data() {
+  QTest::addColumn<int>("group");  // 1 the method, 2 the size
+  QTest::addColumn<int>("start");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("expected");
+
+  QTest::newRow("method, Down") << 1 << 3 << int(Qt::Key_Down) << 4;
+  QTest::newRow("method, Right") << 1 << 3 << int(Qt::Key_Right) << 4;
+  QTest::newRow("method, Up") << 1 << 3 << int(Qt::Key_Up) << 2;
+  QTest::newRow("method, Left") << 1 << 3 << int(Qt::Key_Left) << 2;
+  QTest::newRow("method, Down past the last") << 1 << 5 << int(Qt::Key_Down) << 0;
+  QTest::newRow("method, Up past the first") << 1 << 0 << int(Qt::Key_Up) << 5;
+  QTest::newRow("method, Space on the checked") << 1 << 3 << int(Qt::Key_Space) << 3;
+  QTest::newRow("size, Right") << 2 << 0 << int(Qt::Key_Right) << 1;
+  QTest::newRow("size, Down") << 2 << 0 << int(Qt::Key_Down) << 1;
+  QTest::newRow("size, Left past the first") << 2 << 0 << int(Qt::Key_Left) << 1;
+  QTest::newRow("size, Up") << 2 << 1 << int(Qt::Key_Up) << 0;
+  QTest::newRow("size, Space on the checked") << 2 << 1 << int(Qt::Key_Space) << 1;
+}
+
+void TestMoform::radioGroupKeys() {
+  QFETCH(int, group);
+  QFETCH(int, start);
+  QFETCH(int, key);
+  QFETCH(int, expected);
+
+  RadioGroup* radio = group == 1 ? form_->auswahl1 : form_->auswahl2;
+  radio->SetItemIndex(start);
+  if (group == 2) form_->auswahl2Click(nullptr);  // the view at the size set
+  // Tab from the list enters each group on its checked option.
+  form_->Liste->setFocus();
+  for (int i = 0; i < group; ++i) QTest::keyClick(form_->focusWidget(), Qt::Key_Tab);
+  QCOMPARE(form_->focusWidget(), radio->Button(start));
+
+  const int redraws = form_->PBrechts->RedrawCount();
+  QTest::keyClick(radio->Button(start), Qt::Key(key));
+  QCOMPARE(radio->ItemIndex(), expected);
+  QVERIFY(radio->Button(expected)->isChecked());
+  QCOMPARE(form_->focusWidget(), radio->Button(expected));
+  // The group's handler, once per change, as for a click.
+  QCOMPARE(form_->PBrechts->RedrawCount() - redraws, expected == start ? 0 : 1);
+  if (group == 2) QCOMPARE(form_->PBlinks->width(), expected == 1 ? 480 : 320);
+  const std::string pattern = FirstMismatch(form_->PBlinks->Backing(), ExpectedPattern(*form_));
+  QVERIFY2(pattern.empty(), pattern.c_str());
+
+  // Tab leaves the group: the next stop is the next control, not an option.
+  QTest::keyClick(form_->focusWidget(), Qt::Key_Tab);
+  QCOMPARE(form_->focusWidget(), group == 1 ? static_cast<QWidget*>(form_->auswahl2->Button(form_->auswahl2->ItemIndex()))
+                                            : static_cast<QWidget*>(form_->Button1));
 }
 
 void TestMoform::listLoadsEverySamplePassedOver() {
