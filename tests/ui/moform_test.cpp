@@ -134,6 +134,8 @@ class TestMoform : public QObject {
   void listLoadsEverySamplePassedOver();
   void listClick_data();
   void listClick();
+  void listKeysKeepOneSelection_data();
+  void listKeysKeepOneSelection();
   void panelBevel();
   void radioCirclesBelowTheFrameLine();
   void pointerOverTheView_data();
@@ -539,6 +541,42 @@ void TestMoform::listClick() {
   const std::string source = FirstMismatch(form_->Image3.Bitmap(), LoadedSample(list->Entry(entry)));
   QVERIFY2(source.empty(), source.c_str());
   VerifyOnScreen(form_->PBrechts);
+}
+
+void TestMoform::listKeysKeepOneSelection_data() {
+  // The list starts with entry 2 selected; the key goes to it with the keys held.
+  QTest::addColumn<int>("key");
+  QTest::addColumn<Qt::KeyboardModifiers>("keys");
+  QTest::addColumn<int>("after");
+  QTest::addColumn<int>("loads");
+
+  const Qt::KeyboardModifiers ctrl(Qt::ControlModifier), none;
+  QTest::newRow("ctrl+space") << int(Qt::Key_Space) << ctrl << 2 << 0;
+  QTest::newRow("space") << int(Qt::Key_Space) << none << 2 << 0;
+  QTest::newRow("ctrl+down") << int(Qt::Key_Down) << ctrl << 3 << 1;
+  QTest::newRow("ctrl+up") << int(Qt::Key_Up) << ctrl << 1 << 1;
+  QTest::newRow("shift+down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3 << 1;
+  QTest::newRow("ctrl+home") << int(Qt::Key_Home) << ctrl << 0 << 1;
+}
+
+void TestMoform::listKeysKeepOneSelection() {
+  QFETCH(int, key);
+  QFETCH(Qt::KeyboardModifiers, keys);
+  QFETCH(int, after);
+  QFETCH(int, loads);
+
+  SampleList* list = form_->Liste;
+  list->SetItemIndex(2);
+  list->setFocus();
+  const int redraws = form_->PBrechts->RedrawCount();
+  QTest::keyClick(list, Qt::Key(key), keys);
+  QCOMPARE(list->ItemIndex(), after);
+  QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(after)});
+  QCOMPARE(form_->PBrechts->RedrawCount() - redraws, loads);
+  if (loads > 0) {
+    const std::string source = FirstMismatch(form_->Image3.Bitmap(), LoadedSample(list->Entry(after)));
+    QVERIFY2(source.empty(), source.c_str());
+  }
 }
 
 void TestMoform::panelBevel() {
