@@ -13,6 +13,7 @@
 #include <array>
 #include <utility>
 
+#include "modal.h"
 #include "paint_box.h"
 #include "pictures/picture_writer.h"
 #include "raster_to_qimage.h"
@@ -113,7 +114,7 @@ ChosenFile PatternExport::AskInDialog(const QString& startFolder) {
   connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
     dialog.setDefaultSuffix(PatternFileTypeExtension(static_cast<int>(PatternFileTypes().indexOf(filter))));
   });
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return {dialog.selectedFiles().first(), static_cast<int>(PatternFileTypes().indexOf(dialog.selectedNameFilter()))};
 }
 

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "modal.h"
 #include "pictures/failure_text.h"
 #include "pictures/picture_sources.h"
 #include "raster_to_qimage.h"
@@ -127,7 +128,7 @@ void PicturePreview::ShowFullSize() {
   scroll->setWidget(label);
   layout->addWidget(scroll);
   view.resize(picture_.image.size().boundedTo(QSize(1200, 900)) + QSize(4, 4));
-  view.exec();
+  RunModal(view);
 }
 
 PictureFileDialog::PictureFileDialog(QWidget* parent) : QFileDialog(parent), preview_(new PicturePreview(this)) {
@@ -180,7 +181,7 @@ bool OpenPictureDialog::Execute() {
   if (filterIndex_ >= 1 && filterIndex_ <= filters_.size()) dialog_->selectNameFilter(filters_[filterIndex_ - 1]);
   if (!fileName_.isEmpty()) dialog_->selectFile(fileName_);
   dialog_->Preview()->ShowFile(fileName_);
-  if (dialog_->exec() != QDialog::Accepted) return false;
+  if (RunModal(*dialog_) != QDialog::Accepted) return false;
   const QStringList chosen = dialog_->selectedFiles();
   if (chosen.isEmpty()) return false;
   fileName_ = chosen.first();
