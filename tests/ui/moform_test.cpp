@@ -147,6 +147,7 @@ class TestMoform : public QObject {
   void failureDuringHoldEndsIt();
   void failingLoadKeepsBothViews();
   void dialogKeepsFileTypeAndName();
+  void dialogOpensWithTheLastConfirmedName();
   void previewPane();
 
  private:
@@ -920,6 +921,48 @@ void TestMoform::dialogKeepsFileTypeAndName() {
   QCOMPARE(form_->LadenD->FilterIndex(), 2);
   QCOMPARE(form_->Image3.Bitmap().Width(), 3);
   QVERIFY(form_->PBrechts->Backing().PixelAt(479, 359) == (Rgb{10, 200, 30}));
+}
+
+void TestMoform::dialogOpensWithTheLastConfirmedName() {
+  const auto jpeg = FindResource("Jpeg", "puz62");
+  const QString felsen = dir_.filePath(QStringLiteral("felsen.jpg"));
+  QFile file(felsen);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
+  file.close();
+  QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("anderswo")));
+
+  // Each use: what the dialog shows as it opens, then a name typed in another folder and cancelled.
+  struct Opened {
+    QString name, folder;
+  };
+  auto openAndCancel = [&] {
+    Opened opened;
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      opened = {name->text(), dialog->directory().absolutePath()};
+      dialog->setDirectory(dir_.filePath(QStringLiteral("anderswo")));
+      name->setText(QStringLiteral("vertippt.jpg"));
+      dialog->reject();
+    });
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    return opened;
+  };
+  const Opened first = openAndCancel();
+  QCOMPARE(first.name, QString());
+  const Opened second = openAndCancel();
+  QCOMPARE(second.name, QString());
+  QCOMPARE(second.folder, first.folder);
+
+  WhenModal([&](QWidget* modal) { ChooseFile(modal, felsen); });
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QCOMPARE(form_->LadenD->FileName(), felsen);
+  openAndCancel();
+  const Opened afterCancel = openAndCancel();
+  QCOMPARE(afterCancel.name, QStringLiteral("felsen.jpg"));
+  QCOMPARE(afterCancel.folder, QDir(dir_.path()).absolutePath());
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
 }
 
 void TestMoform::previewPane() {

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +105,7 @@ class TestWindowAdditions : public QObject {
   void savedFileHoldsTheViewsPattern();
   void dialogStartsInTheLastSavesFolder();
   void saveDialogAddsTheSelectedTypesExtension();
+  void overwriteQuestionAsksAboutTheFinalName();
   void failedSaveLeavesNoFileAndReports_data();
   void failedSaveLeavesNoFileAndReports();
   void copyPutsThePatternOnTheClipboard();
@@ -255,6 +258,12 @@ void TestWindowAdditions::savedFileHoldsTheViewsPattern_data() {
   QTest::newRow("no extension, bitmap type") << 16 << "muster" << 2 << "muster.bmp";
   QTest::newRow("the extension wins over the type") << 16 << "Muster.BMP" << 0 << "Muster.BMP";
   QTest::newRow("jpeg at 36") << 36 << "muster" << 1 << "muster.jpg";
+  // An extension none of the three is part of the name.
+  QTest::newRow("another extension, PNG type") << 16 << "muster.v2" << 0 << "muster.v2.png";
+  QTest::newRow("another extension, bitmap type") << 16 << "Entwurf 1.5" << 2 << "Entwurf 1.5.bmp";
+  QTest::newRow("an unknown picture extension") << 16 << "muster.gif" << 0 << "muster.gif.png";
+  QTest::newRow("a name ending in a dot") << 16 << "muster." << 2 << "muster.bmp";
+  QTest::newRow("a dot in the folder's name") << 16 << "a.b/muster" << 0 << "a.b/muster.png";
 }
 
 void TestWindowAdditions::savedFileHoldsTheViewsPattern() {
@@ -265,9 +274,13 @@ void TestWindowAdditions::savedFileHoldsTheViewsPattern() {
 
   ShowPattern(fields);
   const RasterImage& pattern = form_->PBlinks->Backing();
+  const QString folder = QFileInfo(dir_.filePath(written)).absolutePath();
+  QVERIFY(QDir().mkpath(folder));
   SaveAs(dir_.filePath(chosen), typeIndex);
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
-  QCOMPARE(FilesInDir(), QStringList{written});  // no temporary file left beside it
+  // No temporary file left beside it.
+  QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+           QStringList{QFileInfo(written).fileName()});
 
   const QString fileName = dir_.filePath(written);
   if (typeIndex == 1) {
@@ -324,6 +337,8 @@ void TestWindowAdditions::saveDialogAddsTheSelectedTypesExtension() {
   form_->Export->ChooseFile = dialog_;
   QStringList filters;
   QString selected, folder;
+  QSize openedAt;
+  QLocale locale;
   bool saving = false;
   const QString typed = dir_.filePath(QStringLiteral("gewählt"));
   // Runs once the dialog is open: looks at it, picks the bitmap type as a
@@ -337,6 +352,8 @@ void TestWindowAdditions::saveDialogAddsTheSelectedTypesExtension() {
     filters = dialog->nameFilters();
     selected = dialog->selectedNameFilter();
     folder = dialog->directory().absolutePath();
+    openedAt = dialog->size();
+    locale = dialog->locale();
     saving = dialog->acceptMode() == QFileDialog::AcceptSave;
     auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -354,6 +371,8 @@ void TestWindowAdditions::saveDialogAddsTheSelectedTypesExtension() {
                                  QStringLiteral("Windows-Bitmap (*.bmp)")}));
   QCOMPARE(selected, QStringLiteral("PNG-Bild (*.png)"));
   QCOMPARE(folder, QDir(SaveDialogFolder(QString())).absolutePath());
+  QCOMPARE(openedAt, QSize(900, 560));  // as the open dialog: sizes and dates show whole
+  QCOMPARE(locale.language(), QLocale::German);
   QVERIFY(saving);
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
   QCOMPARE(FilesInDir(), QStringList{QStringLiteral("gewählt.bmp")});
@@ -361,14 +380,54 @@ void TestWindowAdditions::saveDialogAddsTheSelectedTypesExtension() {
   QVERIFY2(mismatch.empty(), mismatch.c_str());
 }
 
+void TestWindowAdditions::overwriteQuestionAsksAboutTheFinalName() {
+  form_->Export->ChooseFile = dialog_;
+  const QString existing = dir_.filePath(QStringLiteral("muster.v2.png"));
+  WriteFile(existing, "schon da");
+  QString question;
+  QPointer<QFileDialog> dialog;
+  // Confirms "muster.v2" in the dialog, then answers the question that follows.
+  std::function<void()> answerQuestion = [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      QTimer::singleShot(10, answerQuestion);
+      return;
+    }
+    question = box->text();
+    box->button(QMessageBox::Yes)->click();
+  };
+  std::function<void()> answerDialog = [&] {
+    dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      QTimer::singleShot(10, answerDialog);
+      return;
+    }
+    dialog->setDirectory(dir_.path());
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("muster.v2"));
+    QTimer::singleShot(0, answerQuestion);
+    static_cast<QDialog*>(dialog.data())->accept();
+  };
+  QTimer::singleShot(0, answerDialog);
+  QTest::keyClick(form_->Liste, Qt::Key_S, Qt::ControlModifier);
+
+  QVERIFY2(question.contains(QStringLiteral("muster.v2.png")), qPrintable(question));
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  QCOMPARE(FilesInDir(), QStringList{QStringLiteral("muster.v2.png")});
+  QVERIFY(ReadFile(existing) != "schon da");
+  const std::string mismatch = PictureMismatch(QImage(existing, "PNG"), form_->PBlinks->Backing());
+  QVERIFY2(mismatch.empty(), mismatch.c_str());
+  // Closed, the dialog leaves no popup behind and the window has the keyboard again.
+  QVERIFY(!dialog || !dialog->isVisible());
+  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+  const auto popups = QApplication::topLevelWidgets();
+  for (const QWidget* widget : popups) QVERIFY2(!(widget->isVisible() && widget->windowType() == Qt::Popup), qPrintable(widget->objectName()));
+}
+
 void TestWindowAdditions::failedSaveLeavesNoFileAndReports_data() {
   QTest::addColumn<QString>("chosen");
-  QTest::addColumn<QString>("existing");  // "" none, "file" or "folder" of the chosen name
+  QTest::addColumn<QString>("existing");  // "" none, "folder" of the chosen name
 
   QTest::newRow("missing folder") << "fehlt/muster.png" << "";
-  QTest::newRow("unknown extension") << "muster.gif" << "";
-  QTest::newRow("extension of another kind") << "muster.v2" << "";
-  QTest::newRow("existing file, unknown extension") << "alt.gif" << "file";
   QTest::newRow("a folder of that name") << "ordner.png" << "folder";
 }
 
@@ -377,8 +436,6 @@ void TestWindowAdditions::failedSaveLeavesNoFileAndReports() {
   QFETCH(QString, existing);
 
   const QString fileName = dir_.filePath(chosen);
-  const QByteArray oldContent("schon da");
-  if (existing == "file") WriteFile(fileName, oldContent);
   if (existing == "folder") QVERIFY(QDir(dir_.path()).mkdir(chosen));
   const QStringList before = FilesInDir();
 
@@ -386,7 +443,6 @@ void TestWindowAdditions::failedSaveLeavesNoFileAndReports() {
   QCOMPARE(reports_.size(), 1);
   QVERIFY2(reports_[0].contains(fileName), qPrintable(reports_[0]));
   QCOMPARE(FilesInDir(), before);
-  if (existing == "file") QCOMPARE(ReadFile(fileName), oldContent);
   if (existing == "folder") QVERIFY(QFileInfo(fileName).isDir());
 
   // The program goes on: the next save works.
