@@ -12,92 +12,59 @@
 #include "picture_limits.h"
 #include "picture_sources.h"
 
+// The reader's rules, for sound and damaged files alike:
+// - Headers: one reading (ReadBitmapHeader) for the 12-byte header (unsigned
+//   16-bit sizes, 3-byte colours) and the 16, 40, 52, 56, 64, 108 and
+//   124-byte ones (signed 32-bit sizes, a negative height stores the rows top
+//   down); any other size, a depth other than 1, 4, 8, 16, 24, 32, a plane
+//   count other than 1 or a compression the depth does not allow is not valid.
+// - Bit fields: the masks of a 52-byte or longer header (not the 64-byte
+//   OS/2 one), else the three after the header; a 32-bit wide mask is not
+//   valid. A channel narrower than 8 bits is widened by repeating its bits
+//   (5 bits 11111 give 255), a wider one keeps its top 8 bits. Without bit
+//   fields 16 bits are 5-5-5 and 32 bits 8-8-8.
+// - Colour table: the header's count of colours, else 2 to the depth, 1 to
+//   256 entries, with data after it. An index past the table gives black.
+//   1-bit files whose colour 0 is the darker are kept with the two swapped.
+// - Pixel data offset: followed when it points past the headers, masks and
+//   colour table; one that points into them (0 included, as some writers
+//   leave it) means the pixels follow right after them.
+// - Data that end early: rows not reached are colour 0; the cut row keeps
+//   what it got at 1 and 8 bits only, the rest of it colour 0.
+// - Run-length data: pixels no run sets are colour 0; a run is clipped only
+//   where it would pass the end of the bottom row's pixels, and a clipped
+//   absolute run still passes over all its bytes and padding, so the next
+//   code is read in step; a missing count or value byte repeats what was
+//   read before; a delta that leaves the picture stops at its edge; 8-bit
+//   data that end inside an absolute run are not valid.
+
 namespace mosalith {
 namespace {
 
 using bitmap::ByteStream;
 
 constexpr std::int64_t kFileHeaderBytes = 14;
-constexpr std::int32_t kCoreHeader = 12;  // OS/2 1.x: 16-bit sizes, 3-byte colours
-constexpr std::int32_t kInfoHeader = 40;
-constexpr std::int32_t kOs2Header = 64;
-constexpr std::int32_t kV4Header = 108;  // adds the channel masks
-constexpr std::int32_t kV5Header = 124;
-constexpr std::int32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
-constexpr std::uint64_t kMaxReaderPixels = 16384ull * 16384ull;
+constexpr int kCoreHeader = 12;  // OS/2 1.x: 3-byte colours
+constexpr std::int64_t kLargestHeader = 124;
+constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
 
 [[noreturn]] void NotValid() { throw PictureError("Bitmap image is not valid"); }
 
-template <typename T>
-T Field(std::span<const std::uint8_t> data, std::size_t at) {
-  std::make_unsigned_t<T> value = 0;
-  for (std::size_t i = sizeof(T); i-- > 0;) value = static_cast<std::make_unsigned_t<T>>(value << 8 | data[at + i]);
-  return static_cast<T>(value);
+std::uint32_t Le32(std::span<const std::uint8_t> bytes) {
+  return bytes[0] | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
 }
 
-// The info header as the reader understands it. Sizes other than the four
-// it knows are read as the old 12-byte header, whatever their real layout.
-struct DibHeader {
-  std::int32_t headerBytes = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;  // negative for rows stored top-down
-  std::int16_t planes = 0;
-  std::int16_t bits = 0;
-  std::int32_t compression = kRgb;
-  std::int32_t coloursUsed = 0;
-  std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha (V4 and V5 headers)
-  std::int32_t dataOffset = 0;
-  std::size_t end = 0;  // where reading the header stopped
+bool Indexed(const BitmapHeader& h) { return h.bitsPerPixel <= 8; }
 
-  bool FullLayout() const {
-    return headerBytes == kInfoHeader || headerBytes == kOs2Header || headerBytes == kV4Header ||
-           headerBytes == kV5Header;
-  }
-  bool Indexed() const { return bits <= 8; }
-  bool TopDown() const { return height < 0; }
-};
-
-DibHeader ReadDibHeader(std::span<const std::uint8_t> data) {
-  constexpr std::size_t at = kFileHeaderBytes;
-  if (data.size() < at + 4) NotValid();
-  DibHeader h;
-  h.dataOffset = Field<std::int32_t>(data, 10);
-  h.headerBytes = Field<std::int32_t>(data, at);
-  if (h.FullLayout()) {
-    const std::size_t read = h.headerBytes >= kV4Header ? static_cast<std::size_t>(h.headerBytes) : kInfoHeader;
-    if (data.size() < at + read) NotValid();
-    h.width = Field<std::int32_t>(data, at + 4);
-    h.height = Field<std::int32_t>(data, at + 8);
-    h.planes = Field<std::int16_t>(data, at + 12);
-    h.bits = Field<std::int16_t>(data, at + 14);
-    h.compression = Field<std::int32_t>(data, at + 16);
-    h.coloursUsed = Field<std::int32_t>(data, at + 32);
-    if (h.headerBytes >= kV4Header) {
-      for (std::size_t i = 0; i < 4; ++i) h.masks[i] = Field<std::uint32_t>(data, at + 40 + 4 * i);
-    }
-    h.end = at + read;
-  } else {
-    if (data.size() < at + kCoreHeader) NotValid();
-    h.width = Field<std::int16_t>(data, at + 4);
-    h.height = Field<std::int16_t>(data, at + 6);
-    h.planes = Field<std::int16_t>(data, at + 8);
-    h.bits = Field<std::int16_t>(data, at + 10);
-    h.end = at + kCoreHeader;
-  }
-  return h;
-}
-
-void CheckDibHeader(const DibHeader& h) {
-  const int bits = h.bits, compression = h.compression;
+void CheckHeader(const BitmapHeader& h) {
+  const int bits = h.bitsPerPixel;
+  const std::uint32_t compression = h.compression;
   const bool knownBits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
   const bool knownCompression = compression == kRgb || (bits == 4 && compression == kRle4) ||
                                 (bits == 8 && compression == kRle8) ||
                                 ((bits == 16 || bits == 32) && compression == kBitFields);
   if (!knownBits || h.planes != 1 || !knownCompression) NotValid();
-  if (h.height == std::numeric_limits<std::int32_t>::min() || h.width <= 0 || h.height == 0) NotValid();
-  if (static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(std::abs(h.height)) > kMaxReaderPixels) {
-    NotValid();
-  }
+  if (h.width <= 0 || h.height == 0) NotValid();
 }
 
 // One colour channel of a 16- or 32-bit pixel: the bits of its mask, widened
@@ -136,7 +103,7 @@ struct ChannelMasks {
 // bit-field file, the colour table of an indexed one.
 class BitmapFile {
  public:
-  BitmapFile(std::span<const std::uint8_t> data, const DibHeader& header) : stream_(data), h_(header) {}
+  BitmapFile(ByteStream& stream, const BitmapHeader& header) : stream_(stream), h_(header) {}
 
   // Past the headers, where the masks or the colour table begin; there must
   // be data after the header.
@@ -149,7 +116,7 @@ class BitmapFile {
   ChannelMasks ReadMasks() {
     const bool bitFields = h_.compression == kBitFields;
     std::array<std::uint32_t, 4> masks = h_.masks;
-    if (h_.headerBytes < kV4Header && bitFields) {
+    if (!h_.masksInHeader && bitFields) {
       for (std::size_t i = 0; i < 3; ++i) masks[i] = ReadMask();
     }
     if (bitFields) {
@@ -158,12 +125,12 @@ class BitmapFile {
       }
       return {masks[0], masks[1], masks[2]};
     }
-    if (h_.bits == 16) return {0x7C00, 0x03E0, 0x001F};
+    if (h_.bitsPerPixel == 16) return {0x7C00, 0x03E0, 0x001F};
     return {0xFF0000, 0xFF00, 0xFF};
   }
 
   std::vector<Rgb> ReadColourTable() {
-    const std::int64_t count = h_.coloursUsed != 0 ? h_.coloursUsed : std::int64_t{1} << h_.bits;
+    const std::int64_t count = h_.coloursUsed != 0 ? std::int64_t{h_.coloursUsed} : std::int64_t{1} << h_.bitsPerPixel;
     if (count < 1 || count > 256) NotValid();
     const std::size_t entryBytes = h_.headerBytes == kCoreHeader ? 3 : 4;
     std::vector<Rgb> colours;
@@ -177,7 +144,7 @@ class BitmapFile {
 
   // To the pixels, when the file's offset points ahead.
   ByteStream& Pixels() {
-    if (h_.dataOffset >= 0 && static_cast<std::size_t>(h_.dataOffset) > stream_.Position()) {
+    if (h_.dataOffset > stream_.Position()) {
       stream_.Seek(h_.dataOffset);
     }
     return stream_;
@@ -187,11 +154,11 @@ class BitmapFile {
   std::uint32_t ReadMask() {
     const std::span<const std::uint8_t> bytes = stream_.Take(4);
     if (bytes.size() != 4) NotValid();
-    return Field<std::uint32_t>(bytes, 0);
+    return Le32(bytes);
   }
 
-  ByteStream stream_;
-  const DibHeader& h_;
+  ByteStream& stream_;
+  const BitmapHeader& h_;
 };
 
 // Whole rows, bottom row first unless the file says top-down. Rows the data
@@ -199,7 +166,7 @@ class BitmapFile {
 // what it got only at 1 and 8 bits, as before.
 class RowReader {
  public:
-  RowReader(ByteStream& stream, const DibHeader& h, RasterImage& image)
+  RowReader(ByteStream& stream, const BitmapHeader& h, RasterImage& image)
       : stream_(stream), h_(h), image_(image), bytes_(RowBytes(h)) {}
 
   // unset: the byte of pixels the data do not reach.
@@ -211,7 +178,7 @@ class RowReader {
     for (; k < height; ++k) {
       std::span<const std::uint8_t> row = stream_.Take(bytes_);
       if (row.size() != bytes_) {
-        if (h_.bits != 1 && h_.bits != 8) break;
+        if (h_.bitsPerPixel != 1 && h_.bitsPerPixel != 8) break;
         partial.assign(row.begin(), row.end());
         partial.resize(bytes_, 0);
         row = partial;
@@ -226,13 +193,13 @@ class RowReader {
   }
 
  private:
-  static std::size_t RowBytes(const DibHeader& h) {
-    return static_cast<std::size_t>((std::int64_t{h.width} * h.bits + 31) / 32 * 4);
+  static std::size_t RowBytes(const BitmapHeader& h) {
+    return static_cast<std::size_t>((h.width * h.bitsPerPixel + 31) / 32 * 4);
   }
-  std::uint8_t* Target(int k) { return image_.Row(h_.TopDown() ? k : image_.Height() - 1 - k); }
+  std::uint8_t* Target(int k) { return image_.Row(h_.topDown ? k : image_.Height() - 1 - k); }
 
   ByteStream& stream_;
-  const DibHeader& h_;
+  const BitmapHeader& h_;
   RasterImage& image_;
   std::size_t bytes_;
 };
@@ -251,10 +218,10 @@ void DecodeIndexedRows(RowReader& rows, int bits, int width, std::uint8_t flip) 
   }, flip);
 }
 
-void DecodeTrueColourRows(RowReader& rows, const DibHeader& h, ChannelMasks masks, int outBytes) {
-  const int inBytes = h.bits / 8;
-  const int width = h.width;
-  if (h.bits == 24 && h.compression == kRgb && outBytes == 3) {
+void DecodeTrueColourRows(RowReader& rows, const BitmapHeader& h, ChannelMasks masks, int outBytes) {
+  const int inBytes = h.bitsPerPixel / 8;
+  const int width = static_cast<int>(h.width);
+  if (h.bitsPerPixel == 24 && h.compression == kRgb && outBytes == 3) {
     // Stored as the picture stores it: blue, green, red.
     rows.ForEachRow([&](std::span<const std::uint8_t> in, std::uint8_t* out) {
       std::memcpy(out, in.data(), static_cast<std::size_t>(width) * 3);
@@ -298,45 +265,57 @@ RasterImage NewPicture(PixelDepth depth, int width, int height) {
   return image;
 }
 
-RasterImage DecodeIndexed(BitmapFile& file, const DibHeader& h, int width, int height) {
+RasterImage DecodeIndexed(BitmapFile& file, const BitmapHeader& h, int width, int height) {
   std::vector<Rgb> colours = file.ReadColourTable();
   RasterImage image = NewPicture(PixelDepth::Indexed8, width, height);
   ByteStream& stream = file.Pixels();
   if (h.compression == kRle8 || h.compression == kRle4) {
-    std::memset(image.Row(height - 1), 0, static_cast<std::size_t>(image.Stride() * height));
-    bitmap::RunCanvas canvas(image, h.TopDown());
+    // Pixels the runs skip are colour 0; rows may lie anywhere in memory.
+    for (int y = 0; y < height; ++y) std::memset(image.Row(y), 0, static_cast<std::size_t>(image.Stride()));
+    bitmap::RunCanvas canvas(image, h.topDown);
     if (h.compression == kRle4) {
       bitmap::DecodeRunLength4(stream, canvas, width, height);
     } else if (!bitmap::DecodeRunLength8(stream, canvas, width, height)) {
       NotValid();
     }
   } else {
-    const bool swap = h.bits == 1 && SwapsTwoColours(colours);
-    if (h.bits == 1) colours = TwoColourTable(colours, swap);
+    const bool swap = h.bitsPerPixel == 1 && SwapsTwoColours(colours);
+    if (h.bitsPerPixel == 1) colours = TwoColourTable(colours, swap);
     RowReader rows(stream, h, image);
-    DecodeIndexedRows(rows, h.bits, width, swap ? 1 : 0);
+    DecodeIndexedRows(rows, h.bitsPerPixel, width, swap ? 1 : 0);
   }
   image.SetPalette(std::move(colours));
+  return image;
+}
+
+RasterImage Decode(ByteStream& stream) {
+  // The headers are read from a copy of the file's first bytes: no header is
+  // longer than the largest info header.
+  const std::span<const std::uint8_t> first = stream.Take(kFileHeaderBytes + kLargestHeader);
+  const BitmapHeader h = ReadBitmapHeader(std::vector<std::uint8_t>(first.begin(), first.end()));
+  CheckHeader(h);
+  const int width = static_cast<int>(h.width), height = static_cast<int>(h.height);
+  BitmapFile file(stream, h);
+  file.Begin();
+  if (Indexed(h)) return DecodeIndexed(file, h, width, height);
+  const ChannelMasks masks = file.ReadMasks();
+  const PixelDepth depth = h.bitsPerPixel == 32 ? PixelDepth::Bits32 : PixelDepth::Bits24;
+  RasterImage image = NewPicture(depth, width, height);
+  RowReader rows(file.Pixels(), h, image);
+  DecodeTrueColourRows(rows, h, masks, BytesPerPixel(depth));
   return image;
 }
 
 }  // namespace
 
 RasterImage DecodeBitmap(std::span<const std::uint8_t> data) {
-  const BitmapHeader claimed = ReadBitmapHeader(data);
-  const DibHeader h = ReadDibHeader(data);
-  CheckDibHeader(h);
-  const int width = h.width, height = std::abs(h.height);
-  CheckPictureSize(width, height);
-  BitmapFile file(data, h);
-  file.Begin();
-  if (h.Indexed()) return DecodeIndexed(file, h, width, height);
-  const ChannelMasks masks = file.ReadMasks();
-  const PixelDepth depth = claimed.bitsPerPixel == 32 ? PixelDepth::Bits32 : PixelDepth::Bits24;
-  RasterImage image = NewPicture(depth, width, height);
-  RowReader rows(file.Pixels(), h, image);
-  DecodeTrueColourRows(rows, h, masks, BytesPerPixel(depth));
-  return image;
+  ByteStream stream(data);
+  return Decode(stream);
+}
+
+RasterImage DecodeBitmap(const PictureFileReader& file) {
+  ByteStream stream(file);
+  return Decode(stream);
 }
 
 }  // namespace mosalith

@@ -1,13 +1,13 @@
 #pragma once
 // Windows bitmap files (1, 4, 8, 16, 24, 32 bits, run-length encoded, bit
 // fields), decoded straight into the picture with no intermediate image.
-// The reading follows the rules of the toolkit reader the program used
-// before, so every file gives the picture it gave then; damaged files
-// included.
+// The reading rules, damaged files included, are written out in
+// bitmap_reader.cpp.
 
 #include <cstdint>
 #include <span>
 
+#include "picture_file.h"
 #include "raster/raster_image.h"
 
 namespace mosalith {
@@ -20,5 +20,9 @@ namespace mosalith {
 // with "Bitmap image is not valid", "Picture too large: ..." (checked from
 // the header before decoding) or "Picture needs too much memory: ...".
 RasterImage DecodeBitmap(std::span<const std::uint8_t> data);
+
+// The same from a file, read as far as the decoder gets: a refused header
+// costs no read of the pixels.
+RasterImage DecodeBitmap(const PictureFileReader& file);
 
 }  // namespace mosalith

@@ -1,7 +1,5 @@
-// Run-length encoded bitmaps (8 bits and 4 bits per pixel). Damaged streams
-// decode as they always did: runs are shortened only where they would pass
-// the end of the bottom row, a missing count or value byte repeats what was
-// read before, and a delta that leaves the picture stops at its edge.
+// Run-length encoded bitmaps (8 bits and 4 bits per pixel), by the rules in
+// bitmap_reader.cpp.
 
 #include <array>
 
@@ -72,11 +70,12 @@ bool DecodeRunLength8(ByteStream& stream, RunCanvas& canvas, int width, int heig
     if (b == 0) {
       if (!stream.Get(b) || b == 1) break;  // end of bitmap
       if (LineOrDelta(b, stream, s, canvas)) continue;
-      const std::uint8_t n = s.Clip(b);
+      const std::uint8_t count = b, n = s.Clip(count);
       const std::span<const std::uint8_t> run = stream.Take(n);
       canvas.Copy(s.p, run);
       if (run.size() != n) return false;
-      if (n & 1) stream.Skip();  // runs are padded to whole words
+      stream.Take(count - n);        // the clipped pixels, so the next code is read in step
+      if (count & 1) stream.Skip();  // runs are padded to whole words
       s.Advance(n);
     } else {
       const std::uint8_t n = s.Clip(b);
@@ -98,7 +97,7 @@ void DecodeRunLength4(ByteStream& stream, RunCanvas& canvas, int width, int heig
     if (b == 0) {
       if (!stream.Get(b) || b == 1) break;  // end of bitmap
       if (LineOrDelta(b, stream, s, canvas)) continue;
-      const int n = s.Clip(b);
+      const int count = b, n = s.Clip(b);
       b = static_cast<std::uint8_t>(n);  // a missing byte repeats the one before, at first the count
       for (int i = 0; i < n / 2; ++i) {
         stream.Get(b);
@@ -109,7 +108,8 @@ void DecodeRunLength4(ByteStream& stream, RunCanvas& canvas, int width, int heig
         stream.Get(last);
         run.High(last);
       }
-      if ((((n & 3) + 1) & 2) == 2) stream.Skip();  // runs are padded to whole words
+      stream.Take(static_cast<std::size_t>((count + 1) / 2 - (n + 1) / 2));  // the clipped pixels' bytes
+      if ((((count & 3) + 1) & 2) == 2) stream.Skip();                       // runs are padded to whole words
       canvas.Copy(s.p, run.Span());
       s.Advance(n);
     } else {

@@ -7,41 +7,12 @@
 #include <cstring>
 #include <span>
 
+#include "byte_stream.h"
 #include "raster/raster_image.h"
 
 namespace mosalith::bitmap {
 
-// The file's bytes read as a stream: reads advance the position and stop at
-// the end; a seek outside the data fails and leaves the position as it was.
-// Damaged files decode exactly as they did under the stream reader before.
-class ByteStream {
- public:
-  explicit ByteStream(std::span<const std::uint8_t> data) : data_(data) {}
-
-  std::size_t Position() const { return position_; }
-  bool AtEnd() const { return position_ >= data_.size(); }
-  void Seek(std::int64_t to) {
-    if (to >= 0 && static_cast<std::uint64_t>(to) <= data_.size()) position_ = static_cast<std::size_t>(to);
-  }
-  // Up to n bytes from the position on, fewer at the end.
-  std::span<const std::uint8_t> Take(std::size_t n) {
-    const std::size_t count = std::min(n, data_.size() - position_);
-    const std::span<const std::uint8_t> bytes = data_.subspan(position_, count);
-    position_ += count;
-    return bytes;
-  }
-  // Leaves byte unchanged at the end.
-  bool Get(std::uint8_t& byte) {
-    if (AtEnd()) return false;
-    byte = data_[position_++];
-    return true;
-  }
-  void Skip() { Take(1); }
-
- private:
-  std::span<const std::uint8_t> data_;
-  std::size_t position_ = 0;
-};
+using mosalith::ByteStream;
 
 // Where a run-length decoder writes: addresses count bytes through the rows
 // laid out top row first, stride bytes each, as the decoder always did; a

@@ -12,6 +12,7 @@
 // jerror.h needs jpeglib.h first.
 #include <jerror.h>
 
+#include "byte_stream.h"
 #include "picture_limits.h"
 #include "picture_sources.h"
 
@@ -29,13 +30,25 @@ struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
   bool tooManyScans;
+  bool tooMuchWork;
 };
 
+// The data in memory, or a file read a window at a time.
 struct SourceManager {
   jpeg_source_mgr pub;
   const JOCTET* data;
   std::size_t size;
   std::size_t position;
+  const PictureFileReader* file;
+  std::vector<JOCTET>* window;
+  std::int64_t fileOffset;
+  bool readFailed;
+};
+
+struct ProgressMonitor {
+  jpeg_progress_mgr pub;
+  JpegWork done;
+  int lastScan;
 };
 
 ErrorManager* Errors(j_common_ptr cinfo) { return reinterpret_cast<ErrorManager*>(cinfo->err); }
@@ -49,13 +62,27 @@ SourceManager* Source(j_decompress_ptr cinfo) { return reinterpret_cast<SourceMa
 void DropMessage(j_common_ptr, int) {}
 void DropOutput(j_common_ptr) {}
 
-// Every scan of a progressive file walks the whole picture again; a small
-// hostile file with thousands of scans would keep the window busy for hours.
-void LimitScans(j_common_ptr cinfo) {
-  if (!cinfo->is_decompressor) return;
-  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans) {
-    Errors(cinfo)->tooManyScans = true;
-    JumpOut(cinfo);
+std::int64_t ComponentBlocks(const jpeg_component_info& component) {
+  return std::int64_t{component.width_in_blocks} * component.height_in_blocks;
+}
+
+// Every scan of a progressive file walks its components' blocks again; a
+// small hostile file with many scans would keep the window busy for hours.
+void LimitScans(j_common_ptr common) {
+  if (!common->is_decompressor) return;
+  auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+  if (cinfo->input_scan_number > kMaxJpegScans) {
+    Errors(common)->tooManyScans = true;
+    JumpOut(common);
+  }
+  auto* monitor = reinterpret_cast<ProgressMonitor*>(cinfo->progress);
+  if (cinfo->input_scan_number == monitor->lastScan || cinfo->comps_in_scan <= 0) return;
+  monitor->lastScan = cinfo->input_scan_number;
+  ++monitor->done.scans;
+  for (int i = 0; i < cinfo->comps_in_scan; ++i) monitor->done.blocks += ComponentBlocks(*cinfo->cur_comp_info[i]);
+  if (monitor->done.blocks > kMaxJpegWorkBlocks) {
+    Errors(common)->tooMuchWork = true;
+    JumpOut(common);
   }
 }
 
@@ -70,7 +97,24 @@ void TermSource(j_decompress_ptr) {}
 // that end early still give a picture of what was there.
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
   SourceManager* source = Source(cinfo);
-  if (source->position < source->size) {
+  if (source->file != nullptr) {
+    // A read error cannot leave libjpeg's frames as an exception: it ends the
+    // decoding as a library error, told apart when thrown.
+    std::size_t got = 0;
+    try {
+      got = source->file->ReadAt(source->fileOffset, *source->window);
+    } catch (const PictureError&) {
+      source->readFailed = true;
+      ERREXIT(cinfo, JERR_INPUT_EOF);
+    }
+    if (got > 0) {
+      source->pub.next_input_byte = source->window->data();
+      source->pub.bytes_in_buffer = got;
+      source->fileOffset += static_cast<std::int64_t>(got);
+      source->position = 1;  // some data were read
+      return TRUE;
+    }
+  } else if (source->position < source->size) {
     source->pub.next_input_byte = source->data + source->position;
     source->pub.bytes_in_buffer = source->size - source->position;
     source->position = source->size;
@@ -98,6 +142,18 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
 // One decompressor over one piece of memory, released on every path.
 struct Decompressor {
   explicit Decompressor(std::span<const std::uint8_t> data) {
+    Init();
+    source.data = data.data();
+    source.size = data.size();
+  }
+  // The file is read from the start, a window at a time, as far as decoding gets.
+  explicit Decompressor(const PictureFileReader& file) : window(kPictureReadWindowBytes) {
+    Init();
+    source.file = &file;
+    source.window = &window;
+  }
+
+  void Init() {
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = JumpOut;
     errors.pub.emit_message = DropMessage;
@@ -107,9 +163,8 @@ struct Decompressor {
     source.pub.skip_input_data = SkipInputData;
     source.pub.resync_to_restart = jpeg_resync_to_restart;
     source.pub.term_source = TermSource;
-    source.data = data.data();
-    source.size = data.size();
-    progress.progress_monitor = LimitScans;
+    progress.pub.progress_monitor = LimitScans;
+    progress.lastScan = 0;
   }
   Decompressor(const Decompressor&) = delete;
   Decompressor& operator=(const Decompressor&) = delete;
@@ -119,16 +174,26 @@ struct Decompressor {
   jpeg_decompress_struct cinfo{};
   ErrorManager errors{};
   SourceManager source{};
-  jpeg_progress_mgr progress{};
+  ProgressMonitor progress{};
+  std::vector<JOCTET> window;
 };
+
+[[noreturn]] void TooManyScans() {
+  throw PictureError("JPEG picture has too many scans (more than " + std::to_string(kMaxJpegScans) + ")");
+}
+
+[[noreturn]] void TooMuchWork(std::int64_t width, std::int64_t height, int scans) {
+  throw PictureError("Picture needs too much work to decode: " + std::to_string(width) + " x " +
+                     std::to_string(height) + " pixels in " + std::to_string(scans) + " scans");
+}
 
 // The library's memory manager is given what is left of the load's budget
 // and has no backing store: arrays beyond it fail as "no backing store".
 [[noreturn]] void ThrowFailure(const Decompressor& d) {
   const ErrorManager& errors = d.errors;
-  if (errors.tooManyScans) {
-    throw PictureError("JPEG picture has too many scans (more than " + std::to_string(kMaxJpegScans) + ")");
-  }
+  if (d.source.readFailed) throw PictureError("Cannot open file " + d.source.file->FileName());
+  if (errors.tooManyScans) TooManyScans();
+  if (errors.tooMuchWork) TooMuchWork(d.cinfo.image_width, d.cinfo.image_height, d.progress.done.scans);
   if (errors.pub.msg_code == JERR_OUT_OF_MEMORY) throw PictureError(kLoadOutOfMemory);
   if (errors.pub.msg_code == JERR_NO_BACKING_STORE) {
     CheckLoadMemory(d.cinfo.image_width, d.cinfo.image_height, kMaxLoadBytes + 1);
@@ -150,7 +215,7 @@ void Open(Decompressor& d) {
   Guarded(d, [&d] {
     jpeg_create_decompress(&d.cinfo);
     d.cinfo.src = &d.source.pub;
-    d.cinfo.progress = &d.progress;
+    d.cinfo.progress = &d.progress.pub;
     jpeg_read_header(&d.cinfo, TRUE);
   });
 }
@@ -210,7 +275,75 @@ std::int64_t PictureBytes(const jpeg_decompress_struct& cinfo) {
   return RowStride(OutputDepth(cinfo), static_cast<int>(cinfo.image_width)) * cinfo.image_height;
 }
 
+constexpr std::uint8_t kStartOfImage = 0xD8, kStartOfScan = 0xDA;
+
+// The next marker's code after fill bytes; stuffed zero bytes of
+// entropy-coded data are passed over. False at the end of the data.
+bool NextMarker(ByteStream& stream, std::uint8_t& code) {
+  for (;;) {
+    if (!stream.SkipPast(0xFF)) return false;
+    do {
+      if (!stream.Get(code)) return false;
+    } while (code == 0xFF);
+    if (code != 0) return true;
+  }
+}
+
+// The scans a file holds and the blocks they decode, from its markers alone:
+// each start of scan names its components, the entropy-coded data between
+// are passed over unread by the decoder. Damaged structure ends the count.
+JpegWork CountJpegWork(const Decompressor& d) {
+  ByteStream stream = d.source.file != nullptr ? ByteStream(*d.source.file)
+                                               : ByteStream(std::span(d.source.data, d.source.size));
+  const jpeg_decompress_struct& cinfo = d.cinfo;
+  JpegWork work;
+  std::uint8_t code = 0;
+  while (NextMarker(stream, code) && code != JPEG_EOI) {
+    if (code == kStartOfImage || code == 0x01 || (code >= JPEG_RST0 && code <= JPEG_RST0 + 7)) continue;  // no length
+    std::uint8_t high = 0, low = 0;
+    if (!stream.Get(high) || !stream.Get(low)) break;
+    const std::int64_t segmentEnd = static_cast<std::int64_t>(stream.Position()) + (high << 8 | low) - 2;
+    if (code == kStartOfScan) {
+      std::uint8_t count = 0, id = 0, tables = 0;
+      stream.Get(count);
+      ++work.scans;
+      for (int i = 0; i < count && stream.Get(id) && stream.Get(tables); ++i) {
+        for (int c = 0; c < cinfo.num_components; ++c) {
+          if (cinfo.comp_info[c].component_id == id) work.blocks += ComponentBlocks(cinfo.comp_info[c]);
+        }
+      }
+    }
+    if (segmentEnd < static_cast<std::int64_t>(stream.Position()) ||
+        static_cast<std::uint64_t>(segmentEnd) > stream.Size()) {
+      break;
+    }
+    stream.Seek(segmentEnd);
+  }
+  return work;
+}
+
+// Before decoding, from the markers; the progress monitor counts again while
+// decoding, for data that differ from what was counted.
+void CheckWork(Decompressor& d) {
+  bool multipleScans = false;
+  Guarded(d, [&] { multipleScans = jpeg_has_multiple_scans(&d.cinfo); });
+  if (!multipleScans) return;  // one scan: the blocks of one picture
+  const JpegWork work = CountJpegWork(d);
+  if (work.scans > kMaxJpegScans) TooManyScans();
+  CheckJpegWork(d.cinfo.image_width, d.cinfo.image_height, work);
+}
+
 }  // namespace
+
+void CheckJpegWork(std::int64_t width, std::int64_t height, const JpegWork& work) {
+  if (work.blocks > kMaxJpegWorkBlocks) TooMuchWork(width, height, work.scans);
+}
+
+JpegWork JpegDecodeWork(std::span<const std::uint8_t> data) {
+  Decompressor d(data);
+  Open(d);
+  return CountJpegWork(d);
+}
 
 std::int64_t JpegLoadBytes(std::span<const std::uint8_t> data) {
   Decompressor d(data);
@@ -230,8 +363,9 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data) {
   return header;
 }
 
-RasterImage DecodeJpeg(std::span<const std::uint8_t> data, const TopRowsNeeded& topRowsNeeded) {
-  Decompressor d(data);
+namespace {
+
+RasterImage Decode(Decompressor& d, const TopRowsNeeded& topRowsNeeded) {
   Open(d);
   jpeg_decompress_struct& cinfo = d.cinfo;
   // Before jpeg_start_decompress, which takes the library's whole-picture buffers.
@@ -257,6 +391,7 @@ RasterImage DecodeJpeg(std::span<const std::uint8_t> data, const TopRowsNeeded& 
   // Before jpeg_start_decompress, which takes the whole-image buffers.
   const std::int64_t pictureBytes = PictureBytes(cinfo);
   CheckLoadMemory(cinfo.image_width, cinfo.image_height, pictureBytes + WorkingBytes(d));
+  CheckWork(d);
   cinfo.mem->max_memory_to_use = static_cast<long>(kMaxLoadBytes - pictureBytes);
 
   RasterImage image;
@@ -286,6 +421,18 @@ RasterImage DecodeJpeg(std::span<const std::uint8_t> data, const TopRowsNeeded& 
   });
   for (int r = decodedRows; r < height; ++r) std::memset(image.Row(r), 0, static_cast<std::size_t>(image.Stride()));
   return image;
+}
+
+}  // namespace
+
+RasterImage DecodeJpeg(std::span<const std::uint8_t> data, const TopRowsNeeded& topRowsNeeded) {
+  Decompressor d(data);
+  return Decode(d, topRowsNeeded);
+}
+
+RasterImage DecodeJpeg(const PictureFileReader& file, const TopRowsNeeded& topRowsNeeded) {
+  Decompressor d(file);
+  return Decode(d, topRowsNeeded);
 }
 
 }  // namespace mosalith

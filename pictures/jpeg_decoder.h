@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "picture_file.h"
 #include "picture_sources.h"
 #include "raster/raster_image.h"
 
@@ -30,13 +31,18 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data);
 // Data that end early are completed with an end-of-image marker. Fails with
 // "Picture too large: ..." (CheckPictureSize) before any pixel memory is
 // taken, and with "JPEG picture has too many scans (more than 500)" for a
-// progressive file whose scans would make decoding run for hours.
+// progressive file whose scans would make decoding run for hours, or
+// "Picture needs too much work to decode: ..." (kMaxJpegWorkBlocks).
 //
 // With topRowsNeeded, decoding stops once the top topRowsNeeded(height) rows
 // are done, for a caller that reads no row below them: those rows come out
 // as in a whole decode, the rest stays black (every byte 0), and data below
 // them, damaged or not, are not read.
 RasterImage DecodeJpeg(std::span<const std::uint8_t> data, const TopRowsNeeded& topRowsNeeded = {});
+
+// The same from a file, read a window at a time as far as decoding gets: a
+// refused header costs no read of the rest, and the file is never held whole.
+RasterImage DecodeJpeg(const PictureFileReader& file, const TopRowsNeeded& topRowsNeeded = {});
 
 // What decoding the data would take, read from the header: the picture at
 // its depth plus the library's working memory (whole-image coefficient
@@ -47,5 +53,26 @@ RasterImage DecodeJpeg(std::span<const std::uint8_t> data, const TopRowsNeeded& 
 std::int64_t JpegLoadBytes(std::span<const std::uint8_t> data);
 
 inline constexpr int kMaxJpegScans = 500;
+
+// The coefficient blocks all scans together may decode, each scan counting
+// the blocks of the components it names: 64 scans of one full-size
+// component of a picture at the pixel limit (2 Mi blocks each), some 4 s of
+// decoding here. A photograph of that size with the usual 10 progressive
+// scans decodes fewer than 10 such scans' worth. Beyond it DecodeJpeg fails
+// (CheckJpegWork), before decoding when the file's markers show it, else as
+// soon as decoding gets there.
+inline constexpr std::int64_t kMaxJpegWorkBlocks = std::int64_t{1} << 27;
+
+// The scans of a file and the coefficient blocks they decode, counted from
+// its markers alone.
+struct JpegWork {
+  int scans = 0;
+  std::int64_t blocks = 0;
+};
+JpegWork JpegDecodeWork(std::span<const std::uint8_t> data);
+
+// Fails with "Picture needs too much work to decode: W x H pixels in N
+// scans" beyond kMaxJpegWorkBlocks.
+void CheckJpegWork(std::int64_t width, std::int64_t height, const JpegWork& work);
 
 }  // namespace mosalith

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "picture_limits.h"
 #include "picture_sources.h"
@@ -12,43 +13,50 @@
 namespace mosalith {
 namespace {
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 PictureError CannotOpen(const std::string& fileName) { return PictureError("Cannot open file " + fileName); }
 
 }  // namespace
 
-std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName) {
+PictureFileReader::PictureFileReader(const std::string& fileName) : fileName_(fileName) {
   // O_NONBLOCK keeps a named pipe from blocking the open; it is refused below.
-  FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.get() < 0) throw CannotOpen(fileName);
+  fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd_ < 0) throw CannotOpen(fileName);
   struct stat info {};
   // A directory, pipe or device is no picture file; reading /dev/zero whole would never end.
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) throw CannotOpen(fileName);
-  CheckPictureFileSize(fileName, info.st_size);
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd_);
+    throw CannotOpen(fileName);
+  }
+  size_ = info.st_size;
+  try {
+    CheckPictureFileSize(fileName, size_);
+  } catch (...) {
+    ::close(fd_);
+    throw;
+  }
+  // Decoders read front to back: the kernel may read ahead further.
+  (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
 
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(info.st_size));
+PictureFileReader::~PictureFileReader() { ::close(fd_); }
+
+std::size_t PictureFileReader::ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) const {
   std::size_t filled = 0;
-  while (filled < data.size()) {
-    const ssize_t n = ::read(file.get(), data.data() + filled, data.size() - filled);
+  while (filled < buffer.size()) {
+    const ssize_t n = ::pread(fd_, buffer.data() + filled, buffer.size() - filled,
+                              static_cast<off_t>(offset + static_cast<std::int64_t>(filled)));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw CannotOpen(fileName);
+    if (n < 0) throw CannotOpen(fileName_);
     if (n == 0) break;  // the file shrank while we read it: take what is there
     filled += static_cast<std::size_t>(n);
   }
-  data.resize(filled);
+  return filled;
+}
+
+std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName) {
+  const PictureFileReader file(fileName);
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(file.Size()));
+  data.resize(file.ReadAt(0, data));
   return data;
 }
 

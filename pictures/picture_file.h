@@ -1,7 +1,10 @@
 #pragma once
-// Reading a picture file whole into memory.
+// Reading a picture file: whole into memory, or a window at a time for the
+// decoders, so that bytes a decoder never reaches (padding, data after the
+// picture, the pixels of a refused header) are never read and never held.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,5 +14,30 @@ namespace mosalith {
 // the file is missing, unreadable or not a regular file, and with
 // "File %s is too large (more than 1 GiB)" beyond kMaxPictureFileBytes.
 std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName);
+
+// A picture file open for reading, with the same failures as ReadPictureFile
+// on opening; a read that fails later fails with "Cannot open file %s" too.
+class PictureFileReader {
+ public:
+  explicit PictureFileReader(const std::string& fileName);
+  PictureFileReader(const PictureFileReader&) = delete;
+  PictureFileReader& operator=(const PictureFileReader&) = delete;
+  ~PictureFileReader();
+
+  const std::string& FileName() const { return fileName_; }
+  // The size when opened.
+  std::int64_t Size() const { return size_; }
+  // Fills buffer from offset on: fewer bytes only at the end of the file
+  // (also where it shrank since it was opened).
+  std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) const;
+
+ private:
+  std::string fileName_;
+  int fd_ = -1;
+  std::int64_t size_ = 0;
+};
+
+// The bytes a decoder reads ahead of itself from a file, at a time.
+inline constexpr std::size_t kPictureReadWindowBytes = std::size_t{1} << 20;
 
 }  // namespace mosalith

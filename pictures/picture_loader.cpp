@@ -31,17 +31,22 @@ Kind KindOf(std::string_view extension) {
 }
 
 void LoadKnownKind(Kind kind, const std::string& fileName, PictureHolder& holder) {
-  std::vector<std::uint8_t> data = ReadPictureFile(fileName);
   // Each graphic is made whole before it replaces the holder's, so a failed
   // load leaves the previous picture in place.
+  if (kind == Kind::Bitmap) {
+    // Read as far as the decoder gets, never whole.
+    const PictureFileReader file(fileName);
+    if (file.Size() == 0) {
+      holder.SetBitmap(RasterImage{});  // an empty bitmap file is an empty picture
+    } else {
+      holder.SetBitmap(DecodeBitmap(file));
+    }
+    return;
+  }
+  // The other kinds keep the file's bytes.
+  std::vector<std::uint8_t> data = ReadPictureFile(fileName);
   switch (kind) {
-    case Kind::Bitmap:
-      if (data.empty()) {
-        holder.SetBitmap(RasterImage{});  // an empty bitmap file is an empty picture
-      } else {
-        holder.SetBitmap(DecodeBitmap(data));
-      }
-      return;
+    case Kind::Bitmap: return;
     case Kind::Icon: holder.SetGraphic(std::make_unique<IconPicture>(std::move(data))); return;
     case Kind::Metafile: holder.SetGraphic(std::make_unique<Metafile>(std::move(data))); return;
     case Kind::Jpeg: holder.SetGraphic(std::make_unique<JpegPicture>(std::move(data))); return;
@@ -73,7 +78,8 @@ void LoadPictureFile(const std::string& fileName, PictureHolder& holder) {
 
 void LoadJpegFile(const std::string& fileName, RasterImage& target, const TopRowsNeeded& topRowsNeeded) {
   RunLoad([&] {
-    RasterImage decoded = DecodeJpeg(ReadPictureFile(fileName), topRowsNeeded);
+    const PictureFileReader file(fileName);
+    RasterImage decoded = DecodeJpeg(file, topRowsNeeded);
     AssignImage(target, std::move(decoded));
   });
 }

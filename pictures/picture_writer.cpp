@@ -1,17 +1,11 @@
 #include "picture_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <csetjmp>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -19,6 +13,7 @@
 #include <png.h>
 
 #include "letter_case.h"
+#include "replacing_file.h"
 #include "raster/drawing.h"
 
 namespace mosalith {
@@ -29,93 +24,11 @@ namespace {
 // filters) in a tenth of the time (bench/write_benchmark.cpp).
 constexpr int kPngDeflateLevel = 1;
 
-// stdio's own buffer is one file system block: a 480 x 480 bitmap would take
-// 170 write calls, each dearer than filling the buffer.
-constexpr std::size_t kWriteBufferBytes = std::size_t{64} << 10;
-
-std::string Reason(int error) { return std::strerror(error != 0 ? error : EIO); }
-
-[[noreturn]] void FailWriting(const std::string& fileName, const std::string& reason) {
-  throw PictureWriteError("Cannot write file " + fileName + ": " + reason);
+// A failure the encoders or the format report in their own words.
+[[noreturn]] void FailWriting(const std::string& fileName, WriteFailure failure, const std::string& reason,
+                              int error = 0) {
+  throw PictureWriteError(failure, fileName, error, "Cannot write file " + fileName + ": " + reason);
 }
-
-// The mode the target gets: an existing file's own, else what a new file
-// normally gets (mkstemp makes its file private).
-mode_t ModeForTarget(const std::string& target) {
-  struct stat info {};
-  if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// The temporary file beside the target. Until Commit() succeeds the target is
-// untouched; the destructor removes whatever was written.
-class ReplacingFile {
- public:
-  explicit ReplacingFile(const std::string& target) : target_(target) {
-    const std::filesystem::path path(target);
-    std::filesystem::path dir = path.parent_path();
-    if (dir.empty()) dir = ".";
-    // Hidden, and in the target's folder so that the rename stays on one file system.
-    std::string name = ".";
-    name.append(path.filename().string()).append(".XXXXXX");
-    tempName_ = (dir / name).string();
-    const int fd = ::mkstemp(tempName_.data());
-    if (fd < 0) throw PictureWriteError("Cannot create file " + target_ + ": " + Reason(errno));
-    stream_ = ::fdopen(fd, "wb");
-    if (stream_ == nullptr || ::fchmod(fd, ModeForTarget(target)) != 0 ||
-        std::setvbuf(stream_, buffer_.get(), _IOFBF, kWriteBufferBytes) != 0) {
-      // The destructor does not run for a constructor that throws.
-      const int error = errno;
-      if (stream_ != nullptr) {
-        std::fclose(stream_);
-      } else {
-        ::close(fd);
-      }
-      ::unlink(tempName_.c_str());
-      throw PictureWriteError("Cannot create file " + target_ + ": " + Reason(error));
-    }
-  }
-  ReplacingFile(const ReplacingFile&) = delete;
-  ReplacingFile& operator=(const ReplacingFile&) = delete;
-
-  ~ReplacingFile() {
-    if (stream_ != nullptr) std::fclose(stream_);
-    if (!committed_) ::unlink(tempName_.c_str());
-  }
-
-  std::FILE* Stream() { return stream_; }
-
-  void Write(const void* data, std::size_t size) {
-    if (std::fwrite(data, 1, size, stream_) != size) Fail(errno);
-  }
-
-  [[noreturn]] void Fail(int error) { FailWriting(target_, Reason(error)); }
-
-  // Flushed and closed before the rename; a write error that shows only
-  // then still fails. Not synced: that would cost the renderer more than
-  // the whole pattern, and guards only against a crash of the system.
-  void Commit() {
-    std::FILE* stream = stream_;
-    stream_ = nullptr;
-    errno = 0;
-    const bool written = std::fflush(stream) == 0 && !std::ferror(stream);
-    const int writeError = errno;
-    if (std::fclose(stream) != 0 && written) Fail(errno);
-    if (!written) Fail(writeError);
-    if (std::rename(tempName_.c_str(), target_.c_str()) != 0) Fail(errno);
-    committed_ = true;
-  }
-
- private:
-  std::string target_;
-  std::string tempName_;
-  // The stream is closed before the members go, so the buffer outlives it.
-  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);
-  std::FILE* stream_ = nullptr;
-  bool committed_ = false;
-};
 
 void PutLe16(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);
@@ -131,7 +44,7 @@ void WriteBmp(ReplacingFile& file, const std::string& fileName, int width, int h
   const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3};
   const std::uint64_t pixelBytes = rowBytes * static_cast<std::uint64_t>(height);
   if (54 + pixelBytes > std::numeric_limits<std::uint32_t>::max()) {
-    FailWriting(fileName, "the picture is too large for a bitmap file");
+    FailWriting(fileName, WriteFailure::EncoderFailed, "the picture is too large for a bitmap file");
   }
   std::uint8_t header[54] = {'B', 'M'};
   PutLe32(header + 2, static_cast<std::uint32_t>(54 + pixelBytes));
@@ -312,11 +225,13 @@ void WriteWholePng(ReplacingFile& file, const std::string& fileName, int width, 
     FilterRowSub(bgr.data(), width, filtered.data() + rowBytes * static_cast<std::size_t>(y));
   }
   DeflateCompressor deflate;
-  if (deflate.compressor == nullptr) FailWriting(fileName, "out of memory");
+  if (deflate.compressor == nullptr) FailWriting(fileName, WriteFailure::EncoderFailed, "out of memory", ENOMEM);
   std::vector<std::uint8_t> compressed(libdeflate_zlib_compress_bound(deflate.compressor, filtered.size()));
   const std::size_t compressedSize = libdeflate_zlib_compress(deflate.compressor, filtered.data(), filtered.size(),
                                                               compressed.data(), compressed.size());
-  if (compressedSize == 0) FailWriting(fileName, "the compressed data do not fit");  // cannot happen within the bound
+  if (compressedSize == 0) {  // cannot happen within the bound
+    FailWriting(fileName, WriteFailure::EncoderFailed, "the compressed data do not fit");
+  }
 
   static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   file.Write(kSignature, sizeof kSignature);
@@ -339,7 +254,7 @@ void WriteEncoded(ReplacingFile& file, const std::string& fileName, int width, i
   if (!encode(file.Stream(), width, height, rows, failure)) {
     // A failed fwrite inside the library leaves its reason in the stream.
     if (std::ferror(file.Stream())) file.Fail(errno);
-    FailWriting(fileName, failure.message);
+    FailWriting(fileName, WriteFailure::EncoderFailed, failure.message);
   }
 }
 
@@ -354,8 +269,8 @@ std::optional<PictureFileFormat> PictureFileFormatFor(std::string_view fileName)
 
 void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows) {
   const std::optional<PictureFileFormat> format = PictureFileFormatFor(fileName);
-  if (!format) FailWriting(fileName, "the name must end in .png, .jpg, .jpeg or .bmp");
-  if (width < 1 || height < 1) FailWriting(fileName, "the picture is empty");
+  if (!format) FailWriting(fileName, WriteFailure::UnknownExtension, "the name must end in .png, .jpg, .jpeg or .bmp");
+  if (width < 1 || height < 1) FailWriting(fileName, WriteFailure::EncoderFailed, "the picture is empty");
   ReplacingFile file(fileName);
   switch (*format) {
     case PictureFileFormat::Png:

@@ -4,12 +4,14 @@
 // uncompressed), in any letter case. Plain C++ with libdeflate, libpng and
 // libjpeg.
 //
-// A file appears whole or not at all: the data go to a hidden temporary file
-// beside the target, which is flushed, closed and then renamed over the
-// target. Any failure (bad extension, no permission, missing folder, full
-// disk, encoder error, a row source that throws) removes the temporary file,
-// leaves an existing target as it was and throws; a PictureWriteError's what()
-// names the file, e.g. "Cannot create file /x/y.png: Permission denied".
+// A file appears whole or not at all, also after a power cut: the data go to
+// a temporary file beside the target (unnamed where the file system allows),
+// which is synced and then put in the target's place (replacing_file.h has
+// the rules for links, modes and signals). Any failure (bad extension, no
+// permission, missing folder, full disk, encoder error, a row source that
+// throws) removes the temporary file, leaves an existing target as it was and
+// throws; a PictureWriteError's what() names the file, e.g. "Cannot create
+// file /x/y.png: Permission denied".
 
 #include <cstdint>
 #include <functional>
@@ -17,14 +19,32 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "raster/raster_image.h"
 
 namespace mosalith {
 
+// Why a picture could not be written: a caller may word it in its own language.
+enum class WriteFailure {
+  UnknownExtension,  // the name asks for no format we write
+  CannotCreate,      // the (temporary) file could not be made: errorNumber says why
+  CannotWrite,       // writing, flushing or renaming failed: errorNumber says why
+  EncoderFailed,     // libpng/libjpeg/the row source failed
+};
+
 class PictureWriteError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  PictureWriteError(WriteFailure failure, std::string fileName, int errorNumber, const std::string& message)
+      : std::runtime_error(message), failure_(failure), fileName_(std::move(fileName)), errorNumber_(errorNumber) {}
+  WriteFailure Failure() const { return failure_; }
+  const std::string& FileName() const { return fileName_; }
+  int ErrorNumber() const { return errorNumber_; }  // errno's value, 0 where none
+
+ private:
+  WriteFailure failure_;
+  std::string fileName_;
+  int errorNumber_;
 };
 
 enum class PictureFileFormat { Png, Jpeg, Bmp };
@@ -43,6 +63,12 @@ void WritePictureFile(const std::string& fileName, const RasterImage& image);
 // once, in an order that depends on the format, so a picture far larger than
 // memory can be written from a pattern that repeats.
 using PictureRowSource = std::function<void(int y, std::uint8_t* bgr)>;
+
+// Whether a save waits until its data and its name have reached the disk
+// (the default). That wait costs more than encoding a pattern; without it a
+// power cut soon after a save may leave an empty or partial file under the
+// name, while every other failure still leaves the old file or the new one.
+void SetSavesReachTheDisk(bool wait);
 
 // Writes a width x height picture (each at least 1) row by row.
 void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows);

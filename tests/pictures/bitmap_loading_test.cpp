@@ -217,5 +217,154 @@ TEST(BitmapLoading, BitmapUnderTheJpegFileTypeIsAJpegError) {
   EXPECT_EQ(FirstMismatch(target, FourColours(PixelDepth::Bits24)), "");
 }
 
+// A bitmap file made field by field: the file header, an info header of the
+// given size, what follows it (masks, colour table), then the pixels.
+struct Crafted {
+  int headerBytes = 40;
+  int width = 1;
+  int height = 1;
+  int bits = 24;
+  int compression = 0;
+  int coloursUsed = 0;
+  std::vector<std::uint32_t> headerMasks{};  // from byte 40 of the info header on
+  Bytes afterHeader{};
+  Bytes pixels{};
+  int offset = -1;  // -1: where the pixels are
+
+  Bytes File() const {
+    const std::size_t pixelsAt = 14 + static_cast<std::size_t>(headerBytes) + afterHeader.size();
+    Bytes b(pixelsAt, 0);
+    b[0] = 'B', b[1] = 'M';
+    Put32(b, 10, static_cast<std::uint32_t>(offset < 0 ? static_cast<int>(pixelsAt) : offset));
+    Put32(b, 14, static_cast<std::uint32_t>(headerBytes));
+    if (headerBytes == 12) {
+      Put16(b, 18, static_cast<std::uint32_t>(width)), Put16(b, 20, static_cast<std::uint32_t>(height));
+      Put16(b, 22, 1), Put16(b, 24, static_cast<std::uint32_t>(bits));
+    } else {
+      Put32(b, 18, static_cast<std::uint32_t>(width)), Put32(b, 22, static_cast<std::uint32_t>(height));
+      Put16(b, 26, 1), Put16(b, 28, static_cast<std::uint32_t>(bits));
+    }
+    if (headerBytes >= 40) Put32(b, 30, static_cast<std::uint32_t>(compression)), Put32(b, 46, static_cast<std::uint32_t>(coloursUsed));
+    for (std::size_t i = 0; i < headerMasks.size(); ++i) Put32(b, 54 + 4 * i, headerMasks[i]);
+    std::copy(afterHeader.begin(), afterHeader.end(), b.begin() + 14 + headerBytes);
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+  }
+};
+
+Bytes Le32s(const std::vector<std::uint32_t>& values) {
+  Bytes b(4 * values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) Put32(b, 4 * i, values[i]);
+  return b;
+}
+
+RasterImage Load(const Bytes& file) {
+  TempDir dir;
+  PictureHolder holder(4, 4);
+  LoadPictureFile(dir.Write("crafted.bmp", file), holder);
+  RasterImage image;
+  AssignImage(image, holder.Bitmap());
+  return image;
+}
+
+// Every header kind reads the same fields the same way. 32-bit pixels with
+// 10-bit channels (masks in the header from 52 bytes on, after it below):
+// each channel keeps its top 8 bits.
+TEST(BitmapRules, EveryHeaderKindAndChannelsWiderThanEightBits) {
+  const std::vector<std::uint32_t> masks = {0x3FF00000, 0x000FFC00, 0x000003FF};
+  // Two pixels: red 0x3FF green 0x155 blue 0x0FF; red 0x203 green 0x0 blue 0x3FC.
+  const Bytes tenBit = Le32s({0x3FF00000u | 0x155u << 10 | 0x0FFu, 0x203u << 20 | 0x3FCu});
+  const Rgb expected[2] = {{255, 0x55, 0x3F}, {0x80, 0, 0xFF}};
+  for (const int headerBytes : {40, 52, 56, 108, 124}) {
+    SCOPED_TRACE(headerBytes);
+    Crafted c{.headerBytes = headerBytes, .width = 2, .bits = 32, .compression = 3, .pixels = tenBit};
+    if (headerBytes == 40) {
+      c.afterHeader = Le32s(masks);
+    } else {
+      c.headerMasks = masks;
+      if (headerBytes > 52) c.headerMasks.push_back(0);  // alpha
+    }
+    EXPECT_EQ(FirstMismatch(Load(c.File()), 2, 1, [&](int x, int) { return expected[x]; }), "");
+  }
+  // 24-bit pixels under the short headers, and the OS/2 2.x header.
+  const Bytes bgr = {1, 2, 3, 4, 5, 6, 0, 0};
+  for (const int headerBytes : {12, 16, 64}) {
+    SCOPED_TRACE(headerBytes);
+    const Crafted c{.headerBytes = headerBytes, .width = 2, .pixels = bgr};
+    EXPECT_EQ(FirstMismatch(Load(c.File()), 2, 1, [](int x, int) { return x == 0 ? Rgb{3, 2, 1} : Rgb{6, 5, 4}; }), "");
+  }
+  for (const int headerBytes : {20, 41, 100}) {
+    EXPECT_THROW(Load(Crafted{.headerBytes = headerBytes, .width = 2, .pixels = bgr}.File()), PictureError)
+        << headerBytes;
+  }
+}
+
+// A 16-colour table and its indices, for the indexed rules.
+Bytes SixteenColours() {
+  Bytes table;
+  for (int i = 0; i < 16; ++i) table.insert(table.end(), {Colour(i).b, Colour(i).g, Colour(i).r, 0});
+  return table;
+}
+
+// Absolute runs of 3 to 6 pixels take 2, 2, 3 and 3 bytes, padded to whole
+// words: the encoded run after each must be read from the right byte.
+TEST(BitmapRules, RunLengthFourBitAbsoluteRunsKeepTheirPadding) {
+  const int width = 8;
+  Bytes stream;
+  std::vector<std::vector<int>> rows;  // expected indices, bottom row first
+  for (const int n : {3, 4, 5, 6}) {
+    stream.insert(stream.end(), {0, static_cast<std::uint8_t>(n)});
+    std::vector<int> row;
+    for (int i = 0; i < n; i += 2) {
+      stream.push_back(static_cast<std::uint8_t>((i + 1) << 4 | (i + 2)));
+      row.push_back(i + 1);
+      if (i + 1 < n) row.push_back(i + 2);
+    }
+    if ((n + 1) / 2 % 2 == 1) stream.push_back(0xAA);  // padding, never a pixel
+    stream.insert(stream.end(), {2, 0xEE, 0, 0});       // two pixels of colour 14, end of line
+    row.insert(row.end(), {14, 14});
+    row.resize(width, 0);
+    rows.push_back(row);
+  }
+  stream.insert(stream.end(), {0, 1});
+  const Crafted c{.width = width, .height = 4, .bits = 4, .compression = 2, .afterHeader = SixteenColours(), .pixels = stream};
+  EXPECT_EQ(FirstMismatch(Load(c.File()), width, 4, [&](int x, int y) { return Colour(rows[3 - y][x]); }), "");
+}
+
+// An absolute run that passes the end of the bottom row is clipped there,
+// and its remaining bytes are passed over: the bytes 0 1 inside it are
+// pixels, not the end of the bitmap.
+TEST(BitmapRules, AClippedAbsoluteRunKeepsTheStreamInStep) {
+  const Bytes rle8 = {0, 7, 1, 2, 3, 4, 0, 1, 9, 0, /* end of line */ 0, 0, 4, 7, 0, 1};
+  const Crafted eight{.width = 4, .height = 2, .bits = 8, .compression = 1, .coloursUsed = 16,
+                      .afterHeader = SixteenColours(), .pixels = rle8};
+  EXPECT_EQ(FirstMismatch(Load(eight.File()), 4, 2, [](int x, int y) { return Colour(y == 0 ? 7 : x + 1); }), "");
+  const Bytes rle4 = {0, 8, 0x12, 0x34, 0x00, 0x01, /* end of line */ 0, 0, 4, 0x77, 0, 1};
+  const Crafted four{.width = 4, .height = 2, .bits = 4, .compression = 2, .afterHeader = SixteenColours(),
+                     .pixels = rle4};
+  EXPECT_EQ(FirstMismatch(Load(four.File()), 4, 2, [](int x, int y) { return Colour(y == 0 ? 7 : x + 1); }), "");
+}
+
+// The offset is followed when it points past the colour table; one that
+// points into the headers or the table means the pixels follow the table.
+// An index past the table gives black.
+TEST(BitmapRules, PixelOffsetAndIndicesPastTheColourTable) {
+  const Bytes table = SixteenColours();
+  const Bytes pixels = {1, 15, 2, 0};  // a row of three, padded
+  const auto expected = [](int x, int) { return Colour(x == 0 ? 1 : x == 1 ? 15 : 2); };
+  for (const int offset : {0, 14, 54, 54 + 16 * 4 - 1}) {
+    SCOPED_TRACE(offset);
+    const Crafted c{.width = 3, .bits = 8, .coloursUsed = 16, .afterHeader = table, .pixels = pixels, .offset = offset};
+    EXPECT_EQ(FirstMismatch(Load(c.File()), 3, 1, expected), "");
+  }
+  Bytes gap = {9, 9, 9, 9};
+  gap.insert(gap.end(), pixels.begin(), pixels.end());
+  const Crafted ahead{.width = 3, .bits = 8, .coloursUsed = 16, .afterHeader = table, .pixels = gap, .offset = 54 + 64 + 4};
+  EXPECT_EQ(FirstMismatch(Load(ahead.File()), 3, 1, expected), "");
+  const Crafted shortTable{.width = 3, .bits = 8, .coloursUsed = 2, .afterHeader = {table.begin(), table.begin() + 8},
+                           .pixels = pixels};
+  EXPECT_EQ(FirstMismatch(Load(shortTable.File()), 3, 1, [](int x, int) { return x == 0 ? Colour(1) : clBlack; }), "");
+}
+
 }  // namespace
 }  // namespace mosalith

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -148,6 +149,71 @@ TEST(LoadMemory, ABitmapIsDecodedStraightIntoThePicture) {
   EXPECT_EQ(largestAllocation, static_cast<std::size_t>(picture.Stride()) * 512);
   EXPECT_EQ(picture.PixelAt(1023, 511), (Rgb{0x7F, 0x7F, 0x7F}));
   EXPECT_EQ(picture.PixelAt(0, 510), clBlack);
+}
+
+// A small file claiming the largest picture whose scans the budget allows,
+// its last scan repeated: each repeat decodes the blocks of a whole component.
+Bytes WithRepeatedLastScan(int repeats) {
+  const Bytes jpeg = JpegClaiming(16384, 8192, {.progressive = true});
+  std::size_t last = 0;
+  for (std::size_t i = 0; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) last = i;
+  }
+  Bytes result(jpeg.begin(), jpeg.end() - 2);
+  for (int i = 0; i < repeats; ++i) result.insert(result.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(last), jpeg.end() - 2);
+  result.insert(result.end(), {0xFF, 0xD9});
+  return result;
+}
+
+TEST(LoadMemory, WorkBudgetHoldsAtItsLimitAndIsRefusedBeyondBeforeDecoding) {
+  EXPECT_NO_THROW(CheckJpegWork(16384, 8192, {.scans = 70, .blocks = kMaxJpegWorkBlocks}));
+  EXPECT_EQ(FailureOf([] { CheckJpegWork(16384, 8192, {.scans = 71, .blocks = kMaxJpegWorkBlocks + 1}); }),
+            "Picture needs too much work to decode: 16384 x 8192 pixels in 71 scans");
+
+  const JpegWork own = JpegDecodeWork(WithRepeatedLastScan(0));
+  const std::int64_t perScan = JpegDecodeWork(WithRepeatedLastScan(1)).blocks - own.blocks;
+  EXPECT_EQ(perScan, std::int64_t{2048} * 1024);  // the luminance of 16384 x 8192 pixels
+  const int repeats = static_cast<int>((kMaxJpegWorkBlocks - own.blocks) / perScan);
+  EXPECT_LE(JpegDecodeWork(WithRepeatedLastScan(repeats)).blocks, kMaxJpegWorkBlocks);
+  const Bytes beyond = WithRepeatedLastScan(repeats + 1);
+  ASSERT_GT(JpegDecodeWork(beyond).blocks, kMaxJpegWorkBlocks);
+  EXPECT_LE(JpegLoadBytes(beyond), kMaxLoadBytes);  // the memory would be there
+  largestAllocation = 0;
+  EXPECT_EQ(FailureOf([&] { DecodeJpeg(beyond); }), "Picture needs too much work to decode: 16384 x 8192 pixels in " +
+                                                        std::to_string(own.scans + repeats + 1) + " scans");
+  EXPECT_LT(largestAllocation, kSmallAllocation);
+}
+
+// Files padded with a gigabyte of zeros (sparse: no disk is used) are read
+// only as far as their decoder gets: loads give the unpadded file's pixels
+// and refusals come from the header, neither taking the file's size.
+TEST(LoadMemory, PaddedFilesAreReadOnlyAsFarAsTheDecoderGets) {
+  TempDir dir;
+  const auto padded = [&](const std::string& name, const Bytes& bytes) {
+    const std::string path = dir.Write(name, bytes);
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+    return path;
+  };
+  const Bytes jpeg = EncodeJpeg(PhotoLike(64, 48, 3), {.progressive = true});
+  const Bytes bitmap = testing::WriteBitmap({.bits = 24, .width = 13, .height = 5});
+  const std::string jpegFile = padded("photo.jpg", jpeg), bitmapFile = padded("photo.bmp", bitmap);
+  const std::string largeJpeg = padded("large.jpg", JpegClaiming(16385, 8192, {}));
+  const std::string hungryJpeg = padded("hungry.jpg", JpegClaiming(16384, 8192, {.progressive = true}, true));
+  const std::string largeBitmap = padded("large.bmp", testing::BitmapClaiming(16385, 8192));
+
+  largestAllocation = 0;
+  RasterImage target;
+  LoadJpegFile(jpegFile, target);
+  EXPECT_EQ(FirstMismatch(target, DecodeJpeg(jpeg)), "");
+  PictureHolder holder(4, 4);
+  LoadPictureFile(bitmapFile, holder);
+  EXPECT_EQ(FirstMismatch(holder.Bitmap(), DecodeBitmap(bitmap)), "");
+  EXPECT_EQ(FailureOf([&] { LoadJpegFile(largeJpeg, target); }),
+            "Picture too large: 16385 x 8192 pixels (at most 134217728 pixels)");
+  EXPECT_TRUE(NeedsTooMuch(FailureOf([&] { LoadJpegFile(hungryJpeg, target); }), "16384 x 8192"));
+  EXPECT_EQ(FailureOf([&] { LoadPictureFile(largeBitmap, holder); }),
+            "Picture too large: 16385 x 8192 pixels (at most 134217728 pixels)");
+  EXPECT_LT(largestAllocation, kSmallAllocation);
 }
 
 // Running out of memory anywhere in a load: the loader's own message, and

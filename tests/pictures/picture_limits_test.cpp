@@ -87,13 +87,13 @@ TEST(PictureLimits, BitmapHeadersAreAcceptedAtThePixelLimitAndRefusedOver) {
   EXPECT_THROW(ReadBitmapHeader(CoreBitmapClaiming(16384, 8193)), PictureError);
 }
 
-// The headers are read up to their last byte and no further: the core
-// header's 12 bytes, the info header's first 16 (up to its pixel depth).
+// The headers are read whole and no further: the core header's 12 bytes,
+// the info header's 40.
 TEST(PictureLimits, BitmapHeadersEndingAtTheLastByteAreReadAndOneByteShortAreNot) {
   const struct {
     Bytes file;
     std::ptrdiff_t needed;
-  } cases[] = {{CoreBitmapClaiming(16, 8), 14 + 12}, {BitmapClaiming(16, 8), 14 + 16}};
+  } cases[] = {{CoreBitmapClaiming(16, 8), 14 + 12}, {BitmapClaiming(16, 8), 14 + 40}};
   for (const auto& c : cases) {
     EXPECT_EQ(ReadBitmapHeader(Bytes(c.file.begin(), c.file.begin() + c.needed)).width, 16) << c.needed;
     try {

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 
 #include "pictures/jpeg_decoder.h"
 #include "pictures/picture_file.h"
+#include "pictures/replacing_file.h"
 #include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/written_pictures.h"
@@ -57,7 +60,7 @@ class PictureWriterTest : public ::testing::Test {
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-      names.push_back(fs::relative(entry.path(), dir_).string());
+      names.push_back(entry.path().lexically_relative(dir_).string());
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -207,21 +210,37 @@ TEST_F(PictureWriterTest, FailuresNameTheFileAndLeaveTheFolderAsItWas) {
   struct Case {
     std::string fileName;
     std::string message;
+    WriteFailure failure;
+    int errorNumber;
   };
+  const std::string badName = ": the name must end in .png, .jpg, .jpeg or .bmp";
   const Case cases[] = {
-      {Path("out.gif"), "Cannot write file " + Path("out.gif") + ": the name must end in .png, .jpg, .jpeg or .bmp"},
-      {Path("kept.png.txt"), "Cannot write file " + Path("kept.png.txt") + ": the name must end in .png, .jpg, .jpeg or .bmp"},
-      {Path("png"), "Cannot write file " + Path("png") + ": the name must end in .png, .jpg, .jpeg or .bmp"},
-      {missingFolder, "Cannot create file " + missingFolder + ": No such file or directory"},
-      {Path("kept.png/out.bmp"), "Cannot create file " + Path("kept.png/out.bmp") + ": Not a directory"},
+      {Path("out.gif"), "Cannot write file " + Path("out.gif") + badName, WriteFailure::UnknownExtension, 0},
+      {Path("kept.png.txt"), "Cannot write file " + Path("kept.png.txt") + badName, WriteFailure::UnknownExtension, 0},
+      {Path("png"), "Cannot write file " + Path("png") + badName, WriteFailure::UnknownExtension, 0},
+      {missingFolder, "Cannot create file " + missingFolder + ": No such file or directory", WriteFailure::CannotCreate,
+       ENOENT},
+      {Path("kept.png/out.bmp"), "Cannot create file " + Path("kept.png/out.bmp") + ": Not a directory",
+       WriteFailure::CannotCreate, ENOTDIR},
+      {Path("folder.png"), "Cannot create file " + Path("folder.png") + ": Is a directory",
+       WriteFailure::CannotCreate, EISDIR},
   };
+  fs::create_directory(Path("folder.png"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileName);
-    EXPECT_EQ(FailureOf([&] { WritePictureFile(c.fileName, picture); }), c.message);
+    try {
+      WritePictureFile(c.fileName, picture);
+      ADD_FAILURE() << "written";
+    } catch (const PictureWriteError& e) {
+      EXPECT_EQ(e.what(), c.message);
+      EXPECT_EQ(e.Failure(), c.failure);
+      EXPECT_EQ(e.ErrorNumber(), c.errorNumber);
+      EXPECT_EQ(e.FileName(), c.fileName);
+    }
   }
   EXPECT_EQ(FailureOf([&] { WritePictureFile(Path("empty.png"), RasterImage()); }),
             "Cannot write file " + Path("empty.png") + ": the picture is empty");
-  EXPECT_EQ(Files(), std::vector<std::string>{"kept.png"});
+  EXPECT_EQ(Files(), (std::vector<std::string>{"folder.png", "kept.png"}));
   EXPECT_EQ(ReadAll(Path("kept.png")), "the previous file");
 }
 
@@ -274,6 +293,138 @@ TEST_F(PictureWriterTest, AnUnwritableFolderKeepsTheOldFile) {
   }
   EXPECT_EQ(ReadAll(Path("locked/kept.png")), "the previous file");
   EXPECT_EQ(Files(), (std::vector<std::string>{"locked", "locked/kept.png"}));
+}
+
+// The temporary file either has no name at all or a short random one; every
+// rule below holds for both.
+class TemporaryFileKinds : public PictureWriterTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    PictureWriterTest::SetUp();
+    UseNamedTemporaryFilesOnly(GetParam());
+  }
+  void TearDown() override {
+    UseNamedTemporaryFilesOnly(false);
+    PictureWriterTest::TearDown();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Writer, TemporaryFileKinds, ::testing::Values(false, true),
+                         [](const auto& kind) { return kind.param ? "Named" : "Unnamed"; });
+
+TEST_P(TemporaryFileKinds, ALinkStaysAndTheFileItNamesIsReplaced) {
+  const RasterImage picture = NoiseImage(6, 5, PixelDepth::Bits24, 11);
+  fs::create_directory(dir_ / "sub");
+  std::ofstream(Path("sub/real.png")) << "the previous file";
+  fs::create_symlink("sub/real.png", dir_ / "link.png");
+  fs::create_symlink("link.png", dir_ / "chain.png");
+  fs::create_symlink(dir_ / "sub" / "made.bmp", dir_ / "dangling.bmp");
+  WritePictureFile(Path("chain.png"), picture);
+  WritePictureFile(Path("dangling.bmp"), picture);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "chain.png"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.bmp"));
+  EXPECT_EQ(FirstMismatch(testing::ReadPngFile(Path("sub/real.png")), picture), "");
+  EXPECT_EQ(FirstMismatch(testing::ReadBmp24File(Path("sub/made.bmp")), picture), "");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"chain.png", "dangling.bmp", "link.png", "sub", "sub/made.bmp",
+                                               "sub/real.png"}));
+}
+
+TEST_P(TemporaryFileKinds, AReplacedFileKeepsItsPermissionsButNoSpecialBits) {
+  const RasterImage picture = NoiseImage(3, 3, PixelDepth::Bits24, 12);
+  const std::pair<mode_t, mode_t> cases[] = {{04755, 0755}, {02770, 0770}, {01666, 0666}, {0640, 0640}, {0200, 0200}};
+  for (const auto& [before, after] : cases) {
+    SCOPED_TRACE(before);
+    std::ofstream(Path("out.bmp")) << "the previous file";
+    ASSERT_EQ(chmod(Path("out.bmp").c_str(), before), 0);
+    WritePictureFile(Path("out.bmp"), picture);
+    struct stat info {};
+    ASSERT_EQ(stat(Path("out.bmp").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, after);
+    fs::remove(Path("out.bmp"));
+  }
+  // A new file: 0666 less the umask.
+  const mode_t previousMask = umask(027);
+  WritePictureFile(Path("new.bmp"), picture);
+  umask(previousMask);
+  struct stat info {};
+  ASSERT_EQ(stat(Path("new.bmp").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_P(TemporaryFileKinds, AReplacedFileKeepsItsOwnerWhereAllowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  std::ofstream(Path("out.png")) << "the previous file";
+  ASSERT_EQ(chown(Path("out.png").c_str(), 65534, 65534), 0);
+  WritePictureFile(Path("out.png"), NoiseImage(3, 3, PixelDepth::Bits24, 13));
+  struct stat info {};
+  ASSERT_EQ(stat(Path("out.png").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+}
+
+TEST_P(TemporaryFileKinds, AFileTheUserMayNotWriteIsRefused) {
+  // The folder is open to all, so only the file's own mode refuses.
+  fs::create_directory(dir_ / "open");
+  fs::permissions(dir_ / "open", fs::perms::all);
+  std::ofstream(Path("open/kept.png")) << "the previous file";
+  fs::permissions(dir_ / "open" / "kept.png", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  // Root may write any file, so the write then runs as the user nobody, owning the file.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(Path("open/kept.png").c_str(), 65534, 65534), 0);
+  }
+  const auto asNobody = [] { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); };
+  EXPECT_EQ(FailureInChild(asNobody, Path("open/kept.png"), NoiseImage(4, 4, PixelDepth::Bits24, 14)),
+            "Cannot create file " + Path("open/kept.png") + ": Permission denied");
+  EXPECT_EQ(ReadAll(Path("open/kept.png")), "the previous file");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"open", "open/kept.png"}));
+}
+
+TEST_P(TemporaryFileKinds, ANameOfTheLongestLengthIsWritten) {
+  const std::string name = std::string(251, 'n') + ".bmp";
+  const RasterImage picture = NoiseImage(5, 4, PixelDepth::Bits24, 15);
+  std::ofstream(Path(name)) << "the previous file";
+  WritePictureFile(Path(name), picture);
+  EXPECT_EQ(FirstMismatch(testing::ReadBmp24File(Path(name)), picture), "");
+  EXPECT_EQ(Files(), std::vector<std::string>{name});
+}
+
+// A folder appears under the new file's name while it is written: putting
+// the file in place fails, and nothing of it stays.
+TEST_P(TemporaryFileKinds, AFailedRenameLeavesNothingBehind) {
+  const std::string target = Path("late.png");
+  const std::string message = FailureOf([&] {
+    WritePictureFile(target, 8, 8, [&](int y, std::uint8_t* bgr) {
+      if (y == 4) fs::create_directory(target);
+      std::fill_n(bgr, 8 * 3, std::uint8_t{7});
+    });
+  });
+  EXPECT_EQ(message, "Cannot write file " + target + ": Is a directory");
+  EXPECT_EQ(Files(), std::vector<std::string>{"late.png"});
+  EXPECT_TRUE(fs::is_directory(target));
+}
+
+// A signal that ends the program in the middle of a write leaves the old file
+// and no other.
+TEST_P(TemporaryFileKinds, ASignalDuringTheWriteLeavesNothingBehind) {
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signalNumber);
+    std::ofstream(Path("kept.bmp")) << "the previous file";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      // The child has the parent's setting for temporary files.
+      WritePictureFile(Path("kept.bmp"), 64, 64, [&](int y, std::uint8_t* bgr) {
+        std::fill_n(bgr, 64 * 3, std::uint8_t{9});
+        if (y == 20) raise(signalNumber);
+      });
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+    EXPECT_EQ(ReadAll(Path("kept.bmp")), "the previous file");
+    EXPECT_EQ(Files(), std::vector<std::string>{"kept.bmp"});
+  }
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ std::string LibraryFailure(Load load) {
   return "(no failure)";
 }
 
-TEST_F(RenderTest, BadArgumentsGiveOneLineReasonAndUsageAndExitTwo) {
+TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitTwo) {
   const std::string in = Path("in.bmp").string(), out = Path("out.png").string();
   WritePictureFile(in, NoiseImage(480, 360, PixelDepth::Bits24, 1));
   const std::vector<std::vector<std::string>> cases = {
@@ -144,10 +144,12 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineReasonAndUsageAndExitTwo) {
     const Outcome outcome = Run(args);
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(outcome.out, "");
-    const std::size_t firstNewline = outcome.err.find('\n');
-    ASSERT_NE(firstNewline, std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
     EXPECT_EQ(outcome.err.rfind("mosalith-render: ", 0), 0u) << outcome.err;
-    EXPECT_EQ(outcome.err.compare(firstNewline + 1, 22, "Usage: mosalith-render"), 0) << outcome.err;
+    EXPECT_TRUE(outcome.err.ends_with(" (see --help)\n")) << outcome.err;
+    if (args.size() == 4 && args[0] == "--size") {
+      EXPECT_EQ(outcome.err, "mosalith-render: --size must be WxH, each 1 to 16384 (see --help)\n");
+    }
     EXPECT_EQ(Files(), std::vector<std::string>{"in.bmp"});
   }
 }
@@ -246,7 +248,10 @@ TEST_F(RenderTest, SourceViewRoundTripKeepsEveryPixel) {
   for (const Case& c : {Case{"noise.bmp", noise}, Case{"indexed.bmp", indexed}}) {
     for (const std::string output : {"out.bmp", "out.png", "OUT.BMP"}) {
       SCOPED_TRACE(c.input + " -> " + output);
-      const Outcome outcome = Run({"--view", "source", Path(c.input).string(), Path(output).string()});
+      // Not waiting for the disk changes nothing in the file.
+      std::vector<std::string> args = {"--view", "source", Path(c.input).string(), Path(output).string()};
+      if (output == "OUT.BMP") args.insert(args.begin(), "--no-sync");
+      const Outcome outcome = Run(args);
       ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
       EXPECT_EQ(outcome.err, "");
       const bool png = output == "out.png";

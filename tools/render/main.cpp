@@ -87,6 +87,7 @@ void Render(const RenderOptions& options) {
   PictureHolder sourceHolder(kViewWidth, kViewHeight);
   LoadSource(options, sourceHolder);
   const RasterImage& source = sourceHolder.Bitmap();
+  SetSavesReachTheDisk(options.sync);
   switch (options.view) {
     case RenderView::Source:
       WritePictureFile(options.output, source);
@@ -120,7 +121,8 @@ int main(int argc, char** argv) {
   try {
     options = ParseRenderArguments(args, SampleCatalogue());
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "mosalith-render: %s\n%s", e.what(), UsageText(SampleCatalogue()).c_str());
+    // One line: the reason, and where the whole usage is.
+    std::fprintf(stderr, "mosalith-render: %s (see --help)\n", e.what());
     return kExitUsage;
   }
   if (options.help) {

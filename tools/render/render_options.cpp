@@ -61,11 +61,11 @@ void ParseCut(std::string_view text, RenderOptions& options) {
 
 RenderSize ParseSize(std::string_view text) {
   const auto size = NumberPair(text, 'x');
-  if (!size) throw UsageError("--size must be two whole numbers WxH, not " + Quoted(text));
-  const auto [width, height] = *size;
-  if (width < 1 || width > kMaxRenderSide || height < 1 || height > kMaxRenderSide) {
-    throw UsageError("--size WxH must lie within 1..16384 each, not " + Quoted(text));
+  const auto within = [](int side) { return side >= 1 && side <= kMaxRenderSide; };
+  if (!size || !within(size->first) || !within(size->second)) {
+    throw UsageError("--size must be WxH, each 1 to " + std::to_string(kMaxRenderSide));
   }
+  const auto [width, height] = *size;
   return {width, height};
 }
 
@@ -110,7 +110,7 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
     lineLength += item.size();
   }
   return "Usage: mosalith-render [--method N] [--fields 16|36] [--cut X,Y] [--size WxH]\n"
-         "                       [--view pattern|tile|original|source]\n"
+         "                       [--view pattern|tile|original|source] [--no-sync]\n"
          "                       (--sample NAME | INPUT) OUTPUT\n"
          "\n"
          "Builds a Mosalith pattern (or the original view) from a picture file or a\n"
@@ -130,6 +130,8 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
          "                    " + samples + "\n"
          "  INPUT           a picture file: a name ending in .bmp is read as a Windows\n"
          "                  bitmap, any other as JPEG\n"
+         "  --no-sync       do not wait until OUTPUT has reached the disk: faster, but a\n"
+         "                  power cut soon after may leave it empty or partial\n"
          "  --help          show this text\n"
          "\n"
          "Exit status: 0 written; 1 the picture could not be loaded or the file not\n"
@@ -162,6 +164,10 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     if (arg == "--help" || arg == "-h") {
       options.help = true;
       return options;
+    }
+    if (arg == "--no-sync") {
+      options.sync = false;
+      continue;
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);

@@ -29,6 +29,7 @@ struct RenderSize {
 
 struct RenderOptions {
   bool help = false;
+  bool sync = true;  // the output waits until it has reached the disk
   int method = kSquareMirrorII;
   int fields = 16;
   int cutX = 0;
