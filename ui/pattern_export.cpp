@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 #include <array>
+#include <stdexcept>
 #include <utility>
 
 #include "modal.h"
@@ -17,6 +18,7 @@
 #include "pattern_save_dialog.h"
 #include "pictures/picture_writer.h"
 #include "raster_to_qimage.h"
+#include "save_failure_text.h"
 
 namespace mosalith {
 
@@ -76,7 +78,11 @@ QString SaveDialogFolder(const QString& lastSaveFolder) {
 }
 
 void WritePatternFile(const RasterImage& pattern, const QString& fileName) {
-  WritePictureFile(QFile::encodeName(fileName).toStdString(), pattern);
+  try {
+    WritePictureFile(QFile::encodeName(fileName).toStdString(), pattern);
+  } catch (const PictureWriteError& failure) {
+    throw std::runtime_error(SaveFailureText(failure).toStdString());  // reported in the window's language
+  }
 }
 
 PatternExport::PatternExport(QWidget* window, const PaintBox* view, Runner runHandler)

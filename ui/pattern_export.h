@@ -35,7 +35,7 @@ QString WithTypeExtension(const QString& fileName, int typeIndex);
 QString SaveDialogFolder(const QString& lastSaveFolder);
 
 // Writes the picture to the file whole or not at all; the extension picks
-// the format. Fails with a message that names the file.
+// the format. Fails with a German message that names the file.
 void WritePatternFile(const RasterImage& pattern, const QString& fileName);
 
 // A file name chosen in the save dialog and the file type selected with it

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <memory>
 
 #include "pattern/compose.h"
@@ -35,6 +37,9 @@
 #include "ui/read_ahead.h"
 #include "ui/raster_to_qimage.h"
 #include "ui/sample_list.h"
+#include "ui/save_failure_text.h"
+#include "ui/failure_report.h"
+#include "ui/file_dialog_look.h"
 #include "ui/toolkit_start.h"
 
 using namespace mosalith;
@@ -106,6 +111,9 @@ class TestWindowAdditions : public QObject {
   void dialogStartsInTheLastSavesFolder();
   void saveDialogAddsTheSelectedTypesExtension();
   void overwriteQuestionAsksAboutTheFinalName();
+  void dialogsShowSizesAndDatesInGerman();
+  void saveFailuresAreWordedInGerman_data();
+  void saveFailuresAreWordedInGerman();
   void failedSaveLeavesNoFileAndReports_data();
   void failedSaveLeavesNoFileAndReports();
   void copyPutsThePatternOnTheClipboard();
@@ -423,25 +431,81 @@ void TestWindowAdditions::overwriteQuestionAsksAboutTheFinalName() {
   for (const QWidget* widget : popups) QVERIFY2(!(widget->isVisible() && widget->windowType() == Qt::Popup), qPrintable(widget->objectName()));
 }
 
+void TestWindowAdditions::dialogsShowSizesAndDatesInGerman() {
+  // Whatever the environment's locale: Qt's own file model words them in the system's.
+  const QString fileName = dir_.filePath(QStringLiteral("groß.png"));
+  WriteFile(fileName, QByteArray(116'000, 'x'));
+  QFile file(fileName);
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(19, 45)), QFileDevice::FileModificationTime));
+  file.close();
+  QFileSystemModel model;
+  model.setRootPath(dir_.path());
+  const QModelIndex name = model.index(fileName);
+  QTRY_COMPARE(model.size(name), qint64(116'000));
+  QCOMPARE(DetailText(model, name.siblingAtColumn(1)), QStringLiteral("113,28 KiB"));
+  QCOMPARE(DetailText(model, name.siblingAtColumn(3)), QStringLiteral("16.12.26 19:45"));
+  QVERIFY(DetailText(model, name.siblingAtColumn(0)).isNull());  // names and types stay Qt's
+  QVERIFY(DetailText(model, name.siblingAtColumn(2)).isNull());
+}
+
+void TestWindowAdditions::saveFailuresAreWordedInGerman_data() {
+  QTest::addColumn<int>("failure");  // a WriteFailure
+  QTest::addColumn<int>("errorNumber");
+  QTest::addColumn<QString>("reason");
+
+  const int create = int(WriteFailure::CannotCreate), write = int(WriteFailure::CannotWrite);
+  QTest::newRow("unknown extension") << int(WriteFailure::UnknownExtension) << 0
+                                     << "Bitte als .png, .jpg oder .bmp speichern.";
+  QTest::newRow("no permission") << create << EACCES << "Es fehlt die Berechtigung, in diesen Ordner zu schreiben.";
+  QTest::newRow("not permitted") << create << EPERM << "Es fehlt die Berechtigung, in diesen Ordner zu schreiben.";
+  QTest::newRow("read-only") << create << EROFS << "Der Ordner ist schreibgeschützt.";
+  QTest::newRow("disk full") << write << ENOSPC << "Auf dem Datenträger ist kein Platz mehr.";
+  QTest::newRow("quota") << write << EDQUOT << "Auf dem Datenträger ist kein Platz mehr.";
+  QTest::newRow("no folder") << create << ENOENT << "Den Ordner gibt es nicht.";
+  QTest::newRow("a file as folder") << create << ENOTDIR << "Den Ordner gibt es nicht.";
+  QTest::newRow("a folder of that name") << write << EISDIR << "Es gibt dort einen Ordner mit diesem Namen.";
+  QTest::newRow("name too long") << create << ENAMETOOLONG << "Der Name ist zu lang.";
+  QTest::newRow("other, creating") << create << EIO << QString("Die Datei lässt sich dort nicht anlegen (Systemfehler %1).").arg(EIO);
+  QTest::newRow("other, writing") << write << EIO << QString("Beim Schreiben ging etwas schief (Systemfehler %1).").arg(EIO);
+  QTest::newRow("writing, no number") << write << 0 << "Beim Schreiben ging etwas schief.";
+  QTest::newRow("encoder") << int(WriteFailure::EncoderFailed) << 0
+                           << "Das Bild ließ sich nicht in das Dateiformat umwandeln.";
+}
+
+void TestWindowAdditions::saveFailuresAreWordedInGerman() {
+  QFETCH(int, failure);
+  QFETCH(int, errorNumber);
+  QFETCH(QString, reason);
+
+  const QString fileName = QStringLiteral("/ordner/mit %2/Müster.png");  // a placeholder stays as it is
+  const PictureWriteError error(WriteFailure(failure), QFile::encodeName(fileName).toStdString(), errorNumber,
+                                "Cannot write file");
+  const QString text = SaveFailureText(error);
+  QCOMPARE(text, QStringLiteral("Die Datei „%1“ kann nicht gespeichert werden: %2").arg(fileName, reason));
+  QCOMPARE(FailureReportMessage(text.toUtf8().constData()), text);  // the report adds no second full stop
+}
+
 void TestWindowAdditions::failedSaveLeavesNoFileAndReports_data() {
   QTest::addColumn<QString>("chosen");
   QTest::addColumn<QString>("existing");  // "" none, "folder" of the chosen name
+  QTest::addColumn<QString>("reason");    // the report's German reason
 
-  QTest::newRow("missing folder") << "fehlt/muster.png" << "";
-  QTest::newRow("a folder of that name") << "ordner.png" << "folder";
+  QTest::newRow("missing folder") << "fehlt/muster.png" << "" << "Den Ordner gibt es nicht.";
+  QTest::newRow("a folder of that name") << "ordner.png" << "folder" << "Es gibt dort einen Ordner mit diesem Namen.";
 }
 
 void TestWindowAdditions::failedSaveLeavesNoFileAndReports() {
   QFETCH(QString, chosen);
   QFETCH(QString, existing);
+  QFETCH(QString, reason);
 
   const QString fileName = dir_.filePath(chosen);
   if (existing == "folder") QVERIFY(QDir(dir_.path()).mkdir(chosen));
   const QStringList before = FilesInDir();
 
   SaveAs(fileName, 0);
-  QCOMPARE(reports_.size(), 1);
-  QVERIFY2(reports_[0].contains(fileName), qPrintable(reports_[0]));
+  QCOMPARE(reports_, QStringList{QStringLiteral("Die Datei „%1“ kann nicht gespeichert werden: %2").arg(fileName, reason)});
   QCOMPARE(FilesInDir(), before);
   if (existing == "folder") QVERIFY(QFileInfo(fileName).isDir());
 
