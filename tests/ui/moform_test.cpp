@@ -80,6 +80,14 @@ RasterImage ExpectedPattern(Tmoform& form) {
                          .rosetteHolder = rosette});
 }
 
+// Writes the sample photograph "Felsendom" to a JPEG file.
+bool WriteSampleFile(const QString& fileName) {
+  const auto jpeg = FindResource("Jpeg", "puz62");
+  QFile file(fileName);
+  const auto size = static_cast<qint64>(jpeg.size());
+  return file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char*>(jpeg.data()), size) == size;
+}
+
 RasterImage CopyOfImage(const RasterImage& image) {
   RasterImage copy;
   AssignImage(copy, image);
@@ -924,12 +932,8 @@ void TestMoform::dialogKeepsFileTypeAndName() {
 }
 
 void TestMoform::dialogOpensWithTheLastConfirmedName() {
-  const auto jpeg = FindResource("Jpeg", "puz62");
   const QString felsen = dir_.filePath(QStringLiteral("felsen.jpg"));
-  QFile file(felsen);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
-  file.close();
+  QVERIFY(WriteSampleFile(felsen));
   QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("anderswo")));
 
   // Each use: what the dialog shows as it opens, then a name typed in another folder and cancelled.
@@ -966,12 +970,8 @@ void TestMoform::dialogOpensWithTheLastConfirmedName() {
 }
 
 void TestMoform::previewPane() {
-  const auto jpeg = FindResource("Jpeg", "puz62");
   const QString photo = dir_.filePath(QStringLiteral("foto.jpg"));
-  QFile file(photo);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
-  file.close();
+  QVERIFY(WriteSampleFile(photo));
   const QString broken = dir_.filePath(QStringLiteral("kaputt.jpg"));
   QFile junk(broken);
   QVERIFY(junk.open(QIODevice::WriteOnly));
