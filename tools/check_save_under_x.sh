@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Saves the pattern from the running window under a virtual X server as a
-# user does (Ctrl+S, a file name, Enter), at 16 and at 36 fields, and checks
-# that each file holds the pattern on the screen, pixel for pixel.
+# user does (Ctrl+S, a file name, Enter), at 16 and at 36 fields, with the
+# cut-out dragged to three places in the original view, and checks that each
+# file holds the pattern on the screen, pixel for pixel.
 #
 #   tools/check_save_under_x.sh [BUILD_DIR]      (default: build)
 set -euo pipefail
@@ -73,9 +74,29 @@ save_and_check() {
   echo "OK: $name holds the ${size}x${size} pattern shown ($rows rows compared on the screen)."
 }
 
-drag 40 130 157 181     # the frame from (0, 0) to (117, 51) in the original view at (20, 89)
+# The original view's top-left corner in the window; the frame is grabbed
+# 40 pixels inside its corner and let go where the next cut-out lies.
+view_x=529 view_y=89
+cut_x=0 cut_y=0
+move_cut() {
+  drag "$((view_x + cut_x + 40))" "$((view_y + cut_y + 40))" "$((view_x + $1 + 40))" "$((view_y + $2 + 40))"
+  cut_x=$1 cut_y=$2
+  sleep 0.3
+  # The frame's left line must be red on the screen where it now is.
+  import -window root "$work/screen.png"
+  local colour
+  colour=$(convert "$work/screen.png" -crop "1x80+$((X + view_x + cut_x))+$((Y + view_y + cut_y))" +repage \
+    -format '%[fx:round(255*minima.r)],%[fx:round(255*maxima.g)],%[fx:round(255*maxima.b)]' info:)
+  [ "$colour" = "255,0,0" ] || { echo "FAIL: the frame is not at ($cut_x, $cut_y) after the drag." >&2; exit 1; }
+}
+
+move_cut 117 51
 save_and_check muster16.png muster16.png 94 109 320 0
 click 885 581           # "36 Felder"
 sleep 0.5
+move_cut 400 280        # the far corner
 save_and_check muster36 muster36.png 14 29 480 11   # no extension: the PNG type adds it
+move_cut 230 140
+save_and_check muster.v2 muster.v2.png 14 29 480 11  # an extension of another kind: PNG's is added
+cmp -s "$work/muster36.png" "$work/muster.v2.png" && { echo "FAIL: the last two cut-outs gave the same pattern." >&2; exit 1; }
 echo "All saves match the screen."

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "modal.h"
 #include "pictures/failure_text.h"
 
 namespace mosalith {
@@ -12,7 +13,7 @@ QString FailureReportMessage(const char* message) {
 
 void ShowFailureReport(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), text, QMessageBox::Ok, parent);
-  box.exec();
+  RunModal(box);
 }
 
 }  // namespace mosalith

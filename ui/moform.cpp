@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "failure_report.h"
+#include "frame_margins.h"
 #include "paint_box.h"
 #include "panel.h"
 #include "pattern/compose.h"
@@ -275,14 +276,16 @@ void Tmoform::ReportFailure(const QString& text) {
   ShowFailure(text);
 }
 
-void Tmoform::CentreOnScreen() {
-  // The window itself is centred, its frame included: Qt places a window's
-  // frame where it is moved to.
+void Tmoform::CentreOnScreen(QMargins frame) {
+  // The window is centred with its frame; the client area is placed inside
+  // it, which Qt can do before the window is shown, when it does not know
+  // the frame yet.
   if (const QScreen* screen = this->screen()) {
     const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
-         area.y() + std::max(0, (area.height() - outer.height()) / 2));
+    const QSize outer = size().grownBy(frame);
+    const QPoint outerTopLeft(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                              area.y() + std::max(0, (area.height() - outer.height()) / 2));
+    setGeometry(QRect(outerTopLeft + QPoint(frame.left(), frame.top()), size()));
   }
 }
 
@@ -292,7 +295,9 @@ void Tmoform::CentreWithFrame() {
   if (!awaitingFrame_ || frameGeometry().size() == size()) return;
   awaitingFrame_ = false;
   if (QWindow* window = windowHandle()) window->removeEventFilter(this);
-  CentreOnScreen();
+  const QRect outer = frameGeometry(), inner = geometry();
+  CentreOnScreen(QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                          outer.bottom() - inner.bottom()));
 }
 
 void Tmoform::moveEvent(QMoveEvent* event) {
@@ -309,9 +314,16 @@ void Tmoform::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (activated_) return;
   activated_ = true;
-  CentreOnScreen();  // without a frame for now, unless the window manager already said
-  awaitingFrame_ = frameGeometry().size() == size();
-  if (awaitingFrame_ && windowHandle()) windowHandle()->installEventFilter(this);
+  // Placed once, before it is mapped: a window manager tells the frame it
+  // will add when asked. One that does not answer in time gets the window
+  // centred without the frame first and again once the frame is known.
+  if (const std::optional<QMargins> frame = FrameMarginsBeforeShowing(*this, std::chrono::milliseconds(200))) {
+    CentreOnScreen(*frame);
+  } else {
+    CentreOnScreen(QMargins());
+    awaitingFrame_ = frameGeometry().size() == size();
+    if (awaitingFrame_ && windowHandle()) windowHandle()->installEventFilter(this);
+  }
   // The first show is the one moment that always comes after the first
   // layout and before the first paint; Qt may activate the window later, or
   // without a window manager not at all. Later activations change nothing.

@@ -99,7 +99,7 @@ class Tmoform : public QWidget {
   // The pointer over the original view: an open hand over the frame's hit
   // area, a closed hand while the frame is held, the arrow elsewhere.
   void ShowDragPointer(int X, int Y);
-  void CentreOnScreen();
+  void CentreOnScreen(QMargins frame);  // the frame the window has or will get
   void CentreWithFrame();
   // Reads the clock for the first activation now and has the sample it
   // will pick prepared, so that it is ready when the window is shown.

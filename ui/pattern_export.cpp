@@ -4,18 +4,21 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QWidget>
 #include <array>
+#include <stdexcept>
 #include <utility>
 
+#include "modal.h"
 #include "paint_box.h"
+#include "pattern_save_dialog.h"
 #include "pictures/picture_writer.h"
 #include "raster_to_qimage.h"
+#include "save_failure_text.h"
 
 namespace mosalith {
 
@@ -56,8 +59,15 @@ QString PatternFileTypeExtension(int typeIndex) {
 }
 
 QString WithTypeExtension(const QString& fileName, int typeIndex) {
-  if (!QFileInfo(fileName).suffix().isEmpty()) return fileName;
-  return fileName + QLatin1Char('.') + PatternFileTypeExtension(typeIndex);
+  // Only the file's own name counts: a dot in a folder's name is no extension.
+  const QString name = QFileInfo(fileName).fileName();
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString extension = dot < 0 ? QString() : name.mid(dot + 1).toLower();
+  for (const char* known : {"png", "jpg", "jpeg", "bmp"}) {
+    if (extension == QLatin1String(known)) return fileName;
+  }
+  const QString stem = fileName.endsWith(QLatin1Char('.')) ? fileName : fileName + QLatin1Char('.');
+  return stem + PatternFileTypeExtension(typeIndex);
 }
 
 QString SaveDialogFolder(const QString& lastSaveFolder) {
@@ -68,7 +78,11 @@ QString SaveDialogFolder(const QString& lastSaveFolder) {
 }
 
 void WritePatternFile(const RasterImage& pattern, const QString& fileName) {
-  WritePictureFile(QFile::encodeName(fileName).toStdString(), pattern);
+  try {
+    WritePictureFile(QFile::encodeName(fileName).toStdString(), pattern);
+  } catch (const PictureWriteError& failure) {
+    throw std::runtime_error(SaveFailureText(failure).toStdString());  // reported in the window's language
+  }
 }
 
 PatternExport::PatternExport(QWidget* window, const PaintBox* view, Runner runHandler)
@@ -102,19 +116,9 @@ void PatternExport::Save() {
 void PatternExport::Copy() { QGuiApplication::clipboard()->setImage(CopyOf(view_->Backing())); }
 
 ChosenFile PatternExport::AskInDialog(const QString& startFolder) {
-  QFileDialog dialog(window_, QString(), startFolder);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters(PatternFileTypes());
-  dialog.selectNameFilter(PatternFileTypes().first());
-  dialog.setDefaultSuffix(PatternFileTypeExtension(0));
-  // The dialog adds the extension itself, so that its question before
-  // overwriting a file asks about the name that will be written.
-  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-    dialog.setDefaultSuffix(PatternFileTypeExtension(static_cast<int>(PatternFileTypes().indexOf(filter))));
-  });
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return {dialog.selectedFiles().first(), static_cast<int>(PatternFileTypes().indexOf(dialog.selectedNameFilter()))};
+  PatternSaveDialog dialog(window_, startFolder);
+  if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return {dialog.selectedFiles().first(), dialog.TypeIndex()};
 }
 
 }  // namespace mosalith

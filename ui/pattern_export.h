@@ -22,10 +22,12 @@ class PaintBox;
 // The save dialog's file types, PNG first.
 const QStringList& PatternFileTypes();
 
-// The extension (without the dot) a file type adds to a name that has none.
+// The extension (without the dot) a file type adds to a name.
 QString PatternFileTypeExtension(int typeIndex);
 
-// The name as chosen, with the file type's extension added when it has none.
+// The name as chosen, with the file type's extension added when its own is
+// none of .png, .jpg, .jpeg and .bmp (in any case): "muster.v2" becomes
+// "muster.v2.png" under the PNG type.
 QString WithTypeExtension(const QString& fileName, int typeIndex);
 
 // Where the save dialog opens: the folder of the last save, else the user's
@@ -33,7 +35,7 @@ QString WithTypeExtension(const QString& fileName, int typeIndex);
 QString SaveDialogFolder(const QString& lastSaveFolder);
 
 // Writes the picture to the file whole or not at all; the extension picks
-// the format. Fails with a message that names the file.
+// the format. Fails with a German message that names the file.
 void WritePatternFile(const RasterImage& pattern, const QString& fileName);
 
 // A file name chosen in the save dialog and the file type selected with it

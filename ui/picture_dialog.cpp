@@ -4,18 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSplitter>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include <exception>
 
+#include "file_dialog_look.h"
+#include "modal.h"
 #include "pictures/failure_text.h"
 #include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
@@ -129,31 +128,18 @@ void PicturePreview::ShowFullSize() {
   scroll->setWidget(label);
   layout->addWidget(scroll);
   view.resize(picture_.image.size().boundedTo(QSize(1200, 900)) + QSize(4, 4));
-  view.exec();
+  RunModal(view);
 }
 
 PictureFileDialog::PictureFileDialog(QWidget* parent) : QFileDialog(parent), preview_(new PicturePreview(this)) {
-  // Qt's own dialog, so the preview pane can sit beside the file list on
-  // every platform.
-  setOption(QFileDialog::DontUseNativeDialog);
+  GiveFileDialogItsLook(*this);  // Qt's own dialog, so the preview pane can sit beside the file list
   setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
   setAcceptMode(QFileDialog::AcceptOpen);
-  setSizeGripEnabled(true);
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
     grid->addWidget(preview_, 0, grid->columnCount(), grid->rowCount(), 1);
     grid->setColumnStretch(1, 1);  // width beyond the preview's own goes to the file list
   }
   connect(this, &QFileDialog::currentChanged, preview_, &PicturePreview::ShowFile);
-  // Wide and high enough for the whole path, the side bar and the sizes
-  // beside the preview; the user may resize it.
-  resize(900, 560);
-  if (auto* places = findChild<QSplitter*>(QStringLiteral("splitter"))) places->setSizes({150, 500});
-  if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
-    // Size, type and date always whole; the name takes the rest.
-    QHeaderView* header = details->header();
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-  }
 }
 
 OpenPictureDialog::OpenPictureDialog(QWidget* parent) : QObject(parent), owner_(parent) {}
@@ -173,16 +159,27 @@ void OpenPictureDialog::SetFilter(const QString& filter) {
   if (dialog_) dialog_->setNameFilters(filters_);
 }
 
+void OpenPictureDialog::ShowLastConfirmedName() {
+  // Whatever a cancelled use typed or browsed to is forgotten.
+  if (fileName_.isEmpty()) {
+    dialog_->setDirectory(startFolder_);
+    SetTypedName(*dialog_, QString());
+  } else {
+    dialog_->selectFile(fileName_);
+  }
+  dialog_->Preview()->ShowFile(fileName_);
+}
+
 bool OpenPictureDialog::Execute() {
   if (!dialog_) {
     // Built at the first use, which keeps it out of the program's start.
     dialog_ = new PictureFileDialog(owner_);
     dialog_->setNameFilters(filters_);
+    startFolder_ = dialog_->directory().absolutePath();
   }
   if (filterIndex_ >= 1 && filterIndex_ <= filters_.size()) dialog_->selectNameFilter(filters_[filterIndex_ - 1]);
-  if (!fileName_.isEmpty()) dialog_->selectFile(fileName_);
-  dialog_->Preview()->ShowFile(fileName_);
-  if (dialog_->exec() != QDialog::Accepted) return false;
+  ShowLastConfirmedName();
+  if (RunModal(*dialog_) != QDialog::Accepted) return false;
   const QStringList chosen = dialog_->selectedFiles();
   if (chosen.isEmpty()) return false;
   fileName_ = chosen.first();

@@ -98,11 +98,14 @@ class OpenPictureDialog : public QObject {
   PictureFileDialog* Dialog() const { return dialog_; }  // null before the first use
 
  private:
+  void ShowLastConfirmedName();
+
   QWidget* owner_;
   QStringList filters_;
   int filterIndex_ = 1;
   QString fileName_;
   PictureFileDialog* dialog_ = nullptr;
+  QString startFolder_;  // where the dialog first opened
 };
 
 }  // namespace mosalith

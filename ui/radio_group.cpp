@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyleOptionGroupBox>
@@ -18,9 +19,11 @@ RadioGroup::RadioGroup(QWidget* parent, const QString& caption, const QStringLis
     auto* button = new QRadioButton(items[i], this);
     group_->addButton(button, i);
     buttons_.push_back(button);
+    button->installEventFilter(this);  // the arrow keys are the group's, not Qt's
   }
-  // Clicks, and the arrow keys that move the check, both arrive here.
   connect(group_, &QButtonGroup::idClicked, this, &RadioGroup::Picked);
+  connect(group_, &QButtonGroup::idToggled, this, [this] { UpdateTabStops(); });
+  UpdateTabStops();
   // The options are placed by the resize event that every widget receives
   // before it is first shown, at the size it then has.
 }
@@ -31,10 +34,40 @@ void RadioGroup::SetItemIndex(int index) {
     for (QRadioButton* button : buttons_) button->setChecked(false);
     group_->setExclusive(true);
     itemIndex_ = -1;
+    UpdateTabStops();
     return;
   }
   itemIndex_ = index;
   Button(index)->setChecked(true);
+}
+
+void RadioGroup::UpdateTabStops() {
+  const QAbstractButton* checked = group_->checkedButton();
+  for (QRadioButton* button : buttons_) {
+    const bool stop = checked ? button == checked : button == buttons_.front();
+    button->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+}
+
+bool RadioGroup::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && qobject_cast<QRadioButton*>(watched)) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) return PickByArrow(key->key());
+  }
+  return QGroupBox::eventFilter(watched, event);
+}
+
+bool RadioGroup::PickByArrow(int key) {
+  int step = 0;
+  if (key == Qt::Key_Down || key == Qt::Key_Right) step = 1;
+  if (key == Qt::Key_Up || key == Qt::Key_Left) step = -1;
+  if (step == 0 || buttons_.empty()) return false;
+  const int from = itemIndex_ >= 0 ? itemIndex_ : (step > 0 ? -1 : 0);
+  const int to = (from + step + Count()) % Count();
+  Button(to)->setChecked(true);
+  Button(to)->setFocus(Qt::OtherFocusReason);
+  Picked(to);
+  return true;
 }
 
 void RadioGroup::Picked(int index) {

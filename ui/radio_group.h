@@ -1,7 +1,8 @@
 #pragma once
 // A radio group: a captioned frame with options in columns, filled column by
 // column. OnClick comes only when the user picks an option other than the
-// current one, with the mouse or the keyboard.
+// current one, with the mouse or the keyboard. As on a desktop, Tab enters the
+// group on its checked option and the arrow keys move the check.
 
 #include <QGroupBox>
 #include <QStringList>
@@ -38,9 +39,15 @@ class RadioGroup : public QGroupBox {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Picked(int index);
+  // Down and Right pick the next option, Up and Left the previous one,
+  // round the group's end; false for any other key.
+  bool PickByArrow(int key);
+  // Only the checked option (the first while none is) is a Tab stop.
+  void UpdateTabStops();
   int FrameTop() const;  // where the style alone would draw the frame's top line
 
   std::vector<QRadioButton*> buttons_;

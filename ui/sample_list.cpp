@@ -81,9 +81,11 @@ void SampleList::UserInput(Base base, bool clicked) {
 
 QItemSelectionModel::SelectionFlags SampleList::selectionCommand(const QModelIndex& index,
                                                                  const QEvent* event) const {
-  // A click selects the entry under the pointer, whatever keys are held: no
-  // click clears the selection (Ctrl would toggle it off).
-  if (event && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
+  // A click or a key selects the entry it reaches, whatever keys are held:
+  // nothing clears the selection (Ctrl+Space or Ctrl+click would toggle it
+  // off) or leaves it behind the current entry (Ctrl+arrow).
+  if (event && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                event->type() == QEvent::KeyPress)) {
     return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate;
   }
   return QListWidget::selectionCommand(index, event);

@@ -1,8 +1,9 @@
 // The program's start-up under a real X server (Xvfb, no window manager):
 // Qt's own command-line options take no effect, Qt's texts are German, the
 // window is centred, a burst of real pointer moves, queued while the
-// program was busy, redraws once per move, and Qt's file dialogs leave no
-// settings for the next run.
+// program was busy, redraws once per move, Qt's file dialogs leave no
+// settings for the next run, and the keyboard comes back to the window after
+// every dialog and message box.
 #include <QtTest>
 
 #include <QDialogButtonBox>
@@ -10,8 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QStyle>
 #include <cstdlib>
 #include <functional>
@@ -22,7 +25,9 @@
 #include "app/toolkit_start.h"
 #include "ui/moform.h"
 #include "ui/moform_probe.h"
+#include "ui/failure_report.h"
 #include "ui/paint_box.h"
+#include "ui/pattern_export.h"
 #include "ui/panel.h"
 #include "ui/picture_dialog.h"
 
@@ -53,9 +58,13 @@ class TestX11 : public QObject {
   void toolkitTextsAreGerman();
   void burstOfMovesRedrawsOncePerMove();
   void fileDialogsKeepNothingForTheNextRun();
+  void keyboardComesBackAfterDialogs();
 
  private:
   SampleReadAhead firstSample_;
+  // Runs `inside` once a modal dialog or message box is open and active.
+  static void WhenModal(std::function<void(QWidget*)> inside);
+
   std::unique_ptr<Tmoform> form_;
 };
 
@@ -158,6 +167,76 @@ void TestX11::fileDialogsKeepNothingForTheNextRun() {
   const QSettings kept(QSettings::UserScope, QStringLiteral("QtProject"));
   QVERIFY2(kept.allKeys().isEmpty(), qPrintable(kept.fileName() + ": " + kept.allKeys().join(QLatin1Char(' '))));
   QVERIFY(!QFileInfo::exists(kept.fileName()));
+}
+
+void TestX11::WhenModal(std::function<void(QWidget*)> inside) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [inside, poll] {
+    // Keys go to the dialog only once it has the keyboard, as a user waits for it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isActiveWindow()) {
+      inside(modal);
+      *poll = nullptr;  // breaks the cycle
+      return;
+    }
+    QTimer::singleShot(10, *poll);
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+void TestX11::keyboardComesBackAfterDialogs() {
+  // Every key below is a real one, sent to whichever window the X server
+  // gives the keyboard; with no window manager, only the program can give it back.
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  QTemporaryDir dir;
+  for (const char* name : {"muster1.png", "muster2.png"}) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  auto ctrlSReachesTheWindow = [this] {
+    int asked = 0;
+    const auto choose = form_->Export->ChooseFile;
+    form_->Export->ChooseFile = [&asked](const QString&) {
+      ++asked;
+      return ChosenFile{};
+    };
+    const bool sent = Xdotool(QStringLiteral("key ctrl+s"));
+    QTest::qWait(200);
+    form_->Export->ChooseFile = choose;
+    return sent && asked == 1;
+  };
+
+  // The save dialog, with the name typed so that the completer's popup opens
+  // over the list of names, and confirmed with Enter.
+  WhenModal([&](QWidget*) {
+    Xdotool(QStringLiteral("type --delay 30 '%1/muster'").arg(dir.path()));
+    Xdotool(QStringLiteral("key Return"));
+  });
+  QVERIFY(Xdotool(QStringLiteral("key ctrl+s")));
+  QTRY_VERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("muster.png"))));
+  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+  for (const QWidget* widget : QApplication::topLevelWidgets()) {
+    QVERIFY2(!widget->isVisible() || widget == form_.get(), qPrintable(widget->metaObject()->className()));
+  }
+  QVERIFY(ctrlSReachesTheWindow());
+
+  // The open-picture dialog, cancelled with Esc.
+  QPointer<QWidget> cancelled;
+  WhenModal([&](QWidget* modal) {
+    cancelled = modal;
+    Xdotool(QStringLiteral("key Escape"));
+  });
+  const QPoint button = form_->Button1->mapToGlobal(QPoint(20, 10));
+  QVERIFY(Xdotool(QStringLiteral("mousemove %1 %2 click 1").arg(button.x()).arg(button.y())));
+  QTRY_VERIFY(cancelled && !cancelled->isVisible());
+  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+  QVERIFY(ctrlSReachesTheWindow());
+
+  // A failure report, closed with Enter.
+  WhenModal([](QWidget*) { Xdotool(QStringLiteral("key Return")); });
+  ShowFailureReport(form_.get(), QStringLiteral("Probe."));
+  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+  QVERIFY(ctrlSReachesTheWindow());
 }
 
 int main(int argc, char** argv) {

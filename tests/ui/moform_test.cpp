@@ -66,6 +66,28 @@ RasterImage LoadedSample(const QString& entry) {
   return copy;
 }
 
+// The pattern the window should show for its source, cut-out, method and size.
+RasterImage ExpectedPattern(Tmoform& form) {
+  PictureHolder tile(80, 80), rosette(160, 160);
+  return ComposePattern({.source = form.Image3.Bitmap(),
+                         .cutX = probe::CutOut().x(),
+                         .cutY = probe::CutOut().y(),
+                         .method = form.auswahl1->ItemIndex(),
+                         .fieldCount = form.auswahl2->ItemIndex(),
+                         .viewWidth = form.PBlinks->width(),
+                         .viewHeight = form.PBlinks->height(),
+                         .tileHolder = tile,
+                         .rosetteHolder = rosette});
+}
+
+// Writes the sample photograph "Felsendom" to a JPEG file.
+bool WriteSampleFile(const QString& fileName) {
+  const auto jpeg = FindResource("Jpeg", "puz62");
+  QFile file(fileName);
+  const auto size = static_cast<qint64>(jpeg.size());
+  return file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char*>(jpeg.data()), size) == size;
+}
+
 RasterImage CopyOfImage(const RasterImage& image) {
   RasterImage copy;
   AssignImage(copy, image);
@@ -115,9 +137,13 @@ class TestMoform : public QObject {
   void drag();
   void dragToTheCornerShowsTheClippedFrame();
   void radioGroupsRedrawOnlyOnAnotherOption();
+  void radioGroupKeys_data();
+  void radioGroupKeys();
   void listLoadsEverySamplePassedOver();
   void listClick_data();
   void listClick();
+  void listKeysKeepOneSelection_data();
+  void listKeysKeepOneSelection();
   void panelBevel();
   void radioCirclesBelowTheFrameLine();
   void pointerOverTheView_data();
@@ -129,6 +155,7 @@ class TestMoform : public QObject {
   void failureDuringHoldEndsIt();
   void failingLoadKeepsBothViews();
   void dialogKeepsFileTypeAndName();
+  void dialogOpensWithTheLastConfirmedName();
   void previewPane();
   void previewGoesByTheNameAlone();
 
@@ -426,6 +453,57 @@ void TestMoform::radioGroupsRedrawOnlyOnAnotherOption() {
   QCOMPARE(view->RedrawCount(), before);
 }
 
+void TestMoform::radioGroupKeys_data() {
+  QTest::addColumn<int>("group");  // 1 the method, 2 the size
+  QTest::addColumn<int>("start");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("expected");
+
+  QTest::newRow("method, Down") << 1 << 3 << int(Qt::Key_Down) << 4;
+  QTest::newRow("method, Right") << 1 << 3 << int(Qt::Key_Right) << 4;
+  QTest::newRow("method, Up") << 1 << 3 << int(Qt::Key_Up) << 2;
+  QTest::newRow("method, Left") << 1 << 3 << int(Qt::Key_Left) << 2;
+  QTest::newRow("method, Down past the last") << 1 << 5 << int(Qt::Key_Down) << 0;
+  QTest::newRow("method, Up past the first") << 1 << 0 << int(Qt::Key_Up) << 5;
+  QTest::newRow("method, Space on the checked") << 1 << 3 << int(Qt::Key_Space) << 3;
+  QTest::newRow("size, Right") << 2 << 0 << int(Qt::Key_Right) << 1;
+  QTest::newRow("size, Down") << 2 << 0 << int(Qt::Key_Down) << 1;
+  QTest::newRow("size, Left past the first") << 2 << 0 << int(Qt::Key_Left) << 1;
+  QTest::newRow("size, Up") << 2 << 1 << int(Qt::Key_Up) << 0;
+  QTest::newRow("size, Space on the checked") << 2 << 1 << int(Qt::Key_Space) << 1;
+}
+
+void TestMoform::radioGroupKeys() {
+  QFETCH(int, group);
+  QFETCH(int, start);
+  QFETCH(int, key);
+  QFETCH(int, expected);
+
+  RadioGroup* radio = group == 1 ? form_->auswahl1 : form_->auswahl2;
+  radio->SetItemIndex(start);
+  if (group == 2) form_->auswahl2Click(nullptr);  // the view at the size set
+  // Tab from the list enters each group on its checked option.
+  form_->Liste->setFocus();
+  for (int i = 0; i < group; ++i) QTest::keyClick(form_->focusWidget(), Qt::Key_Tab);
+  QCOMPARE(form_->focusWidget(), radio->Button(start));
+
+  const int redraws = form_->PBrechts->RedrawCount();
+  QTest::keyClick(radio->Button(start), Qt::Key(key));
+  QCOMPARE(radio->ItemIndex(), expected);
+  QVERIFY(radio->Button(expected)->isChecked());
+  QCOMPARE(form_->focusWidget(), radio->Button(expected));
+  // The group's handler, once per change, as for a click.
+  QCOMPARE(form_->PBrechts->RedrawCount() - redraws, expected == start ? 0 : 1);
+  if (group == 2) QCOMPARE(form_->PBlinks->width(), expected == 1 ? 480 : 320);
+  const std::string pattern = FirstMismatch(form_->PBlinks->Backing(), ExpectedPattern(*form_));
+  QVERIFY2(pattern.empty(), pattern.c_str());
+
+  // Tab leaves the group: the next stop is the next control, not an option.
+  QTest::keyClick(form_->focusWidget(), Qt::Key_Tab);
+  QCOMPARE(form_->focusWidget(), group == 1 ? static_cast<QWidget*>(form_->auswahl2->Button(form_->auswahl2->ItemIndex()))
+                                            : static_cast<QWidget*>(form_->Button1));
+}
+
 void TestMoform::listLoadsEverySamplePassedOver() {
   form_->Liste->SetItemIndex(0);  // the program's own selection loads nothing
   const int start = form_->PBrechts->RedrawCount();
@@ -473,6 +551,42 @@ void TestMoform::listClick() {
   const std::string source = FirstMismatch(form_->Image3.Bitmap(), LoadedSample(list->Entry(entry)));
   QVERIFY2(source.empty(), source.c_str());
   VerifyOnScreen(form_->PBrechts);
+}
+
+void TestMoform::listKeysKeepOneSelection_data() {
+  // The list starts with entry 2 selected; the key goes to it with the keys held.
+  QTest::addColumn<int>("key");
+  QTest::addColumn<Qt::KeyboardModifiers>("keys");
+  QTest::addColumn<int>("after");
+  QTest::addColumn<int>("loads");
+
+  const Qt::KeyboardModifiers ctrl(Qt::ControlModifier), none;
+  QTest::newRow("ctrl+space") << int(Qt::Key_Space) << ctrl << 2 << 0;
+  QTest::newRow("space") << int(Qt::Key_Space) << none << 2 << 0;
+  QTest::newRow("ctrl+down") << int(Qt::Key_Down) << ctrl << 3 << 1;
+  QTest::newRow("ctrl+up") << int(Qt::Key_Up) << ctrl << 1 << 1;
+  QTest::newRow("shift+down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3 << 1;
+  QTest::newRow("ctrl+home") << int(Qt::Key_Home) << ctrl << 0 << 1;
+}
+
+void TestMoform::listKeysKeepOneSelection() {
+  QFETCH(int, key);
+  QFETCH(Qt::KeyboardModifiers, keys);
+  QFETCH(int, after);
+  QFETCH(int, loads);
+
+  SampleList* list = form_->Liste;
+  list->SetItemIndex(2);
+  list->setFocus();
+  const int redraws = form_->PBrechts->RedrawCount();
+  QTest::keyClick(list, Qt::Key(key), keys);
+  QCOMPARE(list->ItemIndex(), after);
+  QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(after)});
+  QCOMPARE(form_->PBrechts->RedrawCount() - redraws, loads);
+  if (loads > 0) {
+    const std::string source = FirstMismatch(form_->Image3.Bitmap(), LoadedSample(list->Entry(after)));
+    QVERIFY2(source.empty(), source.c_str());
+  }
 }
 
 void TestMoform::panelBevel() {
@@ -818,13 +932,47 @@ void TestMoform::dialogKeepsFileTypeAndName() {
   QVERIFY(form_->PBrechts->Backing().PixelAt(479, 359) == (Rgb{10, 200, 30}));
 }
 
+void TestMoform::dialogOpensWithTheLastConfirmedName() {
+  const QString felsen = dir_.filePath(QStringLiteral("felsen.jpg"));
+  QVERIFY(WriteSampleFile(felsen));
+  QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("anderswo")));
+
+  // Each use: what the dialog shows as it opens, then a name typed in another folder and cancelled.
+  struct Opened {
+    QString name, folder;
+  };
+  auto openAndCancel = [&] {
+    Opened opened;
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      opened = {name->text(), dialog->directory().absolutePath()};
+      dialog->setDirectory(dir_.filePath(QStringLiteral("anderswo")));
+      name->setText(QStringLiteral("vertippt.jpg"));
+      dialog->reject();
+    });
+    QTest::mouseClick(form_->Button1, Qt::LeftButton);
+    return opened;
+  };
+  const Opened first = openAndCancel();
+  QCOMPARE(first.name, QString());
+  const Opened second = openAndCancel();
+  QCOMPARE(second.name, QString());
+  QCOMPARE(second.folder, first.folder);
+
+  WhenModal([&](QWidget* modal) { ChooseFile(modal, felsen); });
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+  QCOMPARE(form_->LadenD->FileName(), felsen);
+  openAndCancel();
+  const Opened afterCancel = openAndCancel();
+  QCOMPARE(afterCancel.name, QStringLiteral("felsen.jpg"));
+  QCOMPARE(afterCancel.folder, QDir(dir_.path()).absolutePath());
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+}
+
 void TestMoform::previewPane() {
-  const auto jpeg = FindResource("Jpeg", "puz62");
   const QString photo = dir_.filePath(QStringLiteral("foto.jpg"));
-  QFile file(photo);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<qint64>(jpeg.size()));
-  file.close();
+  QVERIFY(WriteSampleFile(photo));
   const QString broken = dir_.filePath(QStringLiteral("kaputt.jpg"));
   QFile junk(broken);
   QVERIFY(junk.open(QIODevice::WriteOnly));

@@ -8,15 +8,19 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cerrno>
 #include <memory>
 
 #include "pattern/compose.h"
@@ -33,6 +37,9 @@
 #include "ui/radio_group.h"
 #include "ui/raster_to_qimage.h"
 #include "ui/sample_list.h"
+#include "ui/save_failure_text.h"
+#include "ui/failure_report.h"
+#include "ui/file_dialog_look.h"
 
 using namespace mosalith;
 using mosalith::testing::FirstMismatch;
@@ -102,6 +109,10 @@ class TestWindowAdditions : public QObject {
   void savedFileHoldsTheViewsPattern();
   void dialogStartsInTheLastSavesFolder();
   void saveDialogAddsTheSelectedTypesExtension();
+  void overwriteQuestionAsksAboutTheFinalName();
+  void dialogsShowSizesAndDatesInGerman();
+  void saveFailuresAreWordedInGerman_data();
+  void saveFailuresAreWordedInGerman();
   void failedSaveLeavesNoFileAndReports_data();
   void failedSaveLeavesNoFileAndReports();
   void copyPutsThePatternOnTheClipboard();
@@ -253,6 +264,12 @@ void TestWindowAdditions::savedFileHoldsTheViewsPattern_data() {
   QTest::newRow("no extension, bitmap type") << 16 << "muster" << 2 << "muster.bmp";
   QTest::newRow("the extension wins over the type") << 16 << "Muster.BMP" << 0 << "Muster.BMP";
   QTest::newRow("jpeg at 36") << 36 << "muster" << 1 << "muster.jpg";
+  // An extension none of the three is part of the name.
+  QTest::newRow("another extension, PNG type") << 16 << "muster.v2" << 0 << "muster.v2.png";
+  QTest::newRow("another extension, bitmap type") << 16 << "Entwurf 1.5" << 2 << "Entwurf 1.5.bmp";
+  QTest::newRow("an unknown picture extension") << 16 << "muster.gif" << 0 << "muster.gif.png";
+  QTest::newRow("a name ending in a dot") << 16 << "muster." << 2 << "muster.bmp";
+  QTest::newRow("a dot in the folder's name") << 16 << "a.b/muster" << 0 << "a.b/muster.png";
 }
 
 void TestWindowAdditions::savedFileHoldsTheViewsPattern() {
@@ -263,9 +280,13 @@ void TestWindowAdditions::savedFileHoldsTheViewsPattern() {
 
   ShowPattern(fields);
   const RasterImage& pattern = form_->PBlinks->Backing();
+  const QString folder = QFileInfo(dir_.filePath(written)).absolutePath();
+  QVERIFY(QDir().mkpath(folder));
   SaveAs(dir_.filePath(chosen), typeIndex);
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
-  QCOMPARE(FilesInDir(), QStringList{written});  // no temporary file left beside it
+  // No temporary file left beside it.
+  QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+           QStringList{QFileInfo(written).fileName()});
 
   const QString fileName = dir_.filePath(written);
   if (typeIndex == 1) {
@@ -322,6 +343,8 @@ void TestWindowAdditions::saveDialogAddsTheSelectedTypesExtension() {
   form_->Export->ChooseFile = dialog_;
   QStringList filters;
   QString selected, folder;
+  QSize openedAt;
+  QLocale locale;
   bool saving = false;
   const QString typed = dir_.filePath(QStringLiteral("gewählt"));
   // Runs once the dialog is open: looks at it, picks the bitmap type as a
@@ -335,6 +358,8 @@ void TestWindowAdditions::saveDialogAddsTheSelectedTypesExtension() {
     filters = dialog->nameFilters();
     selected = dialog->selectedNameFilter();
     folder = dialog->directory().absolutePath();
+    openedAt = dialog->size();
+    locale = dialog->locale();
     saving = dialog->acceptMode() == QFileDialog::AcceptSave;
     auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -352,6 +377,8 @@ void TestWindowAdditions::saveDialogAddsTheSelectedTypesExtension() {
                                  QStringLiteral("Windows-Bitmap (*.bmp)")}));
   QCOMPARE(selected, QStringLiteral("PNG-Bild (*.png)"));
   QCOMPARE(folder, QDir(SaveDialogFolder(QString())).absolutePath());
+  QCOMPARE(openedAt, QSize(900, 560));  // as the open dialog: sizes and dates show whole
+  QCOMPARE(locale.language(), QLocale::German);
   QVERIFY(saving);
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
   QCOMPARE(FilesInDir(), QStringList{QStringLiteral("gewählt.bmp")});
@@ -359,32 +386,125 @@ void TestWindowAdditions::saveDialogAddsTheSelectedTypesExtension() {
   QVERIFY2(mismatch.empty(), mismatch.c_str());
 }
 
+void TestWindowAdditions::overwriteQuestionAsksAboutTheFinalName() {
+  form_->Export->ChooseFile = dialog_;
+  const QString existing = dir_.filePath(QStringLiteral("muster.v2.png"));
+  WriteFile(existing, "schon da");
+  QString question;
+  QPointer<QFileDialog> dialog;
+  // Confirms "muster.v2" in the dialog, then answers the question that follows.
+  std::function<void()> answerQuestion = [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      QTimer::singleShot(10, answerQuestion);
+      return;
+    }
+    question = box->text();
+    box->button(QMessageBox::Yes)->click();
+  };
+  std::function<void()> answerDialog = [&] {
+    dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      QTimer::singleShot(10, answerDialog);
+      return;
+    }
+    dialog->setDirectory(dir_.path());
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("muster.v2"));
+    QTimer::singleShot(0, answerQuestion);
+    static_cast<QDialog*>(dialog.data())->accept();
+  };
+  QTimer::singleShot(0, answerDialog);
+  QTest::keyClick(form_->Liste, Qt::Key_S, Qt::ControlModifier);
+
+  QVERIFY2(question.contains(QStringLiteral("muster.v2.png")), qPrintable(question));
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  QCOMPARE(FilesInDir(), QStringList{QStringLiteral("muster.v2.png")});
+  QVERIFY(ReadFile(existing) != "schon da");
+  const std::string mismatch = PictureMismatch(QImage(existing, "PNG"), form_->PBlinks->Backing());
+  QVERIFY2(mismatch.empty(), mismatch.c_str());
+  // Closed, the dialog leaves no popup behind and the window has the keyboard again.
+  QVERIFY(!dialog || !dialog->isVisible());
+  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+  const auto popups = QApplication::topLevelWidgets();
+  for (const QWidget* widget : popups) QVERIFY2(!(widget->isVisible() && widget->windowType() == Qt::Popup), qPrintable(widget->objectName()));
+}
+
+void TestWindowAdditions::dialogsShowSizesAndDatesInGerman() {
+  // Whatever the environment's locale: Qt's own file model words them in the system's.
+  const QString fileName = dir_.filePath(QStringLiteral("groß.png"));
+  WriteFile(fileName, QByteArray(116'000, 'x'));
+  QFile file(fileName);
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 16), QTime(19, 45)), QFileDevice::FileModificationTime));
+  file.close();
+  QFileSystemModel model;
+  model.setRootPath(dir_.path());
+  const QModelIndex name = model.index(fileName);
+  QTRY_COMPARE(model.size(name), qint64(116'000));
+  QCOMPARE(DetailText(model, name.siblingAtColumn(1)), QStringLiteral("113,28 KiB"));
+  QCOMPARE(DetailText(model, name.siblingAtColumn(3)), QStringLiteral("16.12.26 19:45"));
+  QVERIFY(DetailText(model, name.siblingAtColumn(0)).isNull());  // names and types stay Qt's
+  QVERIFY(DetailText(model, name.siblingAtColumn(2)).isNull());
+}
+
+void TestWindowAdditions::saveFailuresAreWordedInGerman_data() {
+  QTest::addColumn<int>("failure");  // a WriteFailure
+  QTest::addColumn<int>("errorNumber");
+  QTest::addColumn<QString>("reason");
+
+  const int create = int(WriteFailure::CannotCreate), write = int(WriteFailure::CannotWrite);
+  QTest::newRow("unknown extension") << int(WriteFailure::UnknownExtension) << 0
+                                     << "Bitte als .png, .jpg oder .bmp speichern.";
+  QTest::newRow("no permission") << create << EACCES << "Es fehlt die Berechtigung, in diesen Ordner zu schreiben.";
+  QTest::newRow("not permitted") << create << EPERM << "Es fehlt die Berechtigung, in diesen Ordner zu schreiben.";
+  QTest::newRow("read-only") << create << EROFS << "Der Ordner ist schreibgeschützt.";
+  QTest::newRow("disk full") << write << ENOSPC << "Auf dem Datenträger ist kein Platz mehr.";
+  QTest::newRow("quota") << write << EDQUOT << "Auf dem Datenträger ist kein Platz mehr.";
+  QTest::newRow("no folder") << create << ENOENT << "Den Ordner gibt es nicht.";
+  QTest::newRow("a file as folder") << create << ENOTDIR << "Den Ordner gibt es nicht.";
+  QTest::newRow("a folder of that name") << write << EISDIR << "Es gibt dort einen Ordner mit diesem Namen.";
+  QTest::newRow("name too long") << create << ENAMETOOLONG << "Der Name ist zu lang.";
+  QTest::newRow("other, creating") << create << EIO << QString("Die Datei lässt sich dort nicht anlegen (Systemfehler %1).").arg(EIO);
+  QTest::newRow("other, writing") << write << EIO << QString("Beim Schreiben ging etwas schief (Systemfehler %1).").arg(EIO);
+  QTest::newRow("writing, no number") << write << 0 << "Beim Schreiben ging etwas schief.";
+  QTest::newRow("encoder") << int(WriteFailure::EncoderFailed) << 0
+                           << "Das Bild ließ sich nicht in das Dateiformat umwandeln.";
+}
+
+void TestWindowAdditions::saveFailuresAreWordedInGerman() {
+  QFETCH(int, failure);
+  QFETCH(int, errorNumber);
+  QFETCH(QString, reason);
+
+  const QString fileName = QStringLiteral("/ordner/mit %2/Müster.png");  // a placeholder stays as it is
+  const PictureWriteError error(WriteFailure(failure), QFile::encodeName(fileName).toStdString(), errorNumber,
+                                "Cannot write file");
+  const QString text = SaveFailureText(error);
+  QCOMPARE(text, QStringLiteral("Die Datei „%1“ kann nicht gespeichert werden: %2").arg(fileName, reason));
+  QCOMPARE(FailureReportMessage(text.toUtf8().constData()), text);  // the report adds no second full stop
+}
+
 void TestWindowAdditions::failedSaveLeavesNoFileAndReports_data() {
   QTest::addColumn<QString>("chosen");
-  QTest::addColumn<QString>("existing");  // "" none, "file" or "folder" of the chosen name
+  QTest::addColumn<QString>("existing");  // "" none, "folder" of the chosen name
+  QTest::addColumn<QString>("reason");    // the report's German reason
 
-  QTest::newRow("missing folder") << "fehlt/muster.png" << "";
-  QTest::newRow("unknown extension") << "muster.gif" << "";
-  QTest::newRow("extension of another kind") << "muster.v2" << "";
-  QTest::newRow("existing file, unknown extension") << "alt.gif" << "file";
-  QTest::newRow("a folder of that name") << "ordner.png" << "folder";
+  QTest::newRow("missing folder") << "fehlt/muster.png" << "" << "Den Ordner gibt es nicht.";
+  QTest::newRow("a folder of that name") << "ordner.png" << "folder" << "Es gibt dort einen Ordner mit diesem Namen.";
 }
 
 void TestWindowAdditions::failedSaveLeavesNoFileAndReports() {
   QFETCH(QString, chosen);
   QFETCH(QString, existing);
+  QFETCH(QString, reason);
 
   const QString fileName = dir_.filePath(chosen);
-  const QByteArray oldContent("schon da");
-  if (existing == "file") WriteFile(fileName, oldContent);
   if (existing == "folder") QVERIFY(QDir(dir_.path()).mkdir(chosen));
   const QStringList before = FilesInDir();
 
   SaveAs(fileName, 0);
-  QCOMPARE(reports_.size(), 1);
-  QVERIFY2(reports_[0].contains(fileName), qPrintable(reports_[0]));
+  QCOMPARE(reports_, QStringList{QStringLiteral("Die Datei „%1“ kann nicht gespeichert werden: %2").arg(fileName, reason)});
   QCOMPARE(FilesInDir(), before);
-  if (existing == "file") QCOMPARE(ReadFile(fileName), oldContent);
   if (existing == "folder") QVERIFY(QFileInfo(fileName).isDir());
 
   // The program goes on: the next save works.

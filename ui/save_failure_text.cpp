@@ -1,0 +1,57 @@
+#include "save_failure_text.h"
+
+#include <QFile>
+#include <cerrno>
+
+namespace mosalith {
+namespace {
+
+// What the system's error number means for a file that was being made or
+// written; the number itself where no plainer words fit.
+QString SystemReason(WriteFailure failure, int errorNumber) {
+  switch (errorNumber) {
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("Es fehlt die Berechtigung, in diesen Ordner zu schreiben.");
+    case EROFS:
+      return QStringLiteral("Der Ordner ist schreibgeschützt.");
+    case ENOSPC:
+    case EDQUOT:
+      return QStringLiteral("Auf dem Datenträger ist kein Platz mehr.");
+    case ENOENT:
+    case ENOTDIR:
+      return QStringLiteral("Den Ordner gibt es nicht.");
+    case EISDIR:
+      return QStringLiteral("Es gibt dort einen Ordner mit diesem Namen.");
+    case ENAMETOOLONG:
+      return QStringLiteral("Der Name ist zu lang.");
+    default:
+      break;
+  }
+  const QString what = failure == WriteFailure::CannotCreate ? QStringLiteral("Die Datei lässt sich dort nicht anlegen")
+                                                             : QStringLiteral("Beim Schreiben ging etwas schief");
+  if (errorNumber == 0) return what + QLatin1Char('.');
+  return QStringLiteral("%1 (Systemfehler %2).").arg(what).arg(errorNumber);
+}
+
+QString Reason(const PictureWriteError& failure) {
+  switch (failure.Failure()) {
+    case WriteFailure::UnknownExtension:
+      return QStringLiteral("Bitte als .png, .jpg oder .bmp speichern.");
+    case WriteFailure::EncoderFailed:
+      return QStringLiteral("Das Bild ließ sich nicht in das Dateiformat umwandeln.");
+    case WriteFailure::CannotCreate:
+    case WriteFailure::CannotWrite:
+      break;
+  }
+  return SystemReason(failure.Failure(), failure.ErrorNumber());
+}
+
+}  // namespace
+
+QString SaveFailureText(const PictureWriteError& failure) {
+  return QStringLiteral("Die Datei „%1“ kann nicht gespeichert werden: %2")
+      .arg(QFile::decodeName(failure.FileName().c_str()), Reason(failure));
+}
+
+}  // namespace mosalith
