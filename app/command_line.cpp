@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "mosalith_version.h"
-#include "ui/moform.h"
-#include "ui/picture_drop.h"
+#include "ui/extras/picture_drop.h"
+#include "ui/window/moform.h"
 
 namespace mosalith {
 namespace {

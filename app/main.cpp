@@ -6,7 +6,7 @@
 #include "command_line.h"
 #include "read_ahead.h"
 #include "toolkit_start.h"
-#include "ui/moform.h"
+#include "ui/window/moform.h"
 
 int main(int argc, char** argv) {
   const mosalith::CommandLine commandLine = mosalith::ReadCommandLine(argc, argv);

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "ui/pixel_font.h"
+#include "ui/controls/pixel_font.h"
 
 namespace mosalith {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "ui/first_sample.h"
+#include "ui/window/first_sample.h"
 
 namespace mosalith {
 

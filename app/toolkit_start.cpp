@@ -11,7 +11,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
-#include "ui/failure_report.h"
+#include "ui/dialogs/failure_report.h"
 
 namespace mosalith {
 

@@ -27,10 +27,10 @@
 
 #include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
-#include "ui/moform.h"
-#include "ui/moform_probe.h"
-#include "ui/paint_box.h"
-#include "ui/radio_group.h"
+#include "ui/controls/paint_box.h"
+#include "ui/controls/radio_group.h"
+#include "ui/window/moform.h"
+#include "ui/window/moform_probe.h"
 
 namespace {
 

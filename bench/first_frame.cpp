@@ -26,8 +26,8 @@
 
 #include "app/read_ahead.h"
 #include "app/toolkit_start.h"
-#include "ui/moform.h"
-#include "ui/pixel_font.h"
+#include "ui/controls/pixel_font.h"
+#include "ui/window/moform.h"
 
 namespace {
 

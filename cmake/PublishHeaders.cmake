@@ -8,6 +8,11 @@ function(mosalith_publish_headers target)
   file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   set(root "${CMAKE_BINARY_DIR}/include/${target}")
   get_filename_component(parent "${root}/${folder}" DIRECTORY)
+  # A build tree made when the parent folder was published whole holds a
+  # link there; the folder's rooms need a real folder instead.
+  if(IS_SYMLINK "${parent}")
+    file(REMOVE "${parent}")
+  endif()
   file(MAKE_DIRECTORY "${parent}")
   file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${folder}" SYMBOLIC)
   target_include_directories(${target} PUBLIC "${root}")

@@ -2,7 +2,8 @@
 # Fails on an include that runs the wrong way. A folder may include its own
 # headers and those of the libraries it links, directly or through another
 # library; each folder's direct dependencies are written once below. The
-# data flow: pictures -> raster -> pattern -> ui -> app. The start-up (app/)
+# data flow: pictures -> raster -> pattern -> ui -> app, and inside ui/:
+# controls -> dialogs -> extras -> window. The start-up (app/)
 # is included only by the program, its tests and the bench that times it.
 #
 #   tools/check_includes.sh
@@ -13,8 +14,11 @@ declare -A uses=(
   [raster]=""
   [pattern]="raster"
   [pictures]="raster"
-  [ui]="pattern pictures"
-  [app]="ui"
+  [ui/controls]="pictures"
+  [ui/dialogs]="ui/controls pictures"
+  [ui/extras]="ui/dialogs ui/controls pictures"
+  [ui/window]="ui/extras ui/dialogs ui/controls pattern pictures"
+  [app]="ui/window"
   [tests/app]="app tests/support"
   [tools/render]="pattern pictures"
   [tools/encode_samples]="pictures"
@@ -24,10 +28,10 @@ declare -A uses=(
   [tests/pattern]="pattern tests/support"
   [tests/pictures]="pictures tests/support"
   [tests/render]="tools/render pictures tests/pictures tests/support"
-  [tests/ui]="ui tests/support"
+  [tests/ui]="ui/window tests/support"
   [tests/app]="app tests/support"
-  [bench]="ui pattern tests/pictures"
-  [bench/first_frame.cpp]="app ui pattern tests/pictures"
+  [bench]="ui/window pattern tests/pictures"
+  [bench/first_frame.cpp]="app ui/window pattern tests/pictures"
   [fuzz]="pictures tests/pictures"
 )
 

@@ -10,10 +10,10 @@
 #include "app/command_line.h"
 #include "raster/drawing.h"
 #include "tests/support/fixtures.h"
-#include "ui/moform.h"
-#include "ui/paint_box.h"
-#include "ui/raster_to_qimage.h"
-#include "ui/sample_list.h"
+#include "ui/controls/paint_box.h"
+#include "ui/controls/raster_to_qimage.h"
+#include "ui/controls/sample_list.h"
+#include "ui/window/moform.h"
 
 using namespace mosalith;
 using mosalith::testing::FirstMismatch;

@@ -23,13 +23,13 @@
 
 #include "app/read_ahead.h"
 #include "app/toolkit_start.h"
-#include "ui/moform.h"
-#include "ui/moform_probe.h"
-#include "ui/failure_report.h"
-#include "ui/paint_box.h"
-#include "ui/pattern_export.h"
-#include "ui/panel.h"
-#include "ui/picture_dialog.h"
+#include "ui/controls/paint_box.h"
+#include "ui/controls/panel.h"
+#include "ui/dialogs/failure_report.h"
+#include "ui/dialogs/picture_dialog.h"
+#include "ui/extras/pattern_export.h"
+#include "ui/window/moform.h"
+#include "ui/window/moform_probe.h"
 
 using namespace mosalith;
 

@@ -25,13 +25,13 @@
 #include "pictures/picture_sources.h"
 #include "raster/drawing.h"
 #include "tests/support/fixtures.h"
-#include "ui/moform.h"
-#include "ui/moform_probe.h"
-#include "ui/paint_box.h"
-#include "ui/panel.h"
-#include "ui/picture_dialog.h"
-#include "ui/radio_group.h"
-#include "ui/sample_list.h"
+#include "ui/controls/paint_box.h"
+#include "ui/controls/panel.h"
+#include "ui/controls/radio_group.h"
+#include "ui/controls/sample_list.h"
+#include "ui/dialogs/picture_dialog.h"
+#include "ui/window/moform.h"
+#include "ui/window/moform_probe.h"
 
 using namespace mosalith;
 using mosalith::testing::FirstMismatch;

@@ -18,7 +18,7 @@
 #include "pictures/failure_text.h"
 #include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
-#include "raster_to_qimage.h"
+#include "ui/controls/raster_to_qimage.h"
 
 namespace mosalith {
 

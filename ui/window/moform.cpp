@@ -16,20 +16,20 @@
 #include <exception>
 #include <utility>
 
-#include "failure_report.h"
 #include "frame_margins.h"
-#include "paint_box.h"
-#include "panel.h"
 #include "pattern/compose.h"
 #include "pattern/original_view.h"
-#include "pattern_export.h"
-#include "picture_dialog.h"
-#include "picture_drop.h"
-#include "pixel_font.h"
 #include "pictures/failure_text.h"
 #include "pictures/picture_sources.h"
-#include "radio_group.h"
-#include "sample_list.h"
+#include "ui/controls/paint_box.h"
+#include "ui/controls/panel.h"
+#include "ui/controls/pixel_font.h"
+#include "ui/controls/radio_group.h"
+#include "ui/controls/sample_list.h"
+#include "ui/dialogs/failure_report.h"
+#include "ui/dialogs/picture_dialog.h"
+#include "ui/extras/pattern_export.h"
+#include "ui/extras/picture_drop.h"
 
 namespace mosalith {
 namespace {

@@ -19,17 +19,6 @@ namespace mosalith {
 
 class PaintBox;
 
-// The save dialog's file types, PNG first.
-const QStringList& PatternFileTypes();
-
-// The extension (without the dot) a file type adds to a name.
-QString PatternFileTypeExtension(int typeIndex);
-
-// The name as chosen, with the file type's extension added when its own is
-// none of .png, .jpg, .jpeg and .bmp (in any case): "muster.v2" becomes
-// "muster.v2.png" under the PNG type.
-QString WithTypeExtension(const QString& fileName, int typeIndex);
-
 // Where the save dialog opens: the folder of the last save, else the user's
 // pictures folder, else home.
 QString SaveDialogFolder(const QString& lastSaveFolder);

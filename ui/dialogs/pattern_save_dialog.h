@@ -6,8 +6,20 @@
 
 #include <QFileDialog>
 #include <QString>
+#include <QStringList>
 
 namespace mosalith {
+
+// The save dialog's file types, PNG first.
+const QStringList& PatternFileTypes();
+
+// The extension (without the dot) a file type adds to a name.
+QString PatternFileTypeExtension(int typeIndex);
+
+// The name as chosen, with the file type's extension added when its own is
+// none of .png, .jpg, .jpeg and .bmp (in any case): "muster.v2" becomes
+// "muster.v2.png" under the PNG type.
+QString WithTypeExtension(const QString& fileName, int typeIndex);
 
 class PatternSaveDialog : public QFileDialog {
   Q_OBJECT

@@ -9,30 +9,19 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QWidget>
-#include <array>
 #include <stdexcept>
 #include <utility>
 
-#include "modal.h"
-#include "paint_box.h"
-#include "pattern_save_dialog.h"
 #include "pictures/picture_writer.h"
-#include "raster_to_qimage.h"
-#include "save_failure_text.h"
+#include "ui/controls/paint_box.h"
+#include "ui/controls/raster_to_qimage.h"
+#include "ui/dialogs/modal.h"
+#include "ui/dialogs/pattern_save_dialog.h"
+#include "ui/dialogs/save_failure_text.h"
 
 namespace mosalith {
 
 namespace {
-
-struct FileType {
-  const char* filter;
-  const char* extension;
-};
-constexpr std::array<FileType, 3> kFileTypes{{
-    {"PNG-Bild (*.png)", "png"},
-    {"JPEG-Bild (*.jpg *.jpeg)", "jpg"},
-    {"Windows-Bitmap (*.bmp)", "bmp"},
-}};
 
 QAction* WindowAction(QWidget* window, const QString& text, QKeyCombination keys) {
   auto* action = new QAction(text, window);
@@ -43,32 +32,6 @@ QAction* WindowAction(QWidget* window, const QString& text, QKeyCombination keys
 }
 
 }  // namespace
-
-const QStringList& PatternFileTypes() {
-  static const QStringList filters = [] {
-    QStringList list;
-    for (const FileType& type : kFileTypes) list << QString::fromUtf8(type.filter);
-    return list;
-  }();
-  return filters;
-}
-
-QString PatternFileTypeExtension(int typeIndex) {
-  if (typeIndex < 0 || typeIndex >= static_cast<int>(kFileTypes.size())) typeIndex = 0;
-  return QString::fromLatin1(kFileTypes[static_cast<std::size_t>(typeIndex)].extension);
-}
-
-QString WithTypeExtension(const QString& fileName, int typeIndex) {
-  // Only the file's own name counts: a dot in a folder's name is no extension.
-  const QString name = QFileInfo(fileName).fileName();
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  const QString extension = dot < 0 ? QString() : name.mid(dot + 1).toLower();
-  for (const char* known : {"png", "jpg", "jpeg", "bmp"}) {
-    if (extension == QLatin1String(known)) return fileName;
-  }
-  const QString stem = fileName.endsWith(QLatin1Char('.')) ? fileName : fileName + QLatin1Char('.');
-  return stem + PatternFileTypeExtension(typeIndex);
-}
 
 QString SaveDialogFolder(const QString& lastSaveFolder) {
   if (!lastSaveFolder.isEmpty() && QFileInfo(lastSaveFolder).isDir()) return lastSaveFolder;
