@@ -9,8 +9,9 @@
 namespace mosalith {
 
 // What Qt is given as the command line: the program's name alone. The
-// program reads no command line, so Qt's own options (-reverse, -style,
-// -platform ...) take no effect either. Must outlive the QApplication.
+// program reads only a file name and --version itself (command_line.h), so
+// Qt's own options (-reverse, -style, -platform ...) take no effect. Must
+// outlive the QApplication.
 class ToolkitArguments {
  public:
   ToolkitArguments(int argc, char** argv);
