@@ -7,6 +7,7 @@
 
 #include "pattern/compose.h"
 #include "pattern/pattern_period.h"
+#include "pattern/pattern_unit.h"
 #include "tests/support/fixtures.h"
 
 namespace mosalith {
@@ -81,6 +82,40 @@ TEST(ContinuedPattern, SmallerTargetsAreItsTopLeftPart) {
       const RasterImage part = ComposeContinuedPattern(composer.Request(source, method, 1), size.width, size.height);
       EXPECT_EQ(FirstMismatch(part, size.width, size.height, [&](int x, int y) { return whole.PixelAt(x, y); }), "");
     }
+  }
+}
+
+// What the export and the renderer write from: each method's unit repeated
+// is the continued pattern; a group's tile is the picture's own pixels when
+// the picture is 480 x 360 times the scale.
+TEST(ContinuedPattern, RepeatUnitsGiveThePatternOfEachDesign) {
+  const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 14);
+  Composer composer;
+  for (int method = kSquareTurn; method <= kTriangleTurn; ++method) {
+    for (const int fieldCount : {0, 1}) {
+      SCOPED_TRACE("method " + std::to_string(method) + ", field count " + std::to_string(fieldCount));
+      const PatternDesign design{.method = method, .fieldCount = fieldCount};
+      const RasterImage unit = PatternRepeatUnit(source, 157, 93, design);
+      EXPECT_EQ(unit.Width(), RepeatUnitSize(design).width);
+      EXPECT_EQ(unit.Height(), RepeatUnitSize(design).height);
+      EXPECT_EQ(SideAsInWindow(design), PatternViewSize(fieldCount));
+      const RasterImage continued = ComposeContinuedPattern(composer.Request(source, method, fieldCount), 701, 503);
+      EXPECT_EQ(FirstMismatch(continued, 701, 503,
+                              [&](int x, int y) { return unit.PixelAt(x % unit.Width(), y % unit.Height()); }),
+                "");
+    }
+  }
+  const RasterImage large = NoiseImage(480 * 3, 360 * 3, PixelDepth::Bits24, 15);
+  const RasterImage tile = GroupTile(large, 157, 93, 3, Resampling::Box);
+  EXPECT_EQ(FirstMismatch(tile, 240, 240, [&](int x, int y) { return large.PixelAt(3 * 157 + x, 3 * 93 + y); }), "");
+  for (const WallpaperGroupInfo& info : WallpaperGroups()) {
+    SCOPED_TRACE(std::string(info.name));
+    const PatternDesign design{.fieldCount = 1, .group = info.group, .scale = 3};
+    const RasterImage unit = PatternRepeatUnit(large, 157, 93, design);
+    EXPECT_EQ(unit.Width(), RepeatUnitSize(design).width);
+    EXPECT_EQ(unit.Height(), RepeatUnitSize(design).height);
+    EXPECT_EQ(FirstMismatch(unit, BuildRepeatUnit(info.group, tile)), "");
+    EXPECT_EQ(SideAsInWindow(design), 480 * 3);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "pattern/original_view.h"
 #include "pattern/compose.h"
 #include "pattern/pattern_period.h"
+#include "pattern/pattern_unit.h"
 #include "pattern/wallpaper_groups.h"
 #include "pictures/failure_text.h"
 #include "pictures/picture_reader_choice.h"
@@ -56,38 +57,23 @@ void LoadSource(const RenderOptions& options, PictureHolder& holder) {
   }
 }
 
+int FieldCount(const RenderOptions& options) { return options.fields == 36 ? 1 : 0; }
+
 RasterImage ComposeView(const RasterImage& source, const RenderOptions& options) {
-  PictureHolder tile(kTileSize, kTileSize);
-  PictureHolder rosette(2 * kTileSize, 2 * kTileSize);
-  const int fieldCount = options.fields == 36 ? 1 : 0;
-  const int size = PatternViewSize(fieldCount);
-  return ComposePattern(PatternRequest{.source = source,
-                                       .cutX = options.cutX,
-                                       .cutY = options.cutY,
-                                       .method = options.method,
-                                       .fieldCount = fieldCount,
-                                       .viewWidth = size,
-                                       .viewHeight = size,
-                                       .tileHolder = tile,
-                                       .rosetteHolder = rosette});
+  return MethodView(source, options.cutX, options.cutY, options.method, FieldCount(options));
 }
 
 // The pattern continued over width x height: the view's period, repeated.
 // Written from that small unit, so even a 16384 x 16384 picture takes
 // little more memory than a row, and a PNG compresses each row once.
 void WriteContinuedPattern(const std::string& fileName, const RasterImage& view, int method, int width, int height) {
-  const PatternPeriod period = PeriodOfPattern(method);
-  RasterImage unit = RasterImage::Sized(period.width, period.height, PixelDepth::Bits24);
-  CopyArea(unit, Rect{0, 0, period.width, period.height}, view, Rect{0, 0, period.width, period.height});
-  WriteRepeatedPictureFile(fileName, unit, width, height);
+  WriteRepeatedPictureFile(fileName, MethodRepeatUnit(view, method), width, height);
 }
 
-// The groups' tile: the cut-out of the picture resampled to 480 K x 360 K,
-// K the scale, read from the picture at its own resolution.
-RasterImage GroupTile(const RasterImage& source, const RenderOptions& options) {
-  const int k = options.scale, side = kTileSize * k, left = options.cutX * k, top = options.cutY * k;
-  return ResampleArea(source, kViewWidth * k, kViewHeight * k, Rect{left, top, left + side, top + side},
-                      options.resampling);
+// The groups' tile: the cut-out resampled to 80 K pixels square, K the
+// scale, read from the picture at its own resolution.
+RasterImage GroupTileOf(const RasterImage& source, const RenderOptions& options) {
+  return GroupTile(source, options.cutX, options.cutY, options.scale, options.resampling);
 }
 
 // The group's pattern or its repeat unit. The tile goes once the unit is
@@ -99,7 +85,8 @@ void RenderGroup(RasterImage tile, const RenderOptions& options) {
     WritePictureFile(options.output, unit);
     return;
   }
-  const int side = PatternViewSize(options.fields == 36 ? 1 : 0) * options.scale;
+  const int side =
+      SideAsInWindow(PatternDesign{.fieldCount = FieldCount(options), .group = options.group, .scale = options.scale});
   const RenderSize size = options.size.value_or(RenderSize{side, side});
   WriteRepeatedPictureFile(options.output, unit, size.width, size.height);
 }
@@ -110,7 +97,7 @@ void Render(const RenderOptions& options) {
   const RasterImage& source = sourceHolder.Bitmap();
   SetSavesReachTheDisk(options.sync);
   if (options.group && (options.view == RenderView::Pattern || options.view == RenderView::Tile)) {
-    RasterImage tile = GroupTile(source, options);
+    RasterImage tile = GroupTileOf(source, options);
     sourceHolder.SetBitmap(RasterImage());  // a camera photo's pixels are not needed any more
     RenderGroup(std::move(tile), options);
     return;
@@ -123,7 +110,7 @@ void Render(const RenderOptions& options) {
       WritePictureFile(options.output, DrawOriginalView(source, options.cutX, options.cutY));
       break;
     case RenderView::Sheet:
-      WritePictureFile(options.output, DrawGroupSheet(GroupTile(source, options)));
+      WritePictureFile(options.output, DrawGroupSheet(GroupTileOf(source, options)));
       break;
     case RenderView::Tile: {
       const PatternPeriod period = PeriodOfPattern(options.method);
