@@ -356,7 +356,7 @@ FilterChoice ChooseFilters(const RasterImage& unit, int width) {
 // Compresses part i of the period (rows cuts[i] .. cuts[i + 1] - 1 of P,
 // whose row j is unit row (j + 1) mod h under unit row j) for every i.
 std::vector<Segment> CompressPeriodParts(const RasterImage& unit, int width, FilterChoice choice,
-                                         const std::vector<int>& cuts) {
+                                         const std::vector<int>& cuts, ProgressCounter& progress) {
   std::vector<Segment> parts(cuts.size() - 1);
   UnitRows rows(unit);
   RowFilter filter(rows, width, choice);
@@ -365,6 +365,7 @@ std::vector<Segment> CompressPeriodParts(const RasterImage& unit, int width, Fil
     compressor.Begin(parts[i]);
     for (int j = cuts[i]; j < cuts[i + 1]; ++j) {
       compressor.Add(filter.Filter((j + 1) % unit.Height(), j), filter.RowBytes());
+      progress.Advance();
     }
     compressor.End();
   }
@@ -387,10 +388,29 @@ PictureRowSource RepeatedRows(const RasterImage& unit, int width) {
 // (y - 1) mod h. Rows 1 .. height - 1 are thus n whole periods P and a first
 // part of P. P is compressed once, in two parts cut where that first part
 // ends, so the stream is row 0's segment, both parts n times, and the first.
-void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const ByteSink& write) {
+namespace {
+
+// Rows 1 .. height - 1 as whole periods of the unit's height and a rest.
+struct PeriodCount {
+  int periods;
+  int rest;
+  int rowsNeeded;  // the rows of the period that are compressed
+  PeriodCount(int unitHeight, int height)
+      : periods((height - 1) / unitHeight),
+        rest((height - 1) % unitHeight),
+        rowsNeeded(periods > 0 ? unitHeight : rest) {}
+};
+
+}  // namespace
+
+std::int64_t RepeatedPngSteps(const RasterImage& unit, int height) {
+  return 1 + std::int64_t{PeriodCount(unit.Height(), height).rowsNeeded} + height;
+}
+
+void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const ByteSink& write,
+                       ProgressCounter& progress) {
   const int unitHeight = unit.Height();
-  const int periods = (height - 1) / unitHeight, rest = (height - 1) % unitHeight;
-  const int rowsNeeded = periods > 0 ? unitHeight : rest;
+  const auto [periods, rest, rowsNeeded] = PeriodCount(unitHeight, height);
   std::vector<int> cuts{0, rest, rowsNeeded};  // rest <= rowsNeeded
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
 
@@ -404,16 +424,20 @@ void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const Byt
     compressor.Add(filter.Filter(0, std::nullopt), filter.RowBytes());
     compressor.End();
   }
-  const std::vector<Segment> parts = CompressPeriodParts(unit, width, choice, cuts);
+  progress.Advance();
+  const std::vector<Segment> parts = CompressPeriodParts(unit, width, choice, cuts, progress);
 
   WritePngHeader(write, width, height);
   IdatWriter idat(write);
   idat.Add(kZlibHeader, sizeof kZlibHeader);
   idat.Add(firstRow);
+  progress.Advance();
   for (int p = 0; p < periods; ++p) {
     for (const Segment& part : parts) idat.Add(part);
+    progress.Advance(unitHeight);
   }
   for (std::size_t i = 0; cuts[i] < rest; ++i) idat.Add(parts[i]);
+  progress.Advance(rest);
   idat.Finish();
   WritePngChunk(write, "IEND", nullptr, 0);
 }

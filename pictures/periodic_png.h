@@ -24,8 +24,31 @@ class PngEncodingError : public std::runtime_error {
 // must outlive the source.
 PictureRowSource RepeatedRows(const RasterImage& unit, int width);
 
+// Counts a write's steps for its progress report, if it has one.
+class ProgressCounter {
+ public:
+  ProgressCounter(const WriteProgress& report, std::int64_t total) : report_(report), total_(total) {}
+  void Advance(std::int64_t steps = 1) {
+    done_ += steps;
+    if (report_) report_(done_, total_);
+  }
+  void Finish() const {
+    if (report_) report_(total_, total_);
+  }
+
+ private:
+  const WriteProgress& report_;
+  std::int64_t total_;
+  std::int64_t done_ = 0;
+};
+
+// The steps EncodeRepeatedPng counts: the rows it compresses and the rows
+// it lays down.
+std::int64_t RepeatedPngSteps(const RasterImage& unit, int height);
+
 // The whole PNG file of that picture, width x height (each at least 1),
 // handed to write piece by piece.
-void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const ByteSink& write);
+void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const ByteSink& write,
+                       ProgressCounter& progress);
 
 }  // namespace mosalith

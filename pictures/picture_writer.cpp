@@ -228,16 +228,15 @@ void WriteEncoded(ReplacingFile& file, const std::string& fileName, int width, i
   }
 }
 
-}  // namespace
-
-std::optional<PictureFileFormat> PictureFileFormatFor(std::string_view fileName) {
-  if (EndsWithIgnoringCase(fileName, ".png")) return PictureFileFormat::Png;
-  if (EndsWithIgnoringCase(fileName, ".jpg") || EndsWithIgnoringCase(fileName, ".jpeg")) return PictureFileFormat::Jpeg;
-  if (EndsWithIgnoringCase(fileName, ".bmp")) return PictureFileFormat::Bmp;
-  return std::nullopt;
-}
-
-void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows) {
+// Each row asked for is a step of the progress.
+void WriteRows(const std::string& fileName, int width, int height, const PictureRowSource& source,
+               const WriteProgress& report) {
+  ProgressCounter progress(report, height);
+  const PictureRowSource counted = [&](int y, std::uint8_t* bgr) {
+    source(y, bgr);
+    progress.Advance();
+  };
+  const PictureRowSource& rows = report ? counted : source;
   const std::optional<PictureFileFormat> format = PictureFileFormatFor(fileName);
   if (!format) FailWriting(fileName, WriteFailure::UnknownExtension, "the name must end in .png, .jpg, .jpeg or .bmp");
   if (width < 1 || height < 1) FailWriting(fileName, WriteFailure::EncoderFailed, "the picture is empty");
@@ -257,7 +256,20 @@ void WritePictureFile(const std::string& fileName, int width, int height, const 
       WriteBmp(file, fileName, width, height, rows);
       break;
   }
-  file.Commit();
+  file.Commit([&] { progress.Finish(); });
+}
+
+}  // namespace
+
+std::optional<PictureFileFormat> PictureFileFormatFor(std::string_view fileName) {
+  if (EndsWithIgnoringCase(fileName, ".png")) return PictureFileFormat::Png;
+  if (EndsWithIgnoringCase(fileName, ".jpg") || EndsWithIgnoringCase(fileName, ".jpeg")) return PictureFileFormat::Jpeg;
+  if (EndsWithIgnoringCase(fileName, ".bmp")) return PictureFileFormat::Bmp;
+  return std::nullopt;
+}
+
+void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows) {
+  WriteRows(fileName, width, height, rows, {});
 }
 
 void WritePictureFile(const std::string& fileName, const RasterImage& image) {
@@ -278,21 +290,24 @@ void WritePictureFile(const std::string& fileName, const RasterImage& image) {
   });
 }
 
-void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, int width, int height) {
+void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, int width, int height,
+                              const WriteProgress& report) {
   // Other formats, a picture whose rows do not repeat, and the errors the
   // row-source writer reports (an empty unit as an empty picture).
   if (PictureFileFormatFor(fileName) != PictureFileFormat::Png || unit.Empty() || width < 1 ||
       height <= unit.Height()) {
-    WritePictureFile(fileName, unit.Empty() ? 0 : width, height, unit.Empty() ? nullptr : RepeatedRows(unit, width));
+    WriteRows(fileName, unit.Empty() ? 0 : width, height, unit.Empty() ? nullptr : RepeatedRows(unit, width), report);
     return;
   }
   ReplacingFile file(fileName);
+  ProgressCounter progress(report, RepeatedPngSteps(unit, height));
   try {
-    EncodeRepeatedPng(unit, width, height, [&](const std::uint8_t* data, std::size_t size) { file.Write(data, size); });
+    EncodeRepeatedPng(
+        unit, width, height, [&](const std::uint8_t* data, std::size_t size) { file.Write(data, size); }, progress);
   } catch (const PngEncodingError& e) {
     FailWriting(fileName, WriteFailure::EncoderFailed, e.what());
   }
-  file.Commit();
+  file.Commit([&] { progress.Finish(); });
 }
 
 }  // namespace mosalith

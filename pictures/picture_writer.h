@@ -73,10 +73,18 @@ void SetSavesReachTheDisk(bool wait);
 // Writes a width x height picture (each at least 1) row by row.
 void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows);
 
+// How far a long write has come: steps done of all steps (a step is a row
+// encoded or laid down), told as the write goes, on the writing thread, and
+// once more with all done after the data have reached the disk, just before
+// the file takes its name. Whatever it throws stops the write there and
+// reaches the caller as it is; nothing of the file remains.
+using WriteProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
 // Writes the width x height picture whose pixel (x, y) is the unit's pixel
 // (x mod unit width, y mod unit height), the unit of any depth. A PNG
 // compresses each distinct row once, so a large picture of a small unit
 // costs little more than the unit.
-void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, int width, int height);
+void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, int width, int height,
+                              const WriteProgress& progress = {});
 
 }  // namespace mosalith

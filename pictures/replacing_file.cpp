@@ -261,11 +261,12 @@ void ReplacingFile::Write(const void* data, std::size_t size) {
 
 void ReplacingFile::Fail(int error) { ThrowWriteFailure(target_, WriteFailure::CannotWrite, error); }
 
-void ReplacingFile::Commit() {
+void ReplacingFile::Commit(const std::function<void()>& beforeNaming) {
   errno = 0;
   if (std::fflush(stream_) != 0 || std::ferror(stream_)) Fail(errno);
   const bool sync = reachTheDisk.load();
   if (sync && ::fsync(::fileno(stream_)) != 0) Fail(errno);
+  if (beforeNaming) beforeNaming();
   PutInPlace();
   if (sync) SyncFolder();
 }

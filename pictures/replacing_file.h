@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,8 +50,9 @@ class ReplacingFile {
   void Write(const void* data, std::size_t size);
   [[noreturn]] void Fail(int error);
 
-  // Flushes, syncs and puts the file in the target's place.
-  void Commit();
+  // Flushes, syncs and puts the file in the target's place; beforeNaming
+  // runs just before that last step and may throw to stop it.
+  void Commit(const std::function<void()>& beforeNaming = {});
 
  private:
   void Discard();

@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "pictures/picture_file.h"
 #include "pictures/picture_writer.h"
+#include "pictures/replacing_file.h"
 #include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/written_pictures.h"
@@ -160,6 +162,73 @@ TEST_F(RepeatedPictureWriterTest, AFullDiskKeepsTheOldFile) {
   const std::vector<std::uint8_t> kept = ReadPictureFile(Path("kept.png"));
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "the previous file");
   EXPECT_EQ(Files(), std::vector<std::string>{"kept.png"});
+}
+
+struct ProgressCase {
+  const char* name;
+  int width, height;
+};
+
+// The repeated PNG, a PNG whose rows do not repeat, and the row-by-row formats.
+const ProgressCase kProgressCases[] = {
+    {"periods.png", 500, 301}, {"one-period.png", 500, 20}, {"rows.bmp", 90, 61}, {"rows.jpg", 90, 61}};
+
+TEST_F(RepeatedPictureWriterTest, ProgressGrowsToTheEndBeforeTheFileTakesItsName) {
+  const RasterImage unit = NoiseImage(37, 23, PixelDepth::Bits24, 16);
+  for (const ProgressCase& c : kProgressCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<std::int64_t, std::int64_t>> calls;
+    bool namedAtTheEnd = true;
+    WriteRepeatedPictureFile(Path(c.name), unit, c.width, c.height, [&](std::int64_t done, std::int64_t total) {
+      calls.emplace_back(done, total);
+      if (done == total) namedAtTheEnd = fs::exists(Path(c.name));
+    });
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_GE(calls.back().second, c.height);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      EXPECT_EQ(calls[i].second, calls.back().second);
+      EXPECT_LE(calls[i].first, calls[i].second);
+      if (i > 0) {
+        EXPECT_LE(calls[i - 1].first, calls[i].first);
+      }
+    }
+    EXPECT_EQ(calls.back().first, calls.back().second);
+    EXPECT_FALSE(namedAtTheEnd);
+    EXPECT_TRUE(fs::exists(Path(c.name)));
+    fs::remove(Path(c.name));
+  }
+}
+
+// Stopped at the first report, halfway or at the very last one: with both
+// kinds of temporary file, an old file stays as it was and nothing else is left.
+TEST_F(RepeatedPictureWriterTest, AProgressThatThrowsStopsTheWriteAndLeavesNothing) {
+  struct Stop {};
+  const RasterImage unit = NoiseImage(37, 23, PixelDepth::Bits24, 17);
+  for (const bool namedOnly : {false, true}) {
+    UseNamedTemporaryFilesOnly(namedOnly);
+    for (const ProgressCase& c : kProgressCases) {
+      std::int64_t reports = 0;
+      WriteRepeatedPictureFile(Path(c.name), unit, c.width, c.height, [&](std::int64_t, std::int64_t) { ++reports; });
+      fs::remove(Path(c.name));
+      for (const std::int64_t stopAt : {std::int64_t{1}, reports / 2, reports}) {
+        SCOPED_TRACE(std::string(c.name) + (namedOnly ? " named" : " unnamed") + " at " + std::to_string(stopAt));
+        std::ofstream(Path("old-" + std::string(c.name))) << "old";
+        std::int64_t seen = 0;
+        const auto stop = [&](std::int64_t, std::int64_t) {
+          if (++seen == stopAt) throw Stop();
+        };
+        EXPECT_THROW(WriteRepeatedPictureFile(Path(c.name), unit, c.width, c.height, stop), Stop);
+        seen = 0;
+        EXPECT_THROW(WriteRepeatedPictureFile(Path("old-" + std::string(c.name)), unit, c.width, c.height, stop),
+                     Stop);
+        EXPECT_EQ(Files(), std::vector<std::string>{"old-" + std::string(c.name)});
+        std::ifstream old(Path("old-" + std::string(c.name)));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");
+        fs::remove(Path("old-" + std::string(c.name)));
+      }
+    }
+  }
+  UseNamedTemporaryFilesOnly(false);
 }
 
 }  // namespace
