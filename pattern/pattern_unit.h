@@ -23,6 +23,7 @@ struct PatternDesign {
   std::optional<WallpaperGroup> group = std::nullopt;
   int scale = 1;  // 1..kMaxGroupScale; a method is always at 1
   Resampling resampling = Resampling::Box;
+  friend bool operator==(const PatternDesign&, const PatternDesign&) = default;
 };
 
 // The group's tile: the cut-out at (cutX, cutY) of the 480 x 360 view, read

@@ -3,7 +3,7 @@
 # headers and those of the libraries it links, directly or through another
 # library; each folder's direct dependencies are written once below. The
 # data flow: pictures -> raster -> pattern -> ui -> app, and inside ui/:
-# controls -> dialogs -> extras -> window. The start-up (app/)
+# controls -> dialogs -> export -> extras -> window. The start-up (app/)
 # is included only by the program, its tests and the bench that times it.
 #
 #   tools/check_includes.sh
@@ -16,7 +16,8 @@ declare -A uses=(
   [pictures]="raster"
   [ui/controls]="pictures"
   [ui/dialogs]="ui/controls pictures"
-  [ui/extras]="ui/dialogs ui/controls pictures"
+  [ui/export]="ui/dialogs ui/controls pattern pictures"
+  [ui/extras]="ui/export ui/dialogs ui/controls pictures"
   [ui/window]="ui/extras ui/dialogs ui/controls pattern pictures"
   [app]="ui/window"
   [tests/app]="app tests/support"
@@ -28,7 +29,7 @@ declare -A uses=(
   [tests/pattern]="pattern tests/support"
   [tests/pictures]="pictures tests/support"
   [tests/render]="tools/render pictures tests/pictures tests/support"
-  [tests/ui]="ui/window tests/support"
+  [tests/ui]="ui/window tests/pictures tests/support"
   [tests/app]="app tests/support"
   [bench]="ui/window pattern tests/pictures"
   [bench/first_frame.cpp]="app ui/window pattern tests/pictures"

@@ -1,6 +1,7 @@
 // The window's additions, driven headless: the pattern view's context menu,
 // Ctrl+S and Ctrl+C, the saved files and the clipboard checked pixel by pixel
-// against the view, failed saves, and pictures dropped on the window.
+// against the view, failed saves, and pictures dropped on the window. The
+// export dialog has tests of its own (export_test.cpp).
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QtTest>
 
@@ -202,9 +203,11 @@ void TestWindowAdditions::menuOnRightPressOverThePatternOnly() {
   QMenu* menu = form_->Export->Menu();
   QStringList texts;
   for (const QAction* action : menu->actions()) texts << action->text();
-  QCOMPARE(texts, QStringList({QStringLiteral("Muster speichern …"), QStringLiteral("Muster kopieren")}));
+  QCOMPARE(texts, QStringList({QStringLiteral("Muster speichern …"), QStringLiteral("Muster kopieren"),
+                                QStringLiteral("Muster exportieren …")}));
   QCOMPARE(form_->Export->SaveAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
   QCOMPARE(form_->Export->CopyAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+  QCOMPARE(form_->Export->ExportAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
 
   // The left button over the pattern, and any button over the original view, open nothing.
   QTest::mouseClick(form_->PBlinks, Qt::LeftButton, {}, QPoint(50, 50));

@@ -21,6 +21,13 @@ QString PatternFileTypeExtension(int typeIndex);
 // "muster.v2.png" under the PNG type.
 QString WithTypeExtension(const QString& fileName, int typeIndex);
 
+// A file name chosen in the save dialog and the file type selected with it
+// (counted from 0). An empty name: the user cancelled.
+struct ChosenFile {
+  QString fileName;
+  int typeIndex = 0;
+};
+
 class PatternSaveDialog : public QFileDialog {
   Q_OBJECT
 

@@ -18,6 +18,7 @@
 #include "ui/dialogs/modal.h"
 #include "ui/dialogs/pattern_save_dialog.h"
 #include "ui/dialogs/save_failure_text.h"
+#include "ui/export/background_write.h"
 
 namespace mosalith {
 
@@ -31,6 +32,16 @@ QAction* WindowAction(QWidget* window, const QString& text, QKeyCombination keys
   return action;
 }
 
+// Runs a write, reporting its failures in the window's language.
+template <typename Write>
+auto InGerman(const Write& write) {
+  try {
+    return write();
+  } catch (const PictureWriteError& failure) {
+    throw std::runtime_error(SaveFailureText(failure).toStdString());
+  }
+}
+
 }  // namespace
 
 QString SaveDialogFolder(const QString& lastSaveFolder) {
@@ -41,11 +52,7 @@ QString SaveDialogFolder(const QString& lastSaveFolder) {
 }
 
 void WritePatternFile(const RasterImage& pattern, const QString& fileName) {
-  try {
-    WritePictureFile(QFile::encodeName(fileName).toStdString(), pattern);
-  } catch (const PictureWriteError& failure) {
-    throw std::runtime_error(SaveFailureText(failure).toStdString());  // reported in the window's language
-  }
+  InGerman([&] { WritePictureFile(QFile::encodeName(fileName).toStdString(), pattern); });
 }
 
 PatternExport::PatternExport(QWidget* window, const PaintBox* view, Runner runHandler)
@@ -55,12 +62,15 @@ PatternExport::PatternExport(QWidget* window, const PaintBox* view, Runner runHa
       runHandler_(std::move(runHandler)),
       save_(WindowAction(window, QStringLiteral("Muster speichern …"), Qt::CTRL | Qt::Key_S)),
       copy_(WindowAction(window, QStringLiteral("Muster kopieren"), Qt::CTRL | Qt::Key_C)),
+      export_(WindowAction(window, QStringLiteral("Muster exportieren …"), Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
       menu_(new QMenu(window)) {
   menu_->addAction(save_);
   menu_->addAction(copy_);
+  menu_->addAction(export_);
   ChooseFile = [this](const QString& startFolder) { return AskInDialog(startFolder); };
   connect(save_, &QAction::triggered, this, [this] { runHandler_([this] { Save(); }); });
   connect(copy_, &QAction::triggered, this, [this] { runHandler_([this] { Copy(); }); });
+  connect(export_, &QAction::triggered, this, [this] { runHandler_([this] { Export(); }); });
 }
 
 void PatternExport::ShowMenu(QPoint globalPosition) { menu_->popup(globalPosition); }
@@ -74,6 +84,23 @@ void PatternExport::Save() {
   const QString fileName = WithTypeExtension(chosen.fileName, chosen.typeIndex);
   WritePatternFile(view_->Backing(), fileName);
   lastSaveFolder_ = QFileInfo(fileName).absolutePath();
+}
+
+// The dialog asks for the file itself, with the save dialog of "Muster
+// speichern …", and builds the repeat unit for its preview; the write then
+// runs beside the window.
+void PatternExport::Export() {
+  if (QGuiApplication::mouseButtons() != Qt::NoButton || !Subject) return;
+  ExportDialog dialog(window_, Subject(), exportSettings_);
+  dialog.ChooseFile = [this] { return ChooseFile(SaveDialogFolder(lastSaveFolder_)); };
+  const bool accepted = RunModal(dialog) == QDialog::Accepted;
+  exportSettings_ = dialog.Settings();
+  if (!accepted) return;
+  const QString fileName = WithTypeExtension(dialog.Chosen().fileName, dialog.Chosen().typeIndex);
+  const bool written = InGerman([&] {
+    return WriteRepeatedInBackground(window_, fileName, dialog.TakeUnit(), dialog.ExportWidth(), dialog.ExportHeight());
+  });
+  if (written) lastSaveFolder_ = QFileInfo(fileName).absolutePath();
 }
 
 void PatternExport::Copy() { QGuiApplication::clipboard()->setImage(CopyOf(view_->Backing())); }

@@ -1,7 +1,9 @@
 #pragma once
 // Keeping the pattern: "Muster speichern …" writes the pattern view's picture
-// to a PNG, JPEG or bitmap file, "Muster kopieren" puts it on the clipboard.
-// Both sit in the view's context menu and on window-wide shortcuts.
+// to a PNG, JPEG or bitmap file, "Muster kopieren" puts it on the clipboard,
+// "Muster exportieren …" writes the cut-out as any method or wallpaper group
+// at any scale and size. All three sit in the view's context menu and on
+// window-wide shortcuts.
 
 #include <QObject>
 #include <QPoint>
@@ -10,6 +12,8 @@
 #include <functional>
 
 #include "raster/raster_image.h"
+#include "ui/dialogs/pattern_save_dialog.h"
+#include "ui/export/export_dialog.h"
 
 class QAction;
 class QMenu;
@@ -27,13 +31,6 @@ QString SaveDialogFolder(const QString& lastSaveFolder);
 // the format. Fails with a German message that names the file.
 void WritePatternFile(const RasterImage& pattern, const QString& fileName);
 
-// A file name chosen in the save dialog and the file type selected with it
-// (counted from 0). An empty name: the user cancelled.
-struct ChosenFile {
-  QString fileName;
-  int typeIndex = 0;
-};
-
 class PatternExport : public QObject {
   Q_OBJECT
 
@@ -46,6 +43,7 @@ class PatternExport : public QObject {
 
   QAction* SaveAction() const { return save_; }
   QAction* CopyAction() const { return copy_; }
+  QAction* ExportAction() const { return export_; }
   QMenu* Menu() const { return menu_; }
 
   // Opens the context menu with its corner at the global position.
@@ -55,8 +53,12 @@ class PatternExport : public QObject {
   // dialog unless replaced (tests answer without a modal dialog).
   std::function<ChosenFile(const QString& startFolder)> ChooseFile;
 
+  // What the window shows now, for the export; without it nothing is exported.
+  std::function<ExportSubject()> Subject;
+
   void Save();
   void Copy();
+  void Export();
 
  private:
   ChosenFile AskInDialog(const QString& startFolder);
@@ -66,8 +68,11 @@ class PatternExport : public QObject {
   Runner runHandler_;
   QAction* save_;
   QAction* copy_;
+  QAction* export_;
   QMenu* menu_;
-  QString lastSaveFolder_;  // this run's only: nothing is kept between runs
+  // This run's only: nothing is kept between runs.
+  QString lastSaveFolder_;
+  ExportSettings exportSettings_;
 };
 
 }  // namespace mosalith

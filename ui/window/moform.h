@@ -81,7 +81,7 @@ class Tmoform : public QWidget {
   Panel* Panel5;
 
   // Beyond the window's own events: keeping the pattern (context menu of
-  // PBlinks, Ctrl+S, Ctrl+C) and pictures dropped on the window.
+  // PBlinks, Ctrl+S, Ctrl+C, Ctrl+Shift+S) and pictures dropped on the window.
   PatternExport* Export;
   PictureDrop* Drop;
 

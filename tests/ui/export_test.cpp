@@ -1,0 +1,512 @@
+// "Muster exportieren …" driven headless: the menu entry and the shortcut,
+// each control's range and enabling, the preview following every change,
+// written files against mosalith-render pixel for pixel, a cancelled export
+// and a failed one.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QtTest>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "pattern/pattern_unit.h"
+#include "pictures/picture_writer.h"
+#include "raster/repeat_preview.h"
+#include "tests/pictures/picture_fixtures.h"
+#include "tests/support/fixtures.h"
+#include "ui/controls/raster_to_qimage.h"
+#include "ui/controls/paint_box.h"
+#include "ui/controls/radio_group.h"
+#include "ui/controls/sample_list.h"
+#include "ui/export/export_dialog.h"
+#include "ui/extras/pattern_export.h"
+#include "ui/extras/picture_drop.h"
+#include "ui/window/moform.h"
+#include "ui/window/moform_probe.h"
+
+using namespace mosalith;
+
+namespace {
+
+// Runs act on the modal widget of type T as soon as one is up, and closes
+// it if act left it open (as a failed check inside act does). Waits at most
+// ten seconds, and not beyond the life of the waiter, so that no wait
+// outlives the test that began it.
+class ModalWaiter : public QObject {
+ public:
+  template <typename T>
+  void WhenModal(std::function<void(T&)> act, int triesLeft = 1000) {
+    QTimer::singleShot(10, this, [this, act = std::move(act), triesLeft] {
+      if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
+        QPointer<T> alive(widget);
+        act(*widget);
+        if (alive && alive->isVisible()) alive->close();
+      } else if (triesLeft > 0) {
+        WhenModal<T>(act, triesLeft - 1);
+      }
+    });
+  }
+};
+
+// Both pictures pixel for pixel, sizes included; "" when equal.
+QString ImageMismatch(const QImage& got, const QImage& expected) {
+  if (got.isNull() || expected.isNull()) return QStringLiteral("a picture is missing");
+  if (got.size() != expected.size()) {
+    return QStringLiteral("%1 x %2, want %3 x %4")
+        .arg(got.width()).arg(got.height()).arg(expected.width()).arg(expected.height());
+  }
+  const QImage a = got.convertToFormat(QImage::Format_RGB32), b = expected.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) return QStringLiteral("first difference at (%1, %2)").arg(x).arg(y);
+    }
+  }
+  return QString();
+}
+
+QString Render(const QStringList& arguments) {
+  QProcess render;
+  render.start(QStringLiteral(MOSALITH_RENDER_PROGRAM), arguments);
+  if (!render.waitForFinished(60'000) || render.exitCode() != 0) {
+    return QStringLiteral("mosalith-render %1 failed: %2")
+        .arg(arguments.join(' '), QString::fromLocal8Bit(render.readAllStandardError()));
+  }
+  return QString();
+}
+
+}  // namespace
+
+class TestExport : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void menuEntryAndShortcutOpenTheDialog();
+  void controlsKeepTheirRangesAndEnabling();
+  void typingAShortNameSelectsTheGroup_data();
+  void typingAShortNameSelectsTheGroup();
+  void scaleLineSaysWhereTheMotifComesFrom();
+  void previewFollowsEachChange();
+  void writtenFileEqualsTheRenderer_data();
+  void writtenFileEqualsTheRenderer();
+  void longExportShowsProgressAndCancelLeavesNothing();
+  void failedExportIsReportedInGerman();
+
+ private:
+  // Opens the dialog with Ctrl+Shift+S, lets act work in it and waits until
+  // the export is over.
+  void Export(const std::function<void(ExportDialog&)>& act);
+  // Sets the dialog's choices as a user does; row 0 is the window's method.
+  static void Choose(ExportDialog& dialog, int symmetryRow, int scale, int sizeChoice, QSize size = {});
+  QString SampleNumber() const;
+  QStringList FilesInDir() const {
+    return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  }
+
+  std::unique_ptr<Tmoform> form_;
+  QStringList reports_;
+  QString chosenFile_;  // what the save dialog answers; empty: the user cancelled
+  int fileDialogs_ = 0;
+  QTemporaryDir dir_;
+};
+
+void TestExport::init() {
+  QVERIFY(dir_.isValid());
+  QDir(dir_.path()).removeRecursively();
+  QVERIFY(QDir().mkpath(dir_.path()));
+  reports_.clear();
+  chosenFile_.clear();
+  fileDialogs_ = 0;
+  form_ = std::make_unique<Tmoform>();
+  form_->ShowFailure = [this](const QString& text) { reports_ << text; };
+  form_->Export->ChooseFile = [this](const QString&) {
+    ++fileDialogs_;
+    return ChosenFile{chosenFile_, 0};
+  };
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  // A varied cut-out: the frame dragged from (0, 0) to (123, 77).
+  QTest::mousePress(form_->PBrechts, Qt::LeftButton, {}, QPoint(40, 40));
+  QTest::mouseMove(form_->PBrechts, QPoint(163, 117));
+  QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(163, 117));
+  QCOMPARE(probe::CutOut(), QPoint(123, 77));
+}
+
+void TestExport::cleanup() { form_.reset(); }
+
+void TestExport::Export(const std::function<void(ExportDialog&)>& act) {
+  bool opened = false;
+  ModalWaiter waiter;
+  waiter.WhenModal<ExportDialog>([&](ExportDialog& dialog) {
+    opened = true;
+    act(dialog);
+  });
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));  // the shortcut is the window's
+  QTest::keyClick(form_->Liste, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(opened);
+}
+
+void TestExport::Choose(ExportDialog& dialog, int symmetryRow, int scale, int sizeChoice, QSize size) {
+  dialog.Symmetry->setCurrentRow(symmetryRow);
+  if (dialog.Scale->isEnabled()) dialog.Scale->setValue(scale);
+  dialog.Sizes->setCurrentIndex(sizeChoice);
+  emit dialog.Sizes->activated(sizeChoice);
+  if (size.isValid()) {
+    dialog.Width->setValue(size.width());
+    dialog.Height->setValue(size.height());
+  }
+}
+
+QString TestExport::SampleNumber() const {
+  const QString entry = form_->Liste->Entry(form_->Liste->ItemIndex());
+  return entry.mid(entry.indexOf('\t') + 1);
+}
+
+void TestExport::menuEntryAndShortcutOpenTheDialog() {
+  QAction* action = form_->Export->ExportAction();
+  QCOMPARE(form_->Export->Menu()->actions().value(2), action);
+  QCOMPARE(action->text(), QStringLiteral("Muster exportieren …"));
+
+  // From the menu, and by the shortcut whichever control has the focus.
+  int opened = 0;
+  const auto look = [&](ExportDialog& dialog) {
+    ++opened;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Muster exportieren"));
+    QVERIFY(dialog.isModal());
+    QVERIFY(dialog.minimumSize() != dialog.maximumSize());  // resizable
+    QVERIFY(dialog.SaveButton->isDefault());
+    QCOMPARE(dialog.SaveButton->text(), QStringLiteral("Speichern …"));
+    QCOMPARE(dialog.CancelButton->text(), QStringLiteral("Abbrechen"));
+    QCOMPARE(dialog.focusWidget(), dialog.Symmetry);
+    dialog.CancelButton->click();
+  };
+  ModalWaiter waiter;
+  waiter.WhenModal<ExportDialog>(look);
+  QMenu* menu = form_->Export->Menu();
+  QTest::mousePress(form_->PBlinks, Qt::RightButton, {}, QPoint(50, 60));
+  QTest::mouseRelease(form_->PBlinks, Qt::RightButton, {}, QPoint(50, 60));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+  QTRY_COMPARE(opened, 1);
+
+  QWidget* const controls[] = {form_->Liste, form_->auswahl1->Button(3), form_->auswahl2->Button(0), form_->Button1};
+  for (QWidget* control : controls) {
+    control->setFocus();
+    const int before = opened;
+    waiter.WhenModal<ExportDialog>(look);
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QTest::keyClick(control, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(opened, before + 1);
+  }
+  QCOMPARE(fileDialogs_, 0);
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+}
+
+void TestExport::controlsKeepTheirRangesAndEnabling() {
+  QTest::mouseClick(form_->auswahl1->Button(5), Qt::LeftButton);
+  QTest::mouseClick(form_->auswahl2->Button(1), Qt::LeftButton);
+  Export([&](ExportDialog& dialog) {
+    // The list: the window's method first, then the 17 groups.
+    QCOMPARE(dialog.Symmetry->count(), 18);
+    QCOMPARE(dialog.Symmetry->item(0)->text(), QStringLiteral("Wie im Fenster: Dreieck - Drehung"));
+    QCOMPARE(dialog.Symmetry->item(11)->text(), QStringLiteral("p4m – Vierteldrehungen und Spiegelungen"));
+    QCOMPARE(dialog.Symmetry->currentRow(), 0);
+    QStringList sizes;
+    for (int i = 0; i < dialog.Sizes->count(); ++i) sizes << dialog.Sizes->itemText(i);
+    QCOMPARE(sizes, QStringList({"Wie im Fenster", "Nahtlose Kachel", "Full HD (1920 × 1080)", "4K (3840 × 2160)",
+                                 "A4 quer, 300 dpi (3508 × 2480)"}));
+    // Tab order: Symmetrie, Maßstab, Breite, Höhe, the sizes, the buttons.
+    dialog.Symmetry->setCurrentRow(17);
+    QWidget* expected[] = {dialog.Scale, dialog.Width, dialog.Height, dialog.Sizes, dialog.SaveButton,
+                           dialog.CancelButton, dialog.Symmetry};
+    dialog.Symmetry->setFocus();
+    for (QWidget* next : expected) {
+      QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+      QCOMPARE(dialog.focusWidget(), next);
+    }
+
+    // The window's method: scale 1 and disabled; as in the window, 480 x 480.
+    dialog.Symmetry->setCurrentRow(0);
+    QVERIFY(!dialog.Scale->isEnabled());
+    QCOMPARE(dialog.Scale->value(), 1);
+    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(480, 480));
+    // A group: 1 to 16; as in the window times the scale.
+    dialog.Symmetry->setCurrentRow(17);
+    QVERIFY(dialog.Scale->isEnabled());
+    QCOMPARE(dialog.Scale->minimum(), 1);
+    QCOMPARE(dialog.Scale->maximum(), 16);
+    dialog.Scale->setValue(3);
+    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(1440, 1440));
+    dialog.Symmetry->setCurrentRow(0);
+    QCOMPARE(dialog.Scale->value(), 1);
+
+    // Sizes: 1 to 16384; larger or smaller cannot be typed.
+    for (QSpinBox* side : {dialog.Width, dialog.Height}) {
+      QCOMPARE(side->minimum(), 1);
+      QCOMPARE(side->maximum(), 16384);
+      side->selectAll();
+      QTest::keyClicks(side, QStringLiteral("99999"));
+      QVERIFY(side->value() <= 16384);
+      side->selectAll();
+      QTest::keyClicks(side, QStringLiteral("0"));
+      side->interpretText();
+      QVERIFY(side->value() >= 1);
+    }
+
+    // The seamless tile: the unit's size, the fields disabled, following the design.
+    dialog.Symmetry->setCurrentRow(17);  // p6m
+    dialog.Scale->setValue(2);
+    Choose(dialog, 17, 2, int(SizeChoice::SeamlessTile));
+    const PatternPeriod unit = RepeatUnitOfGroup(WallpaperGroup::P6m, 160);
+    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(unit.width, unit.height));
+    QVERIFY(!dialog.Width->isEnabled());
+    QVERIFY(!dialog.Height->isEnabled());
+    dialog.Symmetry->setCurrentRow(1);  // p1
+    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(160, 160));
+
+    // The fixed sizes, then a size typed: the user's own, shown as such.
+    const QSize fixed[] = {{1920, 1080}, {3840, 2160}, {3508, 2480}};
+    for (int i = 0; i < 3; ++i) {
+      Choose(dialog, 1, 2, int(SizeChoice::FullHd) + i);
+      QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), fixed[i]);
+      QVERIFY(dialog.Width->isEnabled());
+    }
+    dialog.Width->selectAll();
+    QTest::keyClicks(dialog.Width, QStringLiteral("640"));
+    QCOMPARE(dialog.Sizes->currentIndex(), -1);
+    QCOMPARE(dialog.Sizes->currentText(), QString());
+    QCOMPARE(dialog.Sizes->placeholderText(), QStringLiteral("Eigene Größe"));
+    dialog.Scale->setValue(5);  // the user's own size stays
+    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(640, 2480));
+  });
+  // The choices come back the next time, within this run.
+  Export([&](ExportDialog& dialog) {
+    QCOMPARE(dialog.Symmetry->currentRow(), 1);
+    QCOMPARE(dialog.Scale->value(), 5);
+    QCOMPARE(dialog.Sizes->currentIndex(), -1);
+    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(640, 2480));
+  });
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+}
+
+void TestExport::typingAShortNameSelectsTheGroup_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("row");
+  const char* const names[] = {"p1",  "p2",  "pm", "pg",  "cm",   "pmm",  "pmg", "pgg", "cmm",
+                               "p4",  "p4m", "p4g", "p3", "p3m1", "p31m", "p6",  "p6m"};
+  for (int i = 0; i < 17; ++i) QTest::newRow(names[i]) << QString::fromLatin1(names[i]) << i + 1;
+  QTest::newRow("capitals") << "P6M" << 17;
+}
+
+void TestExport::typingAShortNameSelectsTheGroup() {
+  QFETCH(QString, typed);
+  QFETCH(int, row);
+  Export([&](ExportDialog& dialog) {
+    QTest::keyClicks(dialog.Symmetry, typed);
+    QCOMPARE(dialog.Symmetry->currentRow(), row);
+    QVERIFY(dialog.Design().group.has_value());
+    QCOMPARE(int(*dialog.Design().group), row - 1);
+  });
+}
+
+void TestExport::scaleLineSaysWhereTheMotifComesFrom() {
+  // The samples are 480 x 360: the cut-out is 80 x 80 of the photo's pixels.
+  Export([&](ExportDialog& dialog) {
+    QCOMPARE(dialog.ScaleMeaning->text(),
+             QStringLiteral("Das Motiv ist 80 × 80 Pixel groß: genau 80 × 80 Pixel des Fotos (wie im Fenster, aus "
+                            "dem Foto in 480 × 360)."));
+    Choose(dialog, 3, 2, 0);
+    QCOMPARE(dialog.ScaleMeaning->text(),
+             QStringLiteral("Das Motiv ist 160 × 160 Pixel groß, aus 80 × 80 Pixeln des Fotos vergrößert."));
+  });
+  // A camera-sized photo: 4000 x 3000 gives 667 x 667 of its pixels.
+  const QString photo = dir_.filePath(QStringLiteral("foto.bmp"));
+  WritePictureFile(QFile::encodeName(photo).toStdString(),
+                   testing::NoiseImage(4000, 3000, PixelDepth::Bits24, 3));
+  form_->Drop->OnDrop(photo);
+  Export([&](ExportDialog& dialog) {
+    Choose(dialog, 3, 4, 0);
+    QCOMPARE(dialog.ScaleMeaning->text(),
+             QStringLiteral("Das Motiv ist 320 × 320 Pixel groß, aus 667 × 667 Pixeln des Fotos verkleinert."));
+  });
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+}
+
+void TestExport::previewFollowsEachChange() {
+  const RasterImage& picture = form_->Image3.Bitmap();
+  Export([&](ExportDialog& dialog) {
+    dialog.resize(900, 600);
+    // The preview after each change: the export shrunk to fit the preview
+    // area with its aspect kept, from the design's unit.
+    const auto check = [&](const char* what) {
+      QApplication::processEvents();
+      const PatternDesign design = dialog.Design();
+      const int width = dialog.Width->value(), height = dialog.Height->value();
+      const QSize box = dialog.Preview->contentsRect().size();
+      QVERIFY2(box.width() >= 360 && box.height() >= 360, what);
+      const PreviewSize size = FitInside(width, height, box.width(), box.height());
+      const QImage expected = CopyOf(
+          ShrunkRepeat(PatternRepeatUnit(picture, 123, 77, design), width, height, size));
+      QTRY_VERIFY2(ImageMismatch(dialog.PreviewImage(), expected).isEmpty(),
+                   qPrintable(QString::fromLatin1(what) + ": " + ImageMismatch(dialog.PreviewImage(), expected)));
+    };
+    check("opened");
+    Choose(dialog, 10, 1, int(SizeChoice::SeamlessTile));  // p4: 160 x 160, shown as it is
+    check("p4 tile");
+    QCOMPARE(dialog.PreviewImage().size(), QSize(160, 160));
+    dialog.Symmetry->setCurrentRow(16);
+    check("p6 tile");
+    dialog.Scale->setValue(3);
+    check("scale 3");
+    Choose(dialog, 16, 3, int(SizeChoice::Uhd4K));
+    check("4K");
+    QCOMPARE(dialog.PreviewImage().width(), dialog.Preview->contentsRect().width());
+    dialog.Height->setValue(16384);
+    check("tall");
+    dialog.Width->setValue(16384);
+    check("16384 square");
+    const int smaller = dialog.PreviewImage().width();
+    dialog.resize(1400, 1000);
+    check("a larger dialog");
+    QVERIFY(dialog.PreviewImage().width() > smaller);
+    dialog.Symmetry->setCurrentRow(0);
+    check("the window's method");
+  });
+}
+
+void TestExport::writtenFileEqualsTheRenderer_data() {
+  QTest::addColumn<int>("row");  // 0 the window's method, else the group's row
+  QTest::addColumn<int>("scale");
+  QTest::addColumn<int>("sizeChoice");  // -1: width x height typed
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<QString>("source");  // "" the sample, else a file dropped
+  QTest::addColumn<QStringList>("render");  // the renderer's options beyond the picture and cut-out
+
+  QTest::newRow("method as in the window") << 0 << 1 << 0 << QSize() << "" << QStringList{"--method", "5"};
+  QTest::newRow("method, own size") << 0 << 1 << -1 << QSize(701, 333) << ""
+                                    << QStringList{"--method", "5", "--size", "701x333"};
+  QTest::newRow("method, seamless tile") << 0 << 1 << 1 << QSize() << "" << QStringList{"--method", "5", "--view", "tile"};
+  for (int scale : {1, 3}) {
+    const QString k = QString::number(scale);
+    QTest::addRow("pmg at %d", scale) << 7 << scale << -1 << QSize(640, 480) << ""
+                                      << QStringList{"--group", "pmg", "--scale", k, "--size", "640x480"};
+    QTest::addRow("p6m at %d", scale) << 17 << scale << 0 << QSize() << ""
+                                      << QStringList{"--group", "p6m", "--scale", k};
+  }
+  QTest::newRow("p31m tile at 2") << 15 << 2 << 1 << QSize() << ""
+                                  << QStringList{"--group", "p31m", "--scale", "2", "--view", "tile"};
+  QTest::newRow("p4g from a photo") << 12 << 2 << 2 << QSize() << "foto.jpg"
+                                    << QStringList{"--group", "p4g", "--scale", "2", "--size", "1920x1080"};
+  QTest::newRow("p3 from a bitmap") << 13 << 4 << -1 << QSize(999, 555) << "foto.bmp"
+                                    << QStringList{"--group", "p3", "--scale", "4", "--size", "999x555"};
+}
+
+void TestExport::writtenFileEqualsTheRenderer() {
+  QFETCH(int, row);
+  QFETCH(int, scale);
+  QFETCH(int, sizeChoice);
+  QFETCH(QSize, size);
+  QFETCH(QString, source);
+  QFETCH(QStringList, render);
+
+  QStringList picture{"--sample", SampleNumber()};
+  if (!source.isEmpty()) {
+    // A photo of 1000 x 700: neither the view's size nor its aspect.
+    const QString fileName = dir_.filePath(source);
+    const RasterImage photo = testing::PhotoLike(1000, 700, 9);
+    WritePictureFile(QFile::encodeName(fileName).toStdString(), photo);
+    form_->Drop->OnDrop(fileName);
+    picture = QStringList{fileName};
+  }
+  QTest::mouseClick(form_->auswahl1->Button(5), Qt::LeftButton);
+  QTest::mouseClick(form_->auswahl2->Button(1), Qt::LeftButton);  // 36 fields
+  chosenFile_ = dir_.filePath(QStringLiteral("export"));
+  Export([&](ExportDialog& dialog) {
+    Choose(dialog, row, scale, sizeChoice, size);
+    dialog.SaveButton->click();
+  });
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  QCOMPARE(fileDialogs_, 1);
+  const QString written = dir_.filePath(QStringLiteral("export.png"));
+  QVERIFY(QFileInfo::exists(written));
+
+  const QString rendered = dir_.filePath(QStringLiteral("rendered.png"));
+  const QString failure = Render(picture + render + QStringList{"--fields", "36", "--cut", "123,77", "--no-sync", rendered});
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  const QString mismatch = ImageMismatch(QImage(written), QImage(rendered));
+  QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestExport::longExportShowsProgressAndCancelLeavesNothing() {
+  chosenFile_ = dir_.filePath(QStringLiteral("riesig.jpg"));
+  bool progressShown = false, painted = false;
+  QString label;
+  ModalWaiter waiter;
+  waiter.WhenModal<QProgressDialog>([&](QProgressDialog& progress) {
+    progressShown = progress.isVisible();
+    label = progress.windowTitle();
+    // The window's thread goes on: the pattern view repaints meanwhile.
+    form_->PBlinks->OnPaint = [&] { painted = true; };
+    form_->PBlinks->repaint();
+    QTest::qWait(100);
+    QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
+  });
+  Export([&](ExportDialog& dialog) {
+    Choose(dialog, 17, 1, -1, QSize(16384, 16384));
+    dialog.SaveButton->click();
+  });
+  QVERIFY(progressShown);
+  QVERIFY(painted);
+  QCOMPARE(label, QStringLiteral("Muster exportieren"));
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  QCOMPARE(FilesInDir(), QStringList());
+
+  // A short export shows no progress at all.
+  chosenFile_ = dir_.filePath(QStringLiteral("klein.png"));
+  progressShown = false;
+  waiter.WhenModal<QProgressDialog>([&](QProgressDialog&) { progressShown = true; }, 100);
+  Export([&](ExportDialog& dialog) { dialog.SaveButton->click(); });
+  QTest::qWait(1000);
+  QVERIFY(!progressShown);
+  QCOMPARE(FilesInDir(), QStringList{QStringLiteral("klein.png")});
+}
+
+void TestExport::failedExportIsReportedInGerman() {
+  chosenFile_ = dir_.filePath(QStringLiteral("fehlt/muster.png"));
+  Export([&](ExportDialog& dialog) { dialog.SaveButton->click(); });
+  QCOMPARE(reports_, QStringList{QStringLiteral("Die Datei „%1“ kann nicht gespeichert werden: Den Ordner gibt es "
+                                                "nicht.")
+                                     .arg(chosenFile_)});
+  QCOMPARE(FilesInDir(), QStringList());
+  // A cancelled save dialog keeps the export dialog open; the window goes on.
+  chosenFile_.clear();
+  bool stillOpen = false;
+  Export([&](ExportDialog& dialog) {
+    dialog.SaveButton->click();
+    stillOpen = dialog.isVisible();
+  });
+  QVERIFY(stillOpen);
+  chosenFile_ = dir_.filePath(QStringLiteral("danach.png"));
+  Export([&](ExportDialog& dialog) { dialog.SaveButton->click(); });
+  QCOMPARE(reports_.size(), 1);
+  QCOMPARE(FilesInDir(), QStringList{QStringLiteral("danach.png")});
+}
+
+QTEST_MAIN(TestExport)
+#include "export_test.moc"

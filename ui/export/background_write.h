@@ -1,0 +1,27 @@
+#pragma once
+// Writing a large picture without freezing the window: the writer runs on a
+// thread of its own while the window's thread goes on painting, and a write
+// that takes a while shows its progress with a button that stops it.
+
+#include <QString>
+#include <chrono>
+
+#include "raster/raster_image.h"
+
+class QWidget;
+
+namespace mosalith {
+
+// How long a write may run before its progress dialog appears.
+inline constexpr std::chrono::milliseconds kQuietWriteTime{500};
+
+// Writes the width x height picture that repeats the unit (as
+// WriteRepeatedPictureFile) to the file. Until the write ends, the window
+// takes no input: at first none at all, after kQuietWriteTime a modal
+// progress dialog "Muster exportieren" is shown, whose "Abbrechen" stops
+// the write. Returns true when the file is written, false when the user
+// stopped it (then nothing of the file is left); a failure of the write is
+// thrown again on the caller's thread.
+bool WriteRepeatedInBackground(QWidget* parent, const QString& fileName, RasterImage unit, int width, int height);
+
+}  // namespace mosalith

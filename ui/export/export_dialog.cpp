@@ -1,0 +1,301 @@
+#include "export_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "pictures/failure_text.h"
+#include "raster/repeat_preview.h"
+#include "ui/controls/raster_to_qimage.h"
+
+namespace mosalith {
+namespace {
+
+constexpr int kPreviewSide = 360;
+
+// What repeats in each group, in the order of WallpaperGroups().
+constexpr std::array<const char*, 17> kGroupWords = {
+    "nur Verschiebungen",
+    "Halbdrehungen",
+    "Spiegelungen in einer Richtung",
+    "Gleitspiegelungen in einer Richtung",
+    "Spiegelungen und Gleitspiegelungen in einer Richtung",
+    "Spiegelungen in zwei Richtungen",
+    "Spiegelungen in einer Richtung, Gleitspiegelungen quer dazu",
+    "Gleitspiegelungen in zwei Richtungen, Halbdrehungen",
+    "Spiegelungen in zwei Richtungen, Halbdrehungen dazwischen",
+    "Vierteldrehungen",
+    "Vierteldrehungen und Spiegelungen",
+    "Vierteldrehungen, diagonale Spiegelungen neben den Drehpunkten",
+    "Dritteldrehungen",
+    "Dritteldrehungen, alle Drehpunkte auf Spiegelachsen",
+    "Dritteldrehungen, nicht alle Drehpunkte auf Spiegelachsen",
+    "Sechsteldrehungen",
+    "Sechsteldrehungen und Spiegelungen",
+};
+
+struct SizeEntry {
+  const char* text;
+  int width = 0, height = 0;  // 0: follows the pattern
+};
+constexpr std::array<SizeEntry, 5> kSizes = {{
+    {"Wie im Fenster"},
+    {"Nahtlose Kachel"},
+    {"Full HD (1920 × 1080)", 1920, 1080},
+    {"4K (3840 × 2160)", 3840, 2160},
+    {"A4 quer, 300 dpi (3508 × 2480)", 3508, 2480},
+}};
+
+QString Times(int width, int height) { return QStringLiteral("%1 × %2").arg(width).arg(height); }
+
+QSpinBox* SideBox(QWidget* parent) {
+  auto* box = new QSpinBox(parent);
+  box->setRange(1, kMaxExportSide);
+  box->setSuffix(QStringLiteral(" Pixel"));
+  return box;
+}
+
+}  // namespace
+
+ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const ExportSettings& settings)
+    : QDialog(parent), subject_(subject) {
+  setWindowTitle(QStringLiteral("Muster exportieren"));
+  setSizeGripEnabled(true);
+  CreateControls();
+  LayOut();
+  Restore(settings);
+  previewTimer_.setSingleShot(true);
+  previewTimer_.setInterval(0);
+  connect(&previewTimer_, &QTimer::timeout, this, &ExportDialog::DrawPreview);
+  connect(Symmetry, &QListWidget::currentRowChanged, this, &ExportDialog::SymmetryChanged);
+  connect(Scale, &QSpinBox::valueChanged, this, [this] {
+    ExplainScale();
+    FollowChosenSize();
+  });
+  connect(Sizes, &QComboBox::activated, this, &ExportDialog::SizeChosen);
+  connect(Width, &QSpinBox::valueChanged, this, &ExportDialog::SizeTyped);
+  connect(Height, &QSpinBox::valueChanged, this, &ExportDialog::SizeTyped);
+  Preview->installEventFilter(this);  // a larger dialog gets a larger preview
+  Symmetry->setFocus();
+  DrawPreview();
+}
+
+void ExportDialog::CreateControls() {
+  Symmetry = new QListWidget(this);
+  Symmetry->addItem(QStringLiteral("Wie im Fenster: ") + subject_.methodCaption);
+  std::size_t i = 0;
+  for (const WallpaperGroupInfo& info : WallpaperGroups()) {
+    Symmetry->addItem(QString::fromLatin1(info.name.data(), static_cast<qsizetype>(info.name.size())) +
+                      QStringLiteral(" – ") + QString::fromUtf8(kGroupWords[i++]));
+  }
+  Symmetry->setMinimumWidth(Symmetry->sizeHintForColumn(0) + 2 * Symmetry->frameWidth() + 24);
+
+  Scale = new QSpinBox(this);
+  Scale->setRange(1, kMaxGroupScale);
+  ScaleMeaning = new QLabel(this);
+  ScaleMeaning->setWordWrap(true);
+
+  Width = SideBox(this);
+  Height = SideBox(this);
+  Sizes = new QComboBox(this);
+  for (const SizeEntry& entry : kSizes) Sizes->addItem(QString::fromUtf8(entry.text));
+  Sizes->setPlaceholderText(QStringLiteral("Eigene Größe"));  // shown while no choice fits the fields
+
+  Preview = new QLabel(this);
+  Preview->setMinimumSize(kPreviewSide, kPreviewSide);
+  Preview->setAlignment(Qt::AlignCenter);
+  Preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+  SaveButton = new QPushButton(QStringLiteral("Speichern …"), this);
+  SaveButton->setDefault(true);
+  CancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
+  connect(SaveButton, &QPushButton::clicked, this, &ExportDialog::accept);
+  connect(CancelButton, &QPushButton::clicked, this, &ExportDialog::reject);
+
+  QWidget* previous = Symmetry;
+  for (QWidget* next : std::initializer_list<QWidget*>{Scale, Width, Height, Sizes, SaveButton, CancelButton}) {
+    setTabOrder(previous, next);
+    previous = next;
+  }
+}
+
+void ExportDialog::LayOut() {
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("&Symmetrie:"), Symmetry);
+  form->addRow(QStringLiteral("&Maßstab:"), Scale);
+  form->addRow(QString(), ScaleMeaning);
+  form->addRow(QStringLiteral("&Breite:"), Width);
+  form->addRow(QStringLiteral("&Höhe:"), Height);
+  form->addRow(QStringLiteral("&Größe:"), Sizes);
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(form, 0);
+  columns->addWidget(Preview, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(SaveButton);
+  buttons->addWidget(CancelButton);
+  auto* whole = new QVBoxLayout(this);
+  whole->addLayout(columns, 1);
+  whole->addLayout(buttons);
+}
+
+void ExportDialog::Restore(const ExportSettings& settings) {
+  const QSignalBlocker symmetry(Symmetry), scale(Scale);
+  Symmetry->setCurrentRow(std::clamp(settings.symmetryRow, 0, Symmetry->count() - 1));
+  Scale->setValue(settings.scale);
+  settingSize_ = true;
+  Width->setValue(settings.width);
+  Height->setValue(settings.height);
+  settingSize_ = false;
+  Sizes->setCurrentIndex(settings.sizeChoice ? static_cast<int>(*settings.sizeChoice) : -1);
+  SymmetryChanged();
+}
+
+PatternDesign ExportDialog::Design() const {
+  PatternDesign design{.method = subject_.method, .fieldCount = subject_.fieldCount};
+  const int row = Symmetry->currentRow();
+  if (row >= 1) {
+    design.group = WallpaperGroups()[static_cast<std::size_t>(row - 1)].group;
+    design.scale = Scale->value();
+  }
+  return design;
+}
+
+int ExportDialog::ExportWidth() const { return Width->value(); }
+int ExportDialog::ExportHeight() const { return Height->value(); }
+
+ExportSettings ExportDialog::Settings() const {
+  ExportSettings settings{.symmetryRow = Symmetry->currentRow(), .scale = Scale->value(), .sizeChoice = std::nullopt,
+                          .width = Width->value(), .height = Height->value()};
+  if (Sizes->currentIndex() >= 0) settings.sizeChoice = static_cast<SizeChoice>(Sizes->currentIndex());
+  return settings;
+}
+
+// The scale belongs to the groups: the window's method is built as the
+// window builds it, from the picture brought to 480 x 360.
+void ExportDialog::SymmetryChanged() {
+  const bool group = Symmetry->currentRow() >= 1;
+  Scale->setEnabled(group);
+  if (!group) {
+    const QSignalBlocker blocker(Scale);
+    Scale->setValue(1);
+  }
+  ExplainScale();
+  FollowChosenSize();
+}
+
+void ExportDialog::SizeChosen() { FollowChosenSize(); }
+
+// A size typed that differs from the choice's is the user's own.
+void ExportDialog::SizeTyped() {
+  if (!settingSize_ && Sizes->currentIndex() >= 0 && Sizes->currentIndex() != static_cast<int>(SizeChoice::SeamlessTile)) {
+    const SizeEntry& entry = kSizes[static_cast<std::size_t>(Sizes->currentIndex())];
+    const int side = SideAsInWindow(Design());
+    const int width = entry.width > 0 ? entry.width : side, height = entry.height > 0 ? entry.height : side;
+    if (Width->value() != width || Height->value() != height) Sizes->setCurrentIndex(-1);
+  }
+  previewTimer_.start();
+}
+
+// The fields show the chosen size, which follows the symmetry and scale.
+void ExportDialog::FollowChosenSize() {
+  const int choice = Sizes->currentIndex();
+  const bool tile = choice == static_cast<int>(SizeChoice::SeamlessTile);
+  Width->setEnabled(!tile);
+  Height->setEnabled(!tile);
+  if (choice >= 0) {
+    int width = kSizes[static_cast<std::size_t>(choice)].width, height = kSizes[static_cast<std::size_t>(choice)].height;
+    if (choice == static_cast<int>(SizeChoice::AsInWindow)) width = height = SideAsInWindow(Design());
+    if (tile) {
+      const PatternPeriod unit = RepeatUnitSize(Design());
+      width = unit.width;
+      height = unit.height;
+    }
+    settingSize_ = true;
+    Width->setValue(width);
+    Height->setValue(height);
+    settingSize_ = false;
+  }
+  previewTimer_.start();
+}
+
+// The motif's side, and the photo's pixels it is made from: the cut-out
+// covers a sixth of the picture's width and two ninths of its height.
+void ExportDialog::ExplainScale() {
+  const int side = kTileSize * Scale->value();
+  QString text = QStringLiteral("Das Motiv ist %1 Pixel groß").arg(Times(side, side));
+  const RasterImage& picture = subject_.picture;
+  if (!picture.Empty()) {
+    const auto across = static_cast<int>(std::lround(kTileSize * picture.Width() / double{kViewWidth}));
+    const auto down = static_cast<int>(std::lround(kTileSize * picture.Height() / double{kViewHeight}));
+    const QString from = Times(across, down);
+    if (across == side && down == side) {
+      text += QStringLiteral(": genau %1 Pixel des Fotos").arg(from);
+    } else if (across <= side && down <= side) {
+      text += QStringLiteral(", aus %1 Pixeln des Fotos vergrößert").arg(from);
+    } else if (across >= side && down >= side) {
+      text += QStringLiteral(", aus %1 Pixeln des Fotos verkleinert").arg(from);
+    } else {
+      text += QStringLiteral(", aus %1 Pixeln des Fotos").arg(from);
+    }
+  }
+  if (Symmetry->currentRow() < 1) text += QStringLiteral(" (wie im Fenster, aus dem Foto in 480 × 360)");
+  ScaleMeaning->setText(text + QLatin1Char('.'));
+}
+
+const RasterImage& ExportDialog::Unit() {
+  const PatternDesign design = Design();
+  if (unitDesign_ != design) {
+    unitDesign_.reset();
+    unit_ = PatternRepeatUnit(subject_.picture, subject_.cutX, subject_.cutY, design);
+    unitDesign_ = design;
+  }
+  return unit_;
+}
+
+RasterImage ExportDialog::TakeUnit() {
+  Unit();
+  unitDesign_.reset();
+  return std::move(unit_);
+}
+
+void ExportDialog::DrawPreview() {
+  previewTimer_.stop();
+  try {
+    const QSize box = Preview->contentsRect().size().expandedTo(QSize(kPreviewSide, kPreviewSide));
+    const PreviewSize size = FitInside(Width->value(), Height->value(), box.width(), box.height());
+    preview_ = CopyOf(ShrunkRepeat(Unit(), Width->value(), Height->value(), size));
+    Preview->setPixmap(QPixmap::fromImage(preview_));
+  } catch (const std::exception& failure) {
+    // Only the preview is lost: the export itself reports its own failure.
+    preview_ = QImage();
+    Preview->setText(QStringLiteral("Keine Vorschau: ") + QString::fromStdString(FailureMessage(failure)));
+  }
+}
+
+bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Preview && event->type() == QEvent::Resize) previewTimer_.start();
+  return QDialog::eventFilter(watched, event);
+}
+
+void ExportDialog::accept() {
+  if (!ChooseFile) return;
+  ChosenFile chosen = ChooseFile();
+  if (chosen.fileName.isEmpty()) return;
+  chosen_ = std::move(chosen);
+  QDialog::accept();
+}
+
+}  // namespace mosalith

@@ -1,0 +1,111 @@
+#pragma once
+// "Muster exportieren": the current cut-out as the window's method or any of
+// the 17 wallpaper groups, at any scale and size, with a preview of what will
+// be written. The dialog only chooses; the caller writes the unit it built.
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+#include "pattern/pattern_unit.h"
+#include "raster/raster_image.h"
+#include "ui/dialogs/pattern_save_dialog.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+namespace mosalith {
+
+inline constexpr int kMaxExportSide = 16384;
+
+// What the window shows now. The picture is the one it holds, at its own
+// resolution, and must outlive the dialog.
+struct ExportSubject {
+  const RasterImage& picture;
+  int cutX = 0;
+  int cutY = 0;
+  int method = kSquareMirrorII;
+  int fieldCount = 0;
+  QString methodCaption;  // as the method group shows it
+};
+
+// The size choices beside the width and height, in their order.
+enum class SizeChoice { AsInWindow, SeamlessTile, FullHd, Uhd4K, A4Landscape };
+
+// What the user chose, kept by the caller for the next export of this run.
+struct ExportSettings {
+  int symmetryRow = 0;  // 0: the window's method; 1..17: the groups in their order
+  int scale = 1;
+  std::optional<SizeChoice> sizeChoice = SizeChoice::AsInWindow;  // none: a size of the user's own
+  int width = 320;
+  int height = 320;
+};
+
+class ExportDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  ExportDialog(QWidget* parent, const ExportSubject& subject, const ExportSettings& settings);
+
+  // Asked for the file when "Speichern …" is pressed; an empty name (the
+  // user cancelled) leaves the dialog open.
+  std::function<ChosenFile()> ChooseFile;
+
+  PatternDesign Design() const;
+  int ExportWidth() const;
+  int ExportHeight() const;
+  ExportSettings Settings() const;
+  const ChosenFile& Chosen() const { return chosen_; }
+
+  // The chosen design's repeat unit, the one the preview shows; the written
+  // picture repeats it over the export's size.
+  RasterImage TakeUnit();
+
+  // The preview as last drawn: the export shrunk to fit, never enlarged.
+  const QImage& PreviewImage() const { return preview_; }
+
+  // The controls, in their tab order.
+  QListWidget* Symmetry;
+  QSpinBox* Scale;
+  QLabel* ScaleMeaning;
+  QSpinBox* Width;
+  QSpinBox* Height;
+  QComboBox* Sizes;
+  QLabel* Preview;
+  QPushButton* SaveButton;
+  QPushButton* CancelButton;
+
+ public slots:
+  void accept() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void LayOut();
+  void Restore(const ExportSettings& settings);
+  void SymmetryChanged();
+  void SizeChosen();
+  void SizeTyped();
+  void FollowChosenSize();
+  void ExplainScale();
+  const RasterImage& Unit();
+  void DrawPreview();
+
+  const ExportSubject subject_;
+  ChosenFile chosen_;
+  bool settingSize_ = false;  // while the fields follow a size choice, not the user
+  std::optional<PatternDesign> unitDesign_;  // the design unit_ was built for
+  RasterImage unit_;
+  QImage preview_;
+  QTimer previewTimer_;  // one redraw for all changes of an event
+};
+
+}  // namespace mosalith
