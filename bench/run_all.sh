@@ -8,8 +8,9 @@
 #   5. the window's first painted frame against a bare Qt window of the same style,
 #      on an idle machine and with every core busy
 #   6. a large repeated PNG (a group's pattern at scale 4, 7680 x 4320) against libvips
+#   7. the export dialog's preview: repeat unit and summing, against the summing's floor
 #
-#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 123456)
+#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 1234567)
 #
 # Needs a build in build/ (cmake --build build). Installs libjpeg-turbo-progs,
 # ImageMagick, libvips-tools and GNU time when missing.
@@ -17,10 +18,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-15}
-sections=${2:-123456}
+sections=${2:-1234567}
 want() { [[ $sections == *$1* ]]; }
 bin=build/bin
-for program in mosalith-render mosalith-bench mosalith-drag-bench mosalith-bench-files mosalith-first-frame; do
+for program in mosalith-render mosalith-bench mosalith-drag-bench mosalith-bench-files mosalith-first-frame \
+  mosalith-preview-bench; do
   [ -x "$bin/$program" ] || { echo "$bin/$program is missing: build first" >&2; exit 1; }
 done
 missing=()
@@ -195,4 +197,10 @@ if want 6; then
   bench/compare_vips.sh "$runs" | sed 's/^/  /'
   echo "From the 8000 x 6000 JPEG:"
   bench/compare_vips.sh "$runs" "$work/photo.jpg" | sed 's/^/  /'
+fi
+
+if want 7; then
+  section "7. Export preview after a change: unit and summing of a 16384 x 16384 export (target within 100 ms)"
+  "$bin/mosalith-preview-bench" --benchmark_min_time=0.2 --benchmark_repetitions=$((runs < 5 ? runs : 5)) \
+    --benchmark_report_aggregates_only=true 2> /dev/null | sed -n '/^The preview after a change/,$p'
 fi

@@ -7,20 +7,25 @@
 namespace mosalith {
 namespace {
 
-// Where preview pixel p starts along an axis of the picture: the picture
-// pixels [Start(p), Start(p + 1)) are under it.
+// Where each preview pixel starts along an axis of the picture, as whole
+// unit periods and the rest: pixel p covers the picture's
+// [Start(p), Start(p + 1)), and Start(p) = periods[p] * unit + rests[p].
 struct AxisSplit {
-  std::int64_t length;
-  std::int64_t previewLength;
-  std::int64_t Start(std::int64_t p) const { return p * length / previewLength; }
-};
+  std::vector<std::int64_t> periods;
+  std::vector<int> rests;
+  std::vector<std::int64_t> spans;  // the picture pixels under each preview pixel
 
-// Sums over any span of a periodic sequence from the prefix sums of one
-// period (prefix[0] = 0, prefix[period] = the period's total).
-template <typename Sum>
-std::uint64_t PeriodicPrefix(const Sum* prefix, std::int64_t period, std::int64_t end) {
-  return static_cast<std::uint64_t>(end / period) * prefix[period] + prefix[end % period];
-}
+  AxisSplit(std::int64_t length, int previewLength, int unitLength) {
+    std::int64_t previous = 0;
+    for (int p = 0; p <= previewLength; ++p) {
+      const std::int64_t start = p * length / previewLength;
+      periods.push_back(start / unitLength);
+      rests.push_back(static_cast<int>(start % unitLength));
+      if (p > 0) spans.push_back(start - previous);
+      previous = start;
+    }
+  }
+};
 
 // The unit's row y as blue, green, red bytes.
 void UnitRowBgr(const RasterImage& unit, int y, std::vector<std::uint8_t>& bgr) {
@@ -47,45 +52,61 @@ PreviewSize FitInside(int width, int height, int boxWidth, int boxHeight) {
   return {static_cast<int>(std::max<std::int64_t>(1, std::int64_t{width} * boxHeight / height)), boxHeight};
 }
 
-// A box filter is separable: first each unit row is summed over every
-// preview column's span (periodically, from the row's prefix sums), then
-// those sums over every preview row's span, the same way down the unit.
+// A box filter is separable. Each unit row is summed over every preview
+// column's span, periodically, from the row's prefix sums; those sums are
+// added up down the unit, and kept at the unit rows where preview rows
+// start. A preview pixel's sum is then a difference of two periodic sums
+// down the unit. The unit is read once, row by row.
 RasterImage ShrunkRepeat(const RasterImage& unit, int width, int height, PreviewSize preview) {
   const int unitWidth = unit.Width(), unitHeight = unit.Height();
-  const AxisSplit columns{width, preview.width}, rows{height, preview.height};
-  const auto channels = static_cast<std::size_t>(3 * preview.width);
+  const AxisSplit columns(width, preview.width, unitWidth), rows(height, preview.height, unitHeight);
+  const auto sums = static_cast<std::size_t>(3 * preview.width);  // blue, green, red per preview column
 
-  // rowSums[y][3 px + c]: channel c of unit row y summed over column px's span.
-  std::vector<std::uint32_t> rowSums(static_cast<std::size_t>(unitHeight) * channels);
+  // The unit rows down to which the column sums are kept: where each
+  // preview row starts within the unit, and the whole unit.
+  std::vector<int> keptAt(static_cast<std::size_t>(unitHeight) + 1, -1);
+  int kept = 0;
+  for (const int rest : rows.rests) {
+    if (keptAt[rest] < 0) keptAt[rest] = kept++;
+  }
+  if (keptAt[unitHeight] < 0) keptAt[unitHeight] = kept++;
+  std::vector<std::uint64_t> keptSums(static_cast<std::size_t>(kept) * sums);  // the sums over rows 0 .. r - 1
+  std::vector<std::uint64_t> down(sums, 0);
+
   std::vector<std::uint8_t> bgr(3 * static_cast<std::size_t>(unitWidth));
-  std::vector<std::uint32_t> prefix(static_cast<std::size_t>(unitWidth) + 1);
-  for (int y = 0; y < unitHeight; ++y) {
+  std::vector<std::uint32_t> prefix(3 * (static_cast<std::size_t>(unitWidth) + 1), 0);  // per channel, interleaved
+  for (int y = 0; y <= unitHeight; ++y) {
+    if (keptAt[y] >= 0) std::copy(down.begin(), down.end(), keptSums.begin() + static_cast<std::ptrdiff_t>(keptAt[y] * sums));
+    if (y == unitHeight) break;
     UnitRowBgr(unit, y, bgr);
-    for (int c = 0; c < 3; ++c) {
-      for (int x = 0; x < unitWidth; ++x) prefix[x + 1] = prefix[x] + bgr[3 * x + c];
-      for (int px = 0; px < preview.width; ++px) {
-        const std::uint64_t sum = PeriodicPrefix(prefix.data(), unitWidth, columns.Start(px + 1)) -
-                                  PeriodicPrefix(prefix.data(), unitWidth, columns.Start(px));
-        rowSums[static_cast<std::size_t>(y) * channels + 3 * px + c] = static_cast<std::uint32_t>(sum);
-      }
+    for (std::size_t i = 0; i < bgr.size(); ++i) prefix[i + 3] = prefix[i] + bgr[i];
+    const std::uint32_t* total = &prefix[3 * static_cast<std::size_t>(unitWidth)];
+    for (int px = 0; px < preview.width; ++px) {
+      const std::uint32_t* from = &prefix[3 * static_cast<std::size_t>(columns.rests[px])];
+      const std::uint32_t* to = &prefix[3 * static_cast<std::size_t>(columns.rests[px + 1])];
+      const auto periods = static_cast<std::uint64_t>(columns.periods[px + 1] - columns.periods[px]);
+      for (int c = 0; c < 3; ++c) down[3 * px + c] += periods * total[c] + to[c] - from[c];
     }
   }
 
+  // Rows 0 .. Y - 1 of the picture, summed per preview column: whole periods
+  // and a rest of the unit.
+  const std::uint64_t* whole = &keptSums[static_cast<std::size_t>(keptAt[unitHeight]) * sums];
+  const auto sumDownTo = [&](int py, std::size_t k) {
+    const std::uint64_t* rest = &keptSums[static_cast<std::size_t>(keptAt[rows.rests[py]]) * sums];
+    return static_cast<std::uint64_t>(rows.periods[py]) * whole[k] + rest[k];
+  };
   RasterImage shrunk = RasterImage::Sized(preview.width, preview.height, PixelDepth::Device);
-  std::vector<std::uint64_t> down(static_cast<std::size_t>(unitHeight) + 1);
-  for (std::size_t k = 0; k < channels; ++k) {
-    const auto px = static_cast<int>(k / 3);
-    for (int y = 0; y < unitHeight; ++y) down[y + 1] = down[y] + rowSums[static_cast<std::size_t>(y) * channels + k];
-    const std::uint64_t spanWidth = static_cast<std::uint64_t>(columns.Start(px + 1) - columns.Start(px));
-    for (int py = 0; py < preview.height; ++py) {
-      const std::uint64_t sum = PeriodicPrefix(down.data(), unitHeight, rows.Start(py + 1)) -
-                                PeriodicPrefix(down.data(), unitHeight, rows.Start(py));
-      const std::uint64_t count = spanWidth * static_cast<std::uint64_t>(rows.Start(py + 1) - rows.Start(py));
-      PixelRow(shrunk, py)[4 * px + k % 3] = static_cast<std::uint8_t>((sum + count / 2) / count);
-    }
-  }
   for (int py = 0; py < preview.height; ++py) {
-    for (int px = 0; px < preview.width; ++px) PixelRow(shrunk, py)[4 * px + 3] = 0xFF;
+    std::uint8_t* out = PixelRow(shrunk, py);
+    for (int px = 0; px < preview.width; ++px, out += 4) {
+      const auto count = static_cast<std::uint64_t>(columns.spans[px] * rows.spans[py]);
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t k = 3 * static_cast<std::size_t>(px) + c;
+        out[c] = static_cast<std::uint8_t>((sumDownTo(py + 1, k) - sumDownTo(py, k) + count / 2) / count);
+      }
+      out[3] = 0xFF;
+    }
   }
   return shrunk;
 }
