@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the window under a virtual X server (Xvfb) and saves a picture of
-# it to docs/screenshot.png.
+# it to docs/screenshot.png, and one of the export dialog (p6m at scale 2)
+# to docs/export-dialog.png.
 #
 #   tools/screenshot.sh [BUILD_DIR]      (default: build; builds mosalith there if missing)
 set -euo pipefail
@@ -8,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build}
 out=docs/screenshot.png
-tools/deps.sh imagemagick x11-utils   # import takes the picture, xwininfo finds the window
+tools/deps.sh imagemagick x11-utils xdotool   # import takes the picture, xwininfo finds the window
 if [ ! -x "$build/bin/mosalith" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
   cmake --build "$build" --target mosalith -j "$(nproc)"
@@ -41,3 +42,17 @@ sleep 1  # the first paints
 mkdir -p docs
 import -window "$window" "$out"
 echo "Wrote $out ($(identify -format '%wx%h' "$out"))."
+
+xdotool windowfocus --sync "$window" key ctrl+shift+s
+dialog=
+for _ in $(seq 100); do
+  dialog=$(xdotool search --onlyvisible --name '^Muster exportieren' 2> /dev/null | head -1) && [ -n "$dialog" ] && break
+  sleep 0.1
+done
+[ -n "$dialog" ] || { echo "The export dialog did not show up." >&2; exit 1; }
+sleep 0.3
+xdotool type --delay 30 p6m
+xdotool key Tab type 2
+sleep 0.5  # the preview
+import -window "$dialog" docs/export-dialog.png
+echo "Wrote docs/export-dialog.png ($(identify -format '%wx%h' docs/export-dialog.png))."
