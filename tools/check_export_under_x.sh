@@ -33,22 +33,9 @@ start_virtual_display
 openbox > /dev/null 2>&1 &
 wm=$!
 
-# Waits for a visible window of this title, other than the one given;
-# prints its id.
-wait_for_window() {
-  local id=
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | grep -vx "${2:-none}" | head -1) &&
-      [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.1
-  done
-  echo "No window \"$1\" showed up on $DISPLAY." >&2
-  return 1
-}
-
 HOME=$work "$build/bin/mosalith" &
 app=$!
-window=$(wait_for_window Mosalith)
+window=$(wait_for_window '^Mosalith$')
 sleep 1  # the first paints
 xdotool windowactivate --sync "$window"
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y: the client area on the screen
@@ -63,7 +50,7 @@ xdotool mousemove "$((X + 529 + 157))" "$((Y + 89 + 91))" sleep 0.2 mouseup 1
 sleep 0.3
 
 xdotool key ctrl+shift+s
-wait_for_window 'Muster exportieren' > /dev/null
+wait_for_window '^Muster exportieren' > /dev/null
 sleep 0.3
 xdotool type --delay 30 p6m
 xdotool key Tab type 2
@@ -94,7 +81,7 @@ taskset -c 0 sh -c 'while :; do :; done' &
 busy=$!
 trap 'kill $busy 2> /dev/null || true; cleanup' EXIT
 xdotool key ctrl+shift+s
-dialog=$(wait_for_window 'Muster exportieren')
+dialog=$(wait_for_window '^Muster exportieren')
 sleep 0.3
 xdotool key Tab Tab type 16384
 xdotool key Tab type 16384
@@ -109,12 +96,12 @@ for _ in $(seq 500); do
 done
 [ -n "$writer" ] || { echo "FAIL: the export started no thread." >&2; exit 1; }
 renice -n 19 -p "$writer" > /dev/null
-progress=$(wait_for_window 'Muster exportieren' "$dialog")  # the progress, titled as the dialog
+progress=$(wait_for_window '^Muster exportieren' "$dialog")  # the progress, titled as the dialog
 sleep 0.5
 [ -z "$(ls -A "$work/out")" ] || { echo "FAIL: the export finished before it could be cancelled." >&2; exit 1; }
 xdotool key Escape
 for _ in $(seq 100); do
-  xdotool search --onlyvisible --name '^Muster exportieren$' > /dev/null 2>&1 || break
+  xdotool search --onlyvisible --name '^Muster exportieren' > /dev/null 2>&1 || break
   sleep 0.1
 done
 for _ in $(seq 100); do

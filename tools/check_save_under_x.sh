@@ -27,12 +27,7 @@ start_virtual_display
 # A home of its own, so the dialog starts in a known, empty folder.
 HOME=$work "$build/bin/mosalith" &
 app=$!
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^Mosalith$' 2> /dev/null | head -1) && [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "The window did not show up on $DISPLAY." >&2; exit 1; }
+window=$(wait_for_window '^Mosalith$')
 sleep 1  # the first paints
 xdotool windowfocus --sync "$window"
 

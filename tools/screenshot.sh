@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build}
 out=docs/screenshot.png
-tools/deps.sh imagemagick x11-utils xdotool   # import takes the picture, xwininfo finds the window
+tools/deps.sh imagemagick x11-utils xdotool   # import takes the pictures, xdotool finds the windows
 if [ ! -x "$build/bin/mosalith" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
   cmake --build "$build" --target mosalith -j "$(nproc)"
@@ -28,15 +28,7 @@ start_virtual_display
 "$build/bin/mosalith" &
 app=$!
 
-window=
-for _ in $(seq 100); do
-  if info=$(xwininfo -name Mosalith 2> /dev/null) && grep -q IsViewable <<< "$info"; then
-    window=$(awk '/Window id:/ {print $4}' <<< "$info")
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "The window did not show up on $DISPLAY." >&2; exit 1; }
+window=$(wait_for_window '^Mosalith$')
 sleep 1  # the first paints
 
 mkdir -p docs
@@ -44,12 +36,7 @@ import -window "$window" "$out"
 echo "Wrote $out ($(identify -format '%wx%h' "$out"))."
 
 xdotool windowfocus --sync "$window" key ctrl+shift+s
-dialog=
-for _ in $(seq 100); do
-  dialog=$(xdotool search --onlyvisible --name '^Muster exportieren' 2> /dev/null | head -1) && [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || { echo "The export dialog did not show up." >&2; exit 1; }
+dialog=$(wait_for_window '^Muster exportieren')
 sleep 0.3
 xdotool type --delay 30 p6m
 xdotool key Tab type 2

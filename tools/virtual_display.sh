@@ -17,3 +17,16 @@ start_virtual_display() {
   echo "Xvfb did not answer on $DISPLAY." >&2
   return 1
 }
+
+# Waits up to ten seconds for a visible window whose title matches the
+# pattern, other than the window given second; prints its id.
+wait_for_window() {
+  local id=
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | grep -vx "${2:-none}" | head -1) &&
+      [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+  echo "No window \"$1\" showed up on $DISPLAY." >&2
+  return 1
+}

@@ -48,7 +48,7 @@ constexpr std::array<const char*, 17> kGroupWords = {
 
 struct SizeEntry {
   const char* text;
-  int width = 0, height = 0;  // 0: follows the pattern
+  int width = 0, height = 0;  // 0: follows the design
 };
 constexpr std::array<SizeEntry, 5> kSizes = {{
     {"Wie im Fenster"},
@@ -84,7 +84,7 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
     ExplainScale();
     FollowChosenSize();
   });
-  connect(Sizes, &QComboBox::activated, this, &ExportDialog::SizeChosen);
+  connect(Sizes, &QComboBox::activated, this, &ExportDialog::FollowChosenSize);
   connect(Width, &QSpinBox::valueChanged, this, &ExportDialog::SizeTyped);
   connect(Height, &QSpinBox::valueChanged, this, &ExportDialog::SizeTyped);
   Preview->installEventFilter(this);  // a larger dialog gets a larger preview
@@ -196,15 +196,28 @@ void ExportDialog::SymmetryChanged() {
   FollowChosenSize();
 }
 
-void ExportDialog::SizeChosen() { FollowChosenSize(); }
+QSize ExportDialog::SizeOf(SizeChoice choice) const {
+  switch (choice) {
+    case SizeChoice::AsInWindow: {
+      const int side = SideAsInWindow(Design());
+      return {side, side};
+    }
+    case SizeChoice::SeamlessTile: {
+      const PatternPeriod unit = RepeatUnitSize(Design());
+      return {unit.width, unit.height};
+    }
+    default: {
+      const SizeEntry& entry = kSizes[static_cast<std::size_t>(choice)];
+      return {entry.width, entry.height};
+    }
+  }
+}
 
 // A size typed that differs from the choice's is the user's own.
 void ExportDialog::SizeTyped() {
-  if (!settingSize_ && Sizes->currentIndex() >= 0 && Sizes->currentIndex() != static_cast<int>(SizeChoice::SeamlessTile)) {
-    const SizeEntry& entry = kSizes[static_cast<std::size_t>(Sizes->currentIndex())];
-    const int side = SideAsInWindow(Design());
-    const int width = entry.width > 0 ? entry.width : side, height = entry.height > 0 ? entry.height : side;
-    if (Width->value() != width || Height->value() != height) Sizes->setCurrentIndex(-1);
+  if (!settingSize_ && Sizes->currentIndex() >= 0 &&
+      SizeOf(static_cast<SizeChoice>(Sizes->currentIndex())) != QSize(Width->value(), Height->value())) {
+    Sizes->setCurrentIndex(-1);
   }
   previewTimer_.start();
 }
@@ -216,16 +229,10 @@ void ExportDialog::FollowChosenSize() {
   Width->setEnabled(!tile);
   Height->setEnabled(!tile);
   if (choice >= 0) {
-    int width = kSizes[static_cast<std::size_t>(choice)].width, height = kSizes[static_cast<std::size_t>(choice)].height;
-    if (choice == static_cast<int>(SizeChoice::AsInWindow)) width = height = SideAsInWindow(Design());
-    if (tile) {
-      const PatternPeriod unit = RepeatUnitSize(Design());
-      width = unit.width;
-      height = unit.height;
-    }
+    const QSize size = SizeOf(static_cast<SizeChoice>(choice));
     settingSize_ = true;
-    Width->setValue(width);
-    Height->setValue(height);
+    Width->setValue(size.width());
+    Height->setValue(size.height());
     settingSize_ = false;
   }
   previewTimer_.start();

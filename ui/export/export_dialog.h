@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -92,7 +93,7 @@ class ExportDialog : public QDialog {
   void LayOut();
   void Restore(const ExportSettings& settings);
   void SymmetryChanged();
-  void SizeChosen();
+  QSize SizeOf(SizeChoice choice) const;  // with the current symmetry and scale
   void SizeTyped();
   void FollowChosenSize();
   void ExplainScale();
