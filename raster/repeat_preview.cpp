@@ -76,7 +76,9 @@ RasterImage ShrunkRepeat(const RasterImage& unit, int width, int height, Preview
   std::vector<std::uint8_t> bgr(3 * static_cast<std::size_t>(unitWidth));
   std::vector<std::uint32_t> prefix(3 * (static_cast<std::size_t>(unitWidth) + 1), 0);  // per channel, interleaved
   for (int y = 0; y <= unitHeight; ++y) {
-    if (keptAt[y] >= 0) std::copy(down.begin(), down.end(), keptSums.begin() + static_cast<std::ptrdiff_t>(keptAt[y] * sums));
+    if (keptAt[y] >= 0) {
+      std::copy(down.begin(), down.end(), keptSums.begin() + static_cast<std::ptrdiff_t>(keptAt[y] * sums));
+    }
     if (y == unitHeight) break;
     UnitRowBgr(unit, y, bgr);
     for (std::size_t i = 0; i < bgr.size(); ++i) prefix[i + 3] = prefix[i] + bgr[i];

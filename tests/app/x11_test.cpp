@@ -2,8 +2,8 @@
 // Qt's own command-line options take no effect, Qt's texts are German, the
 // window is centred, a burst of real pointer moves, queued while the
 // program was busy, redraws once per move, Qt's file dialogs leave no
-// settings for the next run, and the keyboard comes back to the window after
-// every dialog and message box.
+// settings for the next run, the keyboard comes back to the window after
+// every dialog and message box, and an export is made with the keyboard alone.
 #include <QtTest>
 
 #include <QDialogButtonBox>
@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "app/read_ahead.h"
+#include "pattern/pattern_unit.h"
 #include "app/toolkit_start.h"
 #include "ui/controls/paint_box.h"
 #include "ui/controls/panel.h"
@@ -59,11 +60,13 @@ class TestX11 : public QObject {
   void burstOfMovesRedrawsOncePerMove();
   void fileDialogsKeepNothingForTheNextRun();
   void keyboardComesBackAfterDialogs();
+  void exportWithTheKeyboardAlone();
 
  private:
   SampleReadAhead firstSample_;
-  // Runs `inside` once a modal dialog or message box is open and active.
-  static void WhenModal(std::function<void(QWidget*)> inside);
+  // Runs `inside` once a modal dialog or message box (of the class, when
+  // one is named) is open and active.
+  static void WhenModal(std::function<void(QWidget*)> inside, const char* className = nullptr);
 
   std::unique_ptr<Tmoform> form_;
 };
@@ -169,11 +172,12 @@ void TestX11::fileDialogsKeepNothingForTheNextRun() {
   QVERIFY(!QFileInfo::exists(kept.fileName()));
 }
 
-void TestX11::WhenModal(std::function<void(QWidget*)> inside) {
+void TestX11::WhenModal(std::function<void(QWidget*)> inside, const char* className) {
   auto poll = std::make_shared<std::function<void()>>();
-  *poll = [inside, poll] {
+  *poll = [inside, poll, className] {
     // Keys go to the dialog only once it has the keyboard, as a user waits for it.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isActiveWindow()) {
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && modal->isActiveWindow() && (!className || modal->inherits(className))) {
       inside(modal);
       *poll = nullptr;  // breaks the cycle
       return;
@@ -237,6 +241,42 @@ void TestX11::keyboardComesBackAfterDialogs() {
   ShowFailureReport(form_.get(), QStringLiteral("Probe."));
   QTRY_COMPARE(QApplication::activeWindow(), form_.get());
   QVERIFY(ctrlSReachesTheWindow());
+}
+
+void TestX11::exportWithTheKeyboardAlone() {
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  QTemporaryDir dir;
+  const QString fileName = dir.filePath(QStringLiteral("export.png"));
+  // First the export dialog, then the save dialog that its Enter opens.
+  WhenModal([&](QWidget*) {
+    Xdotool(QStringLiteral("type --delay 30 p6m"));
+    Xdotool(QStringLiteral("key Tab type 2"));
+    Xdotool(QStringLiteral("key Tab type 640"));
+    Xdotool(QStringLiteral("key Tab type 480"));
+    Xdotool(QStringLiteral("key Return"));
+    WhenModal([&](QWidget*) {
+      Xdotool(QStringLiteral("type --delay 30 '%1'").arg(fileName));
+      Xdotool(QStringLiteral("key Return"));
+    }, "QFileDialog");
+  });
+  QVERIFY(Xdotool(QStringLiteral("key ctrl+shift+s")));
+  QTRY_VERIFY(QFileInfo::exists(fileName));
+  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+
+  const QPoint cut = probe::CutOut();
+  const RasterImage unit = PatternRepeatUnit(form_->Image3.Bitmap(), cut.x(), cut.y(),
+                                             PatternDesign{.group = WallpaperGroup::P6m, .scale = 2});
+  const QImage written(fileName);
+  QCOMPARE(written.size(), QSize(640, 480));
+  for (int y = 0; y < written.height(); ++y) {
+    for (int x = 0; x < written.width(); ++x) {
+      const Rgb expected = unit.PixelAt(x % unit.Width(), y % unit.Height());
+      if (written.pixel(x, y) != qRgb(expected.r, expected.g, expected.b)) {
+        QFAIL(qPrintable(QStringLiteral("first difference at (%1, %2)").arg(x).arg(y)));
+      }
+    }
+  }
 }
 
 int main(int argc, char** argv) {

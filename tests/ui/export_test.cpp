@@ -401,7 +401,8 @@ void TestExport::writtenFileEqualsTheRenderer_data() {
   QTest::newRow("method as in the window") << 0 << 1 << 0 << QSize() << "" << QStringList{"--method", "5"};
   QTest::newRow("method, own size") << 0 << 1 << -1 << QSize(701, 333) << ""
                                     << QStringList{"--method", "5", "--size", "701x333"};
-  QTest::newRow("method, seamless tile") << 0 << 1 << 1 << QSize() << "" << QStringList{"--method", "5", "--view", "tile"};
+  QTest::newRow("method, seamless tile") << 0 << 1 << 1 << QSize() << ""
+                                         << QStringList{"--method", "5", "--view", "tile"};
   for (int scale : {1, 3}) {
     const QString k = QString::number(scale);
     QTest::addRow("pmg at %d", scale) << 7 << scale << -1 << QSize(640, 480) << ""
@@ -447,7 +448,8 @@ void TestExport::writtenFileEqualsTheRenderer() {
   QVERIFY(QFileInfo::exists(written));
 
   const QString rendered = dir_.filePath(QStringLiteral("rendered.png"));
-  const QString failure = Render(picture + render + QStringList{"--fields", "36", "--cut", "123,77", "--no-sync", rendered});
+  const QString failure =
+      Render(picture + render + QStringList{"--fields", "36", "--cut", "123,77", "--no-sync", rendered});
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   const QString mismatch = ImageMismatch(QImage(written), QImage(rendered));
   QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
