@@ -5,10 +5,14 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "pictures/picture_writer.h"
