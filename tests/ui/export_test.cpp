@@ -456,6 +456,9 @@ void TestExport::writtenFileEqualsTheRenderer() {
 }
 
 void TestExport::longExportShowsProgressAndCancelLeavesNothing() {
+  // A 16384 x 16384 JPEG takes this machine about a second; with the
+  // progress at once, the cancel below comes long before the end anywhere.
+  form_->Export->ExportQuietTime = std::chrono::milliseconds(0);
   chosenFile_ = dir_.filePath(QStringLiteral("riesig.jpg"));
   bool progressShown = false, painted = false;
   QString label;
@@ -480,10 +483,14 @@ void TestExport::longExportShowsProgressAndCancelLeavesNothing() {
   QCOMPARE(FilesInDir(), QStringList());
 
   // A short export shows no progress at all.
+  form_->Export->ExportQuietTime = kQuietWriteTime;
   chosenFile_ = dir_.filePath(QStringLiteral("klein.png"));
   progressShown = false;
   waiter.WhenModal<QProgressDialog>([&](QProgressDialog&) { progressShown = true; }, 100);
-  Export([&](ExportDialog& dialog) { dialog.SaveButton->click(); });
+  Export([&](ExportDialog& dialog) {
+    Choose(dialog, 0, 1, int(SizeChoice::AsInWindow));
+    dialog.SaveButton->click();
+  });
   QTest::qWait(1000);
   QVERIFY(!progressShown);
   QCOMPARE(FilesInDir(), QStringList{QStringLiteral("klein.png")});

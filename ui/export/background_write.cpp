@@ -82,7 +82,8 @@ int ProgressValue(const WriteState& state) {
 
 }  // namespace
 
-bool WriteRepeatedInBackground(QWidget* parent, const QString& fileName, RasterImage unit, int width, int height) {
+bool WriteRepeatedInBackground(QWidget* parent, const QString& fileName, RasterImage unit, int width, int height,
+                               std::chrono::milliseconds quietTime) {
   auto state = std::make_shared<WriteState>();
   WriterThread writer(state, QFile::encodeName(fileName).toStdString(), std::move(unit), width, height);
 
@@ -111,7 +112,7 @@ bool WriteRepeatedInBackground(QWidget* parent, const QString& fileName, RasterI
 
   // The quiet time: the window paints, but input waits until the write ends
   // or its dialog is there to take it.
-  QTimer::singleShot(kQuietWriteTime, &loop, &QEventLoop::quit);
+  QTimer::singleShot(quietTime, &loop, &QEventLoop::quit);
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   const bool shown = !state->finished.load();
   if (shown) {

@@ -18,7 +18,6 @@
 #include "ui/dialogs/modal.h"
 #include "ui/dialogs/pattern_save_dialog.h"
 #include "ui/dialogs/save_failure_text.h"
-#include "ui/export/background_write.h"
 
 namespace mosalith {
 
@@ -98,7 +97,8 @@ void PatternExport::Export() {
   if (!accepted) return;
   const QString fileName = WithTypeExtension(dialog.Chosen().fileName, dialog.Chosen().typeIndex);
   const bool written = InGerman([&] {
-    return WriteRepeatedInBackground(window_, fileName, dialog.TakeUnit(), dialog.ExportWidth(), dialog.ExportHeight());
+    return WriteRepeatedInBackground(window_, fileName, dialog.TakeUnit(), dialog.ExportWidth(), dialog.ExportHeight(),
+                                     ExportQuietTime);
   });
   if (written) lastSaveFolder_ = QFileInfo(fileName).absolutePath();
 }

@@ -9,10 +9,12 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 
 #include "raster/raster_image.h"
 #include "ui/dialogs/pattern_save_dialog.h"
+#include "ui/export/background_write.h"
 #include "ui/export/export_dialog.h"
 
 class QAction;
@@ -55,6 +57,10 @@ class PatternExport : public QObject {
 
   // What the window shows now, for the export; without it nothing is exported.
   std::function<ExportSubject()> Subject;
+
+  // How long an export runs before its progress shows (tests shorten it, so
+  // that no machine is fast enough to finish first).
+  std::chrono::milliseconds ExportQuietTime = kQuietWriteTime;
 
   void Save();
   void Copy();
