@@ -13,7 +13,10 @@
 
 namespace mosalith {
 
+// The limits of what the renderer and the export write: a group's scale,
+// and a pattern's width and height.
 inline constexpr int kMaxGroupScale = 16;
+inline constexpr int kMaxPatternSide = 16384;
 
 // What a pattern repeats: a window method with its field count, or, when
 // group is set, that wallpaper group with its tile 80 x scale pixels square.

@@ -62,9 +62,9 @@ void ParseCut(std::string_view text, RenderOptions& options) {
 
 RenderSize ParseSize(std::string_view text) {
   const auto size = NumberPair(text, 'x');
-  const auto within = [](int side) { return side >= 1 && side <= kMaxRenderSide; };
+  const auto within = [](int side) { return side >= 1 && side <= kMaxPatternSide; };
   if (!size || !within(size->first) || !within(size->second)) {
-    throw UsageError("--size must be WxH, each 1 to " + std::to_string(kMaxRenderSide));
+    throw UsageError("--size must be WxH, each 1 to " + std::to_string(kMaxPatternSide));
   }
   const auto [width, height] = *size;
   return {width, height};
@@ -87,7 +87,7 @@ WallpaperGroup ParseGroup(std::string_view text) {
 
 int ParseScale(std::string_view text) {
   const std::optional<int> k = WholeNumber(text);
-  if (!k || *k < 1 || *k > kMaxRenderScale) {
+  if (!k || *k < 1 || *k > kMaxGroupScale) {
     throw UsageError("--scale must be a whole number from 1 to 16, not " + Quoted(text));
   }
   return *k;

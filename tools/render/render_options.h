@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pattern/compose.h"
+#include "pattern/pattern_unit.h"
 #include "pattern/wallpaper_groups.h"
 #include "raster/view_resampling.h"
 
@@ -21,9 +22,6 @@ class UsageError : public std::runtime_error {
 };
 
 enum class RenderView { Pattern, Tile, Original, Source, Sheet };
-
-inline constexpr int kMaxRenderSide = 16384;
-inline constexpr int kMaxRenderScale = 16;
 
 struct RenderSize {
   int width = 0;

@@ -62,7 +62,7 @@ QString Times(int width, int height) { return QStringLiteral("%1 × %2").arg(wid
 
 QSpinBox* SideBox(QWidget* parent) {
   auto* box = new QSpinBox(parent);
-  box->setRange(1, kMaxExportSide);
+  box->setRange(1, kMaxPatternSide);
   box->setSuffix(QStringLiteral(" Pixel"));
   return box;
 }

@@ -23,8 +23,6 @@ class QSpinBox;
 
 namespace mosalith {
 
-inline constexpr int kMaxExportSide = 16384;
-
 // What the window shows now. The picture is the one it holds, at its own
 // resolution, and must outlive the dialog.
 struct ExportSubject {
