@@ -2,41 +2,37 @@
 // The graphics a picture holder may hold besides a raster image: an undecoded
 // JPEG picture, an icon, a metafile. The program never draws them; the next
 // request for the holder's raster image replaces them by an empty one. Each
-// is checked when loaded, so a damaged file fails with its own message.
+// is checked when loaded, so a damaged file fails with its own message; each
+// reads only the headers it checks and keeps none of the file.
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "jpeg_decoder.h"
+#include "picture_file.h"
 #include "raster/picture_holder.h"
 
 namespace mosalith {
 
-// A JPEG file read but not decoded: the data and what the header says.
+// A JPEG file read but not decoded: what its header says.
 class JpegPicture : public ForeignGraphic {
  public:
-  // Keeps the data and, when there is at least one byte, reads the header at
-  // once (failing with "JPEG error #%d"). Empty data are kept unread.
-  explicit JpegPicture(std::vector<std::uint8_t> data);
+  // When the file has at least one byte, reads the header at once (failing
+  // with "JPEG error #%d"); an empty file is taken unread.
+  explicit JpegPicture(const PictureFileReader& file);
 
   std::string KindName() const override { return "JPEG picture"; }
   const JpegHeader& Header() const { return header_; }
 
  private:
-  std::vector<std::uint8_t> data_;
   JpegHeader header_;
 };
 
-// A Windows icon file. Fails with "Icon image is not valid" unless the data
-// hold an icon directory whose every image lies inside the file.
+// A Windows icon file. Fails with "Icon image is not valid" unless the file
+// holds an icon directory whose every image lies inside it.
 class IconPicture : public ForeignGraphic {
  public:
-  explicit IconPicture(std::vector<std::uint8_t> data);
+  explicit IconPicture(const PictureFileReader& file);
   std::string KindName() const override { return "icon"; }
-
- private:
-  std::vector<std::uint8_t> data_;
 };
 
 // A Windows metafile (WMF, with or without its placeable header) or an
@@ -44,11 +40,8 @@ class IconPicture : public ForeignGraphic {
 // "Metafile is not valid" unless the header is sound and fits the file.
 class Metafile : public ForeignGraphic {
  public:
-  explicit Metafile(std::vector<std::uint8_t> data);
+  explicit Metafile(const PictureFileReader& file);
   std::string KindName() const override { return "metafile"; }
-
- private:
-  std::vector<std::uint8_t> data_;
 };
 
 }  // namespace mosalith

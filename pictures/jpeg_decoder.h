@@ -22,6 +22,7 @@ struct JpegHeader {
 
 // Reads up to the start of the first scan; decodes no pixels.
 JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data);
+JpegHeader ReadJpegHeader(const PictureFileReader& file);
 
 // The whole picture, at full size:
 // - three components: 24 bits, each pixel blue, green, red;

@@ -30,6 +30,10 @@ void CheckLoadMemory(std::int64_t width, std::int64_t height, std::int64_t bytes
   }
 }
 
+void ThrowTooMuchWork(std::int64_t width, std::int64_t height, const std::string& how) {
+  throw PictureError("Picture needs too much work to decode: " + Pixels(width, height) + " " + how);
+}
+
 void CheckPictureFileSize(const std::string& fileName, std::int64_t bytes) {
   if (bytes > kMaxPictureFileBytes) throw PictureError("File " + fileName + " is too large (more than 1 GiB)");
 }

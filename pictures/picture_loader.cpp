@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "bitmap_reader.h"
 #include "foreign_graphics.h"
@@ -32,24 +31,17 @@ Kind KindOf(std::string_view extension) {
 
 void LoadKnownKind(Kind kind, const std::string& fileName, PictureHolder& holder) {
   // Each graphic is made whole before it replaces the holder's, so a failed
-  // load leaves the previous picture in place.
-  if (kind == Kind::Bitmap) {
-    // Read as far as the decoder gets, never whole.
-    const PictureFileReader file(fileName);
-    if (file.Size() == 0) {
-      holder.SetBitmap(RasterImage{});  // an empty bitmap file is an empty picture
-    } else {
-      holder.SetBitmap(DecodeBitmap(file));
-    }
-    return;
-  }
-  // The other kinds keep the file's bytes.
-  std::vector<std::uint8_t> data = ReadPictureFile(fileName);
+  // load leaves the previous picture in place. The file is read as far as
+  // its reader gets, never whole.
+  const PictureFileReader file(fileName);
   switch (kind) {
-    case Kind::Bitmap: return;
-    case Kind::Icon: holder.SetGraphic(std::make_unique<IconPicture>(std::move(data))); return;
-    case Kind::Metafile: holder.SetGraphic(std::make_unique<Metafile>(std::move(data))); return;
-    case Kind::Jpeg: holder.SetGraphic(std::make_unique<JpegPicture>(std::move(data))); return;
+    case Kind::Bitmap:
+      // An empty bitmap file is an empty picture.
+      holder.SetBitmap(file.Size() == 0 ? RasterImage{} : DecodeBitmap(file));
+      return;
+    case Kind::Icon: holder.SetGraphic(std::make_unique<IconPicture>(file)); return;
+    case Kind::Metafile: holder.SetGraphic(std::make_unique<Metafile>(file)); return;
+    case Kind::Jpeg: holder.SetGraphic(std::make_unique<JpegPicture>(file)); return;
   }
 }
 

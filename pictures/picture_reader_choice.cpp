@@ -62,8 +62,8 @@ std::vector<std::uint8_t> FirstBytesOfFile(const std::string& fileName) {
 void LoadPictureByContent(const std::string& fileName, PictureHolder& holder, const TopRowsNeeded& topRowsNeeded) {
   switch (ChoosePictureReader(fileName, FirstBytesOfFile(fileName))) {
     case PictureReader::Jpeg: LoadJpegFile(fileName, holder.Bitmap(), topRowsNeeded); return;
-    case PictureReader::Bitmap: RunLoad([&] { holder.SetBitmap(DecodeBitmap(ReadPictureFile(fileName))); }); return;
-    case PictureReader::Png: RunLoad([&] { holder.SetBitmap(DecodePng(ReadPictureFile(fileName))); }); return;
+    case PictureReader::Bitmap: RunLoad([&] { holder.SetBitmap(DecodeBitmap(PictureFileReader(fileName))); }); return;
+    case PictureReader::Png: RunLoad([&] { holder.SetBitmap(DecodePng(PictureFileReader(fileName))); }); return;
     case PictureReader::PictureLoader: LoadPictureFile(fileName, holder); return;
   }
 }

@@ -8,9 +8,15 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <zlib.h>
 
 #include "pictures/bitmap_reader.h"
 #include "pictures/jpeg_decoder.h"
@@ -193,9 +199,21 @@ TEST(LoadMemory, WorkBudgetHoldsAtItsLimitAndIsRefusedBeyondBeforeDecoding) {
   EXPECT_LT(largestAllocation, kSmallAllocation);
 }
 
+// What this process has read from files so far (the kernel's count).
+std::int64_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  for (std::string field; io >> field;) {
+    std::int64_t value = 0;
+    io >> value;
+    if (field == "rchar:") return value;
+  }
+  return -1;
+}
+
 // Files padded with a gigabyte of zeros (sparse: no disk is used) are read
-// only as far as their decoder gets: loads give the unpadded file's pixels
-// and refusals come from the header, neither taking the file's size.
+// only as far as their decoder gets, through every door: loads give the
+// unpadded file's pixels and refusals come from the header, neither taking
+// nor reading the file's size.
 TEST(LoadMemory, PaddedFilesAreReadOnlyAsFarAsTheDecoderGets) {
   TempDir dir;
   const auto padded = [&](const std::string& name, const Bytes& bytes) {
@@ -205,23 +223,107 @@ TEST(LoadMemory, PaddedFilesAreReadOnlyAsFarAsTheDecoderGets) {
   };
   const Bytes jpeg = EncodeJpeg(PhotoLike(64, 48, 3), {.progressive = true});
   const Bytes bitmap = testing::WriteBitmap({.bits = 24, .width = 13, .height = 5});
-  const std::string jpegFile = padded("photo.jpg", jpeg), bitmapFile = padded("photo.bmp", bitmap);
-  const std::string largeJpeg = padded("large.jpg", JpegClaiming(16385, 8192, {}));
-  const std::string hungryJpeg = padded("hungry.jpg", JpegClaiming(16384, 8192, {.progressive = true}, true));
-  const std::string largeBitmap = padded("large.bmp", testing::BitmapClaiming(16385, 8192));
-
-  largestAllocation = 0;
-  RasterImage target;
-  LoadJpegFile(jpegFile, target);
-  EXPECT_EQ(FirstMismatch(target, DecodeJpeg(jpeg)), "");
+  WritePictureFile(dir.Path("small.png"), PhotoLike(64, 48, 4));
+  std::ifstream in(dir.Path("small.png"), std::ios::binary);
+  const Bytes png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string tooLarge = "Picture too large: 16385 x 8192 pixels (at most 134217728 pixels)";
+  const auto byContent = [](const std::string& path) {
+    PictureHolder holder(4, 4);
+    LoadPictureByContent(path, holder);
+    return std::move(holder.Bitmap());
+  };
+  const auto byName = [](const std::string& path) {
+    PictureHolder holder(4, 4);
+    LoadPictureFile(path, holder);
+    return std::move(holder.Bitmap());
+  };
+  const auto asJpeg = [](const std::string& path) {
+    RasterImage target;
+    LoadJpegFile(path, target);
+    return target;
+  };
+  const struct {
+    std::string name;
+    Bytes bytes;
+    std::function<RasterImage(const std::string&)> load;
+    std::string outcome;  // "" for the unpadded file's pixels
+    RasterImage expected;
+  } cases[] = {
+      {"photo.jpg", jpeg, asJpeg, "", DecodeJpeg(jpeg)},
+      {"photo", jpeg, byContent, "", DecodeJpeg(jpeg)},
+      {"photo.bmp", bitmap, byName, "", DecodeBitmap(bitmap)},
+      {"photo", bitmap, byContent, "", DecodeBitmap(bitmap)},
+      {"photo", png, byContent, "", DecodePng(png)},
+      {"large.jpg", JpegClaiming(16385, 8192, {}), asJpeg, tooLarge, {}},
+      {"large", JpegClaiming(16385, 8192, {}), byContent, tooLarge, {}},
+      {"large.bmp", testing::BitmapClaiming(16385, 8192), byName, tooLarge, {}},
+      {"large", testing::BitmapClaiming(16385, 8192), byContent, tooLarge, {}},
+      {"large", testing::PngClaiming(16385, 8192), byContent, tooLarge, {}},
+      {"hungry.jpg", JpegClaiming(16384, 8192, {.progressive = true}, true), asJpeg, "memory", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.outcome);
+    const std::string path = padded(c.name, c.bytes);
+    largestAllocation = 0;
+    const std::int64_t readBefore = BytesReadSoFar();
+    if (c.outcome.empty()) {
+      EXPECT_EQ(FirstMismatch(c.load(path), c.expected), "");
+    } else if (c.outcome == "memory") {
+      EXPECT_TRUE(NeedsTooMuch(FailureOf([&] { c.load(path); }), "16384 x 8192"));
+    } else {
+      EXPECT_EQ(FailureOf([&] { c.load(path); }), c.outcome);
+    }
+    EXPECT_LT(largestAllocation, kSmallAllocation);
+    // A signature, a window or two, and nothing of the padding beyond.
+    EXPECT_LE(BytesReadSoFar() - readBefore, std::int64_t{3} << 20);
+    std::filesystem::remove(path);
+  }
+  // A JPEG named under the loader's table is read only as far as its
+  // header: one window (and the count itself, a few bytes).
   PictureHolder holder(4, 4);
-  LoadPictureFile(bitmapFile, holder);
-  EXPECT_EQ(FirstMismatch(holder.Bitmap(), DecodeBitmap(bitmap)), "");
-  EXPECT_EQ(FailureOf([&] { LoadJpegFile(largeJpeg, target); }),
-            "Picture too large: 16385 x 8192 pixels (at most 134217728 pixels)");
-  EXPECT_TRUE(NeedsTooMuch(FailureOf([&] { LoadJpegFile(hungryJpeg, target); }), "16384 x 8192"));
-  EXPECT_EQ(FailureOf([&] { LoadPictureFile(largeBitmap, holder); }),
-            "Picture too large: 16385 x 8192 pixels (at most 134217728 pixels)");
+  const std::int64_t readBefore = BytesReadSoFar();
+  LoadPictureFile(padded("named.jpg", jpeg), holder);
+  EXPECT_LE(BytesReadSoFar() - readBefore, (std::int64_t{1} << 20) + 4096);
+}
+
+// Text that inflates to gigabytes is never inflated: a thousand chunks of
+// compressed zeros, each of 8 MB, cost nothing.
+TEST(LoadMemory, CompressedTextIsNotInflated) {
+  Bytes zeros(8'000'000, 0), compressed(compressBound(zeros.size()) + 3, 0);
+  uLongf size = compressed.size() - 3;
+  ASSERT_EQ(compress2(compressed.data() + 3, &size, zeros.data(), zeros.size(), 9), Z_OK);
+  compressed.resize(size + 3);
+  compressed[0] = 'k';  // keyword "k", its end, compression method 0
+  Bytes chunks;
+  for (int i = 0; i < 1000; ++i) testing::AppendChunk(chunks, "zTXt", compressed);
+  TempDir dir;
+  WritePictureFile(dir.Path("small.png"), PhotoLike(64, 48, 5));
+  std::ifstream in(dir.Path("small.png"), std::ios::binary);
+  const Bytes png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const Bytes bomb = testing::InsertBeforePixelData(png, chunks);
+  largestAllocation = 0;
+  EXPECT_EQ(FirstMismatch(DecodePng(bomb), DecodePng(png)), "");
+  EXPECT_LT(largestAllocation, std::size_t{1} << 20);
+}
+
+// libpng's row buffers are taken only after the picture's memory is
+// checked: a one-row picture of 2^27 pixels of 16-bit colour and alpha
+// (1 GiB per row) is refused before any of them.
+TEST(LoadMemory, APngRefusedForMemoryTakesNoneOfItsRows) {
+  TempDir dir;
+  Bytes png = testing::PngClaiming(kMaxPicturePixels, 1);
+  png[24] = 16, png[25] = 6;  // bit depth and colour type of the header
+  // The header's checksum, as PngClaiming computes it, follows the changed bytes.
+  Bytes fixed(png.begin(), png.begin() + 8);
+  testing::AppendChunk(fixed, "IHDR", Bytes(png.begin() + 16, png.begin() + 29));
+  fixed.insert(fixed.end(), png.begin() + 33, png.end());
+  // Sparse padding, so the file could hold the data its header claims.
+  const std::string path = dir.Write("wide.png", fixed);
+  std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+  PictureHolder holder(4, 4);
+  largestAllocation = 0;
+  const std::string message = FailureOf([&] { LoadPictureByContent(path, holder); });
+  EXPECT_TRUE(NeedsTooMuch(message, "134217728 x 1")) << message;
   EXPECT_LT(largestAllocation, kSmallAllocation);
 }
 
