@@ -114,6 +114,7 @@ class TestWindowAdditions : public QObject {
   void dialogsShowSizesAndDatesInGerman();
   void saveFailuresAreWordedInGerman_data();
   void saveFailuresAreWordedInGerman();
+  void aSavedFileWhoseFolderWasNotSyncedIsReportedAsSaved();
   void failedSaveLeavesNoFileAndReports_data();
   void failedSaveLeavesNoFileAndReports();
   void copyPutsThePatternOnTheClipboard();
@@ -485,6 +486,15 @@ void TestWindowAdditions::saveFailuresAreWordedInGerman() {
   const QString text = SaveFailureText(error);
   QCOMPARE(text, QStringLiteral("Die Datei „%1“ kann nicht gespeichert werden: %2").arg(fileName, reason));
   QCOMPARE(FailureReportMessage(text.toUtf8().constData()), text);  // the report adds no second full stop
+}
+
+void TestWindowAdditions::aSavedFileWhoseFolderWasNotSyncedIsReportedAsSaved() {
+  const QString fileName = QStringLiteral("/ordner/Müster.png");
+  const PictureWriteError error(WriteFailure::FolderNotSynced, QFile::encodeName(fileName).toStdString(), EIO,
+                                "File is saved");
+  QCOMPARE(SaveFailureText(error), QStringLiteral("Die Datei „/ordner/Müster.png“ ist gespeichert, übersteht aber "
+                                                  "vielleicht keinen Stromausfall: Ihr Ordner ließ sich nicht auf "
+                                                  "den Datenträger schreiben."));
 }
 
 void TestWindowAdditions::failedSaveLeavesNoFileAndReports_data() {
