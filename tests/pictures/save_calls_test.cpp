@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -47,11 +46,14 @@ std::string InodeOf(const fs::path& path) {
 // The log with the data file's inode written as FILE and every temporary
 // name as TEMP, so that a sequence reads as the promise it checks.
 std::vector<std::string> Readable(const std::vector<std::string>& lines, const fs::path& saved) {
-  const std::regex temporary(R"([^ ]*/\.mosalith-[A-Za-z0-9]{10})");
-  const std::string inode = InodeOf(saved);
+  const std::string inode = InodeOf(saved), marker = "/.mosalith-";
   std::vector<std::string> result;
   for (std::string line : lines) {
-    line = std::regex_replace(line, temporary, "TEMP");
+    // A path (no blanks) that ends in the marker and ten letters.
+    for (std::size_t at; (at = line.find(marker)) != std::string::npos;) {
+      const std::size_t start = line.rfind(' ', at) + 1, end = at + marker.size() + 10;
+      line.replace(start, end - start, "TEMP");
+    }
     for (std::size_t at; (at = line.find(" " + inode + " ")) != std::string::npos;) line.replace(at, inode.size() + 2, " FILE ");
     if (line.ends_with(" " + inode)) line.replace(line.size() - inode.size(), inode.size(), "FILE");
     result.push_back(line);
