@@ -287,6 +287,16 @@ TEST(PngReader, PictureOverThePixelLimitIsRefusedFromItsHeader) {
   // Not libpng's own limit of a million pixels a side: the program's.
   EXPECT_EQ(DecodeFailure(testing::PngClaiming(2000000, 100)),
             "Picture too large: 2000000 x 100 pixels (at most 134217728 pixels)");
+  // At the limit the size passes and the file's few bytes cannot hold the
+  // pixels; one row or column more, and the size is refused.
+  for (const auto& [width, height] : {std::pair{16384u, 8192u}, std::pair{1u, 134217728u}}) {
+    EXPECT_EQ(DecodeFailure(testing::PngClaiming(width, height)), "PNG image is not valid");
+    EXPECT_EQ(DecodeFailure(testing::PngClaiming(width, height + 1)),
+              "Picture too large: " + std::to_string(width) + " x " + std::to_string(height + 1) +
+                  " pixels (at most 134217728 pixels)");
+  }
+  EXPECT_EQ(DecodeFailure(testing::PngClaiming(16385, 8192)),
+            "Picture too large: 16385 x 8192 pixels (at most 134217728 pixels)");
 }
 
 TEST(PngReader, ReadsBackWhatThePictureWriterSaves) {
