@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,33 +24,13 @@
 #include "pictures/picture_writer.h"
 #include "pictures/png_reader.h"
 #include "tests/pictures/picture_fixtures.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/fixtures.h"
-
-namespace {
-
-std::atomic<std::size_t> largestAllocation{0};
-std::atomic<std::size_t> refuseAbove{static_cast<std::size_t>(-1)};
-
-void* Allocate(std::size_t bytes) {
-  if (bytes > refuseAbove) throw std::bad_alloc();
-  std::size_t largest = largestAllocation;
-  while (bytes > largest && !largestAllocation.compare_exchange_weak(largest, bytes)) {
-  }
-  if (void* p = std::malloc(bytes == 0 ? 1 : bytes)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t bytes) { return Allocate(bytes); }
-void* operator new[](std::size_t bytes) { return Allocate(bytes); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace mosalith {
 namespace {
+
+using testing::largestAllocation;
 
 using testing::EncodeJpeg;
 using testing::FindMarker;
@@ -68,10 +46,10 @@ constexpr std::size_t kSmallAllocation = std::size_t{64} << 20;
 // New allocations are refused above the given size while the object lives.
 class AllocationLimit {
  public:
-  explicit AllocationLimit(std::size_t bytes) { refuseAbove = bytes; }
+  explicit AllocationLimit(std::size_t bytes) { testing::refuseAllocationsAbove = bytes; }
   AllocationLimit(const AllocationLimit&) = delete;
   AllocationLimit& operator=(const AllocationLimit&) = delete;
-  ~AllocationLimit() { refuseAbove = static_cast<std::size_t>(-1); }
+  ~AllocationLimit() { testing::refuseAllocationsAbove = static_cast<std::size_t>(-1); }
 };
 
 template <typename Load>

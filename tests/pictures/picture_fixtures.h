@@ -101,6 +101,9 @@ class TempDir {
   ~TempDir();
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  const std::filesystem::path& Folder() const { return dir_; }
+  // Every file and folder in it, named relative to it, sorted.
+  std::vector<std::string> Files() const;
 
  private:
   std::filesystem::path dir_;

@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +20,7 @@
 
 #include "pictures/picture_writer.h"
 #include "pictures/replacing_file.h"
+#include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/system_call_log.h"
 #include "tests/support/written_pictures.h"
@@ -74,37 +74,22 @@ void Save(const std::string& fileName, bool repeated) {
 // A fresh folder for each test's files.
 class SaveFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "mosalith-calls-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
   void TearDown() override {
     UseNamedTemporaryFilesOnly(false);
     SetSavesReachTheDisk(true);
-    fs::remove_all(dir_);
   }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-      names.push_back(entry.path().lexically_relative(dir_).string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
+  std::vector<std::string> Files() const { return folder_.Files(); }
 
-  fs::path dir_;
+  testing::TempDir folder_;
+  const fs::path& dir_ = folder_.Folder();
 };
 
 // Every rule holds for both kinds of temporary file: with no name, or a
 // short random one.
 class SaveCalls : public SaveFolder, public ::testing::WithParamInterface<bool> {
  protected:
-  void SetUp() override {
-    SaveFolder::SetUp();
-    UseNamedTemporaryFilesOnly(GetParam());
-  }
+  void SetUp() override { UseNamedTemporaryFilesOnly(GetParam()); }
   bool Named() const { return GetParam(); }
 };
 

@@ -1,41 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What box resampling takes besides its result: a program of its own, which
-// counts every allocation made with new. A tall, narrow picture's area spans
-// thousands of picture rows per view row, and what is kept of them must not
-// grow with their number.
+// counts every allocation made with new (allocation_count.h). A tall, narrow
+// picture's area spans thousands of picture rows per view row, and what is
+// kept of them must not grow with their number.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "raster/view_resampling.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/fixtures.h"
-
-namespace {
-
-std::atomic<std::size_t> largestAllocation{0};
-
-void* Allocate(std::size_t bytes) {
-  std::size_t largest = largestAllocation;
-  while (bytes > largest && !largestAllocation.compare_exchange_weak(largest, bytes)) {
-  }
-  if (void* p = std::malloc(bytes == 0 ? 1 : bytes)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t bytes) { return Allocate(bytes); }
-void* operator new[](std::size_t bytes) { return Allocate(bytes); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace mosalith {
 namespace {
+
+using testing::largestAllocation;
 
 // A column of 2^22 pixels, its tile at scale 4: each view row lies on some
 // 2900 picture rows. Besides the 320 x 320 result (400 KiB) only a view
