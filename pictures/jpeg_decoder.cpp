@@ -168,12 +168,16 @@ struct Decompressor {
 };
 
 [[noreturn]] void TooManyScans() {
-  throw PictureError("JPEG picture has too many scans (more than " + std::to_string(kMaxJpegScans) + ")");
+  throw PictureError(PictureFailure::TooManyScans,
+                     "JPEG picture has too many scans (more than " + std::to_string(kMaxJpegScans) + ")",
+                     {.limit = kMaxJpegScans});
 }
 
 [[noreturn]] void TooMuchWork(std::int64_t width, std::int64_t height, int scans) {
-  throw PictureError("Picture needs too much work to decode: " + std::to_string(width) + " x " +
-                     std::to_string(height) + " pixels in " + std::to_string(scans) + " scans");
+  throw PictureError(PictureFailure::TooMuchWork,
+                     "Picture needs too much work to decode: " + std::to_string(width) + " x " +
+                         std::to_string(height) + " pixels in " + std::to_string(scans) + " scans",
+                     {.width = width, .height = height, .amount = scans});
 }
 
 // The library's memory manager is given what is left of the load's budget
@@ -181,14 +185,14 @@ struct Decompressor {
 [[noreturn]] void ThrowFailure(const Decompressor& d) {
   const ErrorManager& errors = d.errors;
   const int code = errors.base.pub.msg_code;
-  if (d.source.readFailed) throw PictureError("Cannot open file " + d.source.file->FileName());
+  if (d.source.readFailed) throw CannotOpenFile(d.source.file->FileName());
   if (errors.tooManyScans) TooManyScans();
   if (errors.tooMuchWork) TooMuchWork(d.cinfo.image_width, d.cinfo.image_height, d.progress.done.scans);
-  if (code == JERR_OUT_OF_MEMORY) throw PictureError(kLoadOutOfMemory);
+  if (code == JERR_OUT_OF_MEMORY) throw LoadOutOfMemory();
   if (code == JERR_NO_BACKING_STORE) {
     CheckLoadMemory(d.cinfo.image_width, d.cinfo.image_height, kMaxLoadBytes + 1);
   }
-  throw PictureError("JPEG error #" + std::to_string(code));
+  throw PictureError(PictureFailure::JpegError, "JPEG error #" + std::to_string(code));
 }
 
 // Runs one step of library calls. A fatal error inside it lands back at the

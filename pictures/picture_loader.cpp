@@ -27,7 +27,8 @@ Kind KindOf(std::string_view extension) {
   for (const Entry& entry : kTable) {
     if (EqualsIgnoringCase(extension, entry.extension)) return entry.kind;
   }
-  throw PictureError("Unknown picture file extension (." + std::string(extension) + ")");
+  throw PictureError(PictureFailure::UnknownExtension,
+                     "Unknown picture file extension (." + std::string(extension) + ")");
 }
 
 void LoadKnownKind(Kind kind, const std::string& fileName, PictureHolder& holder) {
@@ -60,7 +61,7 @@ void RunLoad(const std::function<void()>& load) {
     load();
   } catch (const std::bad_alloc&) {
     // Whatever ran out, the previous picture is still in place.
-    throw PictureError(kLoadOutOfMemory);
+    throw LoadOutOfMemory();
   }
 }
 

@@ -773,7 +773,7 @@ void TestMoform::failureReport() {
     buttons = box->standardButtons();
     box->button(QMessageBox::Ok)->click();
   });
-  plain.RunHandler([] { throw PictureError("JPEG error #52"); });
+  plain.RunHandler([] { throw PictureError(PictureFailure::JpegError, "JPEG error #52"); });
   QCOMPARE(title, QStringLiteral("Mosalith"));
   QCOMPARE(icon, QMessageBox::Critical);
   QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
