@@ -799,7 +799,7 @@ void TestMoform::failureReport() {
 
   // Out of memory in any handler: words, never the library's type name.
   form_->RunHandler([] { throw std::bad_alloc(); });
-  QCOMPARE(reports_.value(reports_.size() - 1), QStringLiteral("Not enough memory to complete the operation."));
+  QVERIFY(reports_.value(reports_.size() - 1).startsWith(QStringLiteral("Dafür reicht der Arbeitsspeicher nicht.")));
 }
 
 void TestMoform::failureDuringHoldEndsIt() {

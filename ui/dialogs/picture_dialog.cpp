@@ -13,9 +13,10 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "failure_report.h"
 #include "file_dialog_look.h"
 #include "modal.h"
-#include "pictures/failure_text.h"
+#include "picture_failure_text.h"
 #include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
 #include "ui/controls/raster_to_qimage.h"
@@ -46,7 +47,7 @@ PreviewPicture LoadPreviewPicture(const QString& fileName) {
     }
     return {{}, QStringLiteral("Für Metadateien gibt es keine Vorschau.")};
   } catch (const std::exception& failure) {
-    return {{}, QString::fromStdString(FailureReportText(failure.what()))};
+    return {{}, FailureReportMessage(WindowFailureText(failure).toUtf8().constData())};
   }
 }
 

@@ -19,7 +19,6 @@
 #include "frame_margins.h"
 #include "pattern/compose.h"
 #include "pattern/original_view.h"
-#include "pictures/failure_text.h"
 #include "pictures/picture_sources.h"
 #include "ui/controls/paint_box.h"
 #include "ui/controls/panel.h"
@@ -28,6 +27,7 @@
 #include "ui/controls/sample_list.h"
 #include "ui/dialogs/failure_report.h"
 #include "ui/dialogs/picture_dialog.h"
+#include "ui/dialogs/picture_failure_text.h"
 #include "ui/extras/pattern_export.h"
 #include "ui/extras/picture_drop.h"
 
@@ -266,7 +266,7 @@ void Tmoform::RunHandler(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& failure) {
-    ReportFailure(FailureReportMessage(FailureMessage(failure).c_str()));
+    ReportFailure(FailureReportMessage(WindowFailureText(failure).toUtf8().constData()));
   } catch (...) {
     ReportFailure(FailureReportMessage("Unknown failure"));
   }
