@@ -22,9 +22,13 @@
 #include <new>
 
 #include "pattern/compose.h"
+#include "pictures/jpeg_decoder.h"
 #include "pictures/picture_sources.h"
 #include "raster/drawing.h"
+#include "raster/picture_orientation.h"
+#include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
+#include "ui/controls/raster_to_qimage.h"
 #include "ui/controls/paint_box.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/radio_group.h"
@@ -158,6 +162,7 @@ class TestMoform : public QObject {
   void dialogOpensWithTheLastConfirmedName();
   void previewPane();
   void previewGoesByTheNameAlone();
+  void previewShowsPhotosUpright();
 
  private:
   void Show();
@@ -1022,6 +1027,22 @@ void TestMoform::previewGoesByTheNameAlone() {
     QCOMPARE(picture.problem, QString::fromLatin1(c.problem));
     QCOMPARE(picture.image.size(), *c.problem ? QSize(0, 0) : QSize(480, 360));
   }
+}
+
+void TestMoform::previewShowsPhotosUpright() {
+  const auto sample = FindResource("Jpeg", "puz62");
+  const std::vector<std::uint8_t> stored(sample.begin(), sample.end());
+  const QString path = dir_.filePath(QStringLiteral("hochkant.jpg"));
+  const std::vector<std::uint8_t> turned = testing::WithApp1(stored, testing::ExifBlock(6));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(turned.data()), static_cast<qsizetype>(turned.size()));
+  file.close();
+
+  PicturePreview pane(nullptr);
+  pane.ShowFile(path);
+  QCOMPARE(pane.SizeText(), QStringLiteral("360 x 480"));
+  QCOMPARE(LoadPreviewPicture(path).image, CopyOf(OrientedPicture(DecodeJpeg(stored), kTurnedClockwise)));
 }
 
 int main(int argc, char** argv) {
