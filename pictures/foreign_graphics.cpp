@@ -72,10 +72,6 @@ bool IsEmf(std::span<const std::uint8_t> data) {
 
 }  // namespace
 
-JpegPicture::JpegPicture(std::vector<std::uint8_t> data) : data_(std::move(data)) {
-  if (!data_.empty()) header_ = ReadJpegHeader(data_);
-}
-
 IconPicture::IconPicture(std::vector<std::uint8_t> data) : data_(std::move(data)) {
   if (CountIconImages(data_) == 0) throw PictureError(PictureFailure::IconNotValid, "Icon image is not valid");
 }

@@ -46,7 +46,9 @@ RasterImage DecodeSampleJpeg(const std::string& name, const TopRowsNeeded& topRo
 void LoadJpegFile(const std::string& fileName, RasterImage& target, const TopRowsNeeded& topRowsNeeded = {});
 
 // Loads a file into the holder as the kind of graphic its extension names
-// (bmp, ico, wmf, emf, jpg, jpeg). A failure leaves the holder as it was.
+// (bmp, ico, wmf, emf, jpg, jpeg, png): bitmaps, JPEG and PNG files become
+// its raster image, icons and metafiles are kept undecoded. A failure leaves
+// the holder as it was.
 void LoadPictureFile(const std::string& fileName, PictureHolder& holder);
 
 }  // namespace mosalith

@@ -160,6 +160,8 @@ class TestMoform : public QObject {
   void failingLoadKeepsBothViews();
   void dialogKeepsFileTypeAndName();
   void dialogOpensWithTheLastConfirmedName();
+  void eachFileTypeWithEachKindOfFile_data();
+  void eachFileTypeWithEachKindOfFile();
   void previewPane();
   void previewGoesByTheNameAlone();
   void previewShowsPhotosUpright();
@@ -895,7 +897,7 @@ void TestMoform::dialogKeepsFileTypeAndName() {
                    qPrintable(QString::number(column)));
     }
     dialog->selectNameFilter(dialog->nameFilters().value(0));
-    QCOMPARE(dialog->nameFilters(), QStringList({"JPEG Image File (*.jpg)", "Bitmaps (*.bmp)"}));
+    QCOMPARE(dialog->nameFilters(), QStringList({"JPEG Image File (*.jpg)", "Bitmaps (*.bmp)", "PNG-Bilder (*.png)"}));
     ChooseFile(modal, disguised);
   });
   QTest::mouseClick(form_->Button1, Qt::LeftButton);
@@ -935,6 +937,74 @@ void TestMoform::dialogKeepsFileTypeAndName() {
   QCOMPARE(form_->LadenD->FilterIndex(), 2);
   QCOMPARE(form_->Image3.Bitmap().Width(), 3);
   QVERIFY(form_->PBrechts->Backing().PixelAt(479, 359) == (Rgb{10, 200, 30}));
+}
+
+void TestMoform::eachFileTypeWithEachKindOfFile_data() {
+  QTest::addColumn<int>("fileType");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("kind");    // what the file holds: jpeg, bitmap, png, text or icon
+  QTest::addColumn<QString>("result");  // the picture loaded (jpeg, bitmap, png) or the report
+
+  const QString noJpeg = QStringLiteral("JPEG error #53.");  // no start-of-image marker
+  const QString noPng = QStringLiteral("Die Datei ist kein gültiges PNG-Bild, oder sie ist beschädigt.");
+  // The JPEG type decodes every file as JPEG.
+  QTest::newRow("1: jpeg") << 1 << "foto.jpg" << "jpeg" << "jpeg";
+  QTest::newRow("1: jpeg named .bmp") << 1 << "foto.bmp" << "jpeg" << "jpeg";
+  QTest::newRow("1: bitmap") << 1 << "klein.bmp" << "bitmap" << noJpeg;
+  QTest::newRow("1: png") << 1 << "klein.png" << "png" << noJpeg;
+  // The bitmap type goes by the extension; JPEG and PNG files load as what they are named.
+  QTest::newRow("2: jpeg") << 2 << "foto.jpg" << "jpeg" << "jpeg";
+  QTest::newRow("2: jpeg, .JPEG") << 2 << "foto.JPEG" << "jpeg" << "jpeg";
+  QTest::newRow("2: bitmap") << 2 << "klein.bmp" << "bitmap" << "bitmap";
+  QTest::newRow("2: png") << 2 << "klein.png" << "png" << "png";
+  QTest::newRow("2: jpeg named .bmp") << 2 << "foto.bmp" << "jpeg" << "Bitmap image is not valid.";
+  QTest::newRow("2: png named .jpg") << 2 << "klein.jpg" << "png" << noJpeg;
+  QTest::newRow("2: unknown extension") << 2 << "foto.tif" << "jpeg" << "Unknown picture file extension (.tif)";
+  // The PNG type reads a picture as what its first bytes show, anything else as PNG.
+  QTest::newRow("3: png") << 3 << "klein.png" << "png" << "png";
+  QTest::newRow("3: jpeg") << 3 << "foto.jpg" << "jpeg" << "jpeg";
+  QTest::newRow("3: bitmap named .png") << 3 << "klein.png" << "bitmap" << "bitmap";
+  QTest::newRow("3: jpeg named .tif") << 3 << "foto.tif" << "jpeg" << "jpeg";
+  QTest::newRow("3: text") << 3 << "text.png" << "text" << noPng;
+  QTest::newRow("3: icon") << 3 << "symbol.ico" << "icon" << noPng;
+}
+
+void TestMoform::eachFileTypeWithEachKindOfFile() {
+  QFETCH(int, fileType);
+  QFETCH(QString, name);
+  QFETCH(QString, kind);
+  QFETCH(QString, result);
+
+  const QString path = dir_.filePath(name);
+  QImage small(3, 2, QImage::Format_RGB32);
+  small.fill(kind == "bitmap" ? qRgb(10, 200, 30) : qRgb(200, 30, 10));
+  if (kind == "jpeg") QVERIFY(WriteSampleFile(path));
+  if (kind == "bitmap") QVERIFY(small.save(path, "BMP"));
+  if (kind == "png") QVERIFY(small.save(path, "PNG"));
+  if (kind == "icon") QVERIFY(small.save(path, "ICO"));
+  if (kind == "text") {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("no picture");
+  }
+  const RasterImage before = CopyOfImage(form_->Image3.Bitmap());
+  WhenModal([&](QWidget* modal) { ChooseFile(modal, path, fileType); });
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+
+  const RasterImage& source = form_->Image3.Bitmap();
+  if (result == "jpeg" || result == "bitmap" || result == "png") {
+    QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+    const Rgb fill = result == "bitmap" ? Rgb{10, 200, 30} : Rgb{200, 30, 10};
+    const std::string loaded = result == "jpeg" ? FirstMismatch(source, LoadedSample(QStringLiteral("Felsendom\t62")))
+                                                : FirstMismatch(source, 3, 2, [&](int, int) { return fill; });
+    QVERIFY2(loaded.empty(), loaded.c_str());
+    QVERIFY(form_->PBrechts->Backing().PixelAt(479, 359) == source.PixelAt(source.Width() - 1, source.Height() - 1));
+  } else {
+    QCOMPARE(reports_, QStringList{result});
+    const std::string kept = FirstMismatch(source, before);
+    QVERIFY2(kept.empty(), kept.c_str());
+  }
+  QCOMPARE(form_->LadenD->FilterIndex(), fileType);
 }
 
 void TestMoform::dialogOpensWithTheLastConfirmedName() {
@@ -1004,8 +1074,7 @@ void TestMoform::previewPane() {
 }
 
 void TestMoform::previewGoesByTheNameAlone() {
-  // As the picture loader: the extension decides, never the first bytes;
-  // PNG is none of the dialog's kinds.
+  // As the picture loader: the extension decides, never the first bytes.
   const auto jpeg = FindResource("Jpeg", "puz62");
   const QByteArray photo(reinterpret_cast<const char*>(jpeg.data()), static_cast<qsizetype>(jpeg.size()));
   const struct {
@@ -1015,7 +1084,8 @@ void TestMoform::previewGoesByTheNameAlone() {
   } cases[] = {
       {"foto.JPEG", photo, ""},
       {"foto.bmp", photo, "Bitmap image is not valid."},
-      {"foto.png", photo, "Unknown picture file extension (.png)"},
+      {"foto.png", photo, "Die Datei ist kein gültiges PNG-Bild, oder sie ist beschädigt."},
+      {"foto.tif", photo, "Unknown picture file extension (.tif)"},
   };
   for (const auto& c : cases) {
     const QString path = dir_.filePath(QString::fromLatin1(c.name));
@@ -1024,7 +1094,7 @@ void TestMoform::previewGoesByTheNameAlone() {
     file.write(c.bytes);
     file.close();
     const PreviewPicture picture = LoadPreviewPicture(path);
-    QCOMPARE(picture.problem, QString::fromLatin1(c.problem));
+    QCOMPARE(picture.problem, QString::fromUtf8(c.problem));
     QCOMPARE(picture.image.size(), *c.problem ? QSize(0, 0) : QSize(480, 360));
   }
 }

@@ -17,7 +17,6 @@
 #include "file_dialog_look.h"
 #include "modal.h"
 #include "picture_failure_text.h"
-#include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
 #include "ui/controls/raster_to_qimage.h"
 
@@ -27,14 +26,9 @@ PreviewPicture LoadPreviewPicture(const QString& fileName) {
   const std::string name = QFile::encodeName(fileName).toStdString();
   const QString extension = QFileInfo(fileName).suffix().toLower();
   try {
-    // By the name alone, as the picture loader goes; JPEG files are decoded.
-    if (ChoosePictureReader(name, {}) == PictureReader::Jpeg) {
-      RasterImage image;
-      LoadJpegFile(name, image);
-      return {CopyOf(image), {}};
-    }
+    // By the name alone, as the picture loader goes.
     PictureHolder holder(0, 0);
-    LoadPictureFile(name, holder);  // checks the file, and fails as the loader would
+    LoadPictureFile(name, holder);
     if (holder.HoldsBitmap()) {
       if (holder.Bitmap().Empty()) return {{}, QStringLiteral("Die Datei enthält kein Bild.")};
       return {CopyOf(holder.Bitmap()), {}};

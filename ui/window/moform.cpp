@@ -19,6 +19,7 @@
 #include "frame_margins.h"
 #include "pattern/compose.h"
 #include "pattern/original_view.h"
+#include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
 #include "ui/controls/paint_box.h"
 #include "ui/controls/panel.h"
@@ -115,7 +116,8 @@ Tmoform::~Tmoform() = default;
 
 void Tmoform::CreateComponents() {
   LadenD = new OpenPictureDialog(this);
-  LadenD->SetFilter(QStringLiteral("JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp"));
+  // The program saves PNG files, so it lists them too.
+  LadenD->SetFilter(QStringLiteral("JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|PNG-Bilder (*.png)|*.png"));
 
   // Aligned panels start without a size in the aligned direction; the first
   // layout gives it to them.
@@ -402,6 +404,7 @@ void Tmoform::Button1Click(QObject* Sender) {
   const std::string fileName = QFile::encodeName(LadenD->FileName()).toStdString();
   if (LadenD->FilterIndex() == 1) LoadJpegFile(fileName, Image3.Bitmap());
   if (LadenD->FilterIndex() == 2) LoadPictureFile(fileName, Image3);
+  if (LadenD->FilterIndex() == 3) LoadPictureByContentOrAsPng(fileName, Image3);
   PBrechtsPaint(Sender);
 }
 
