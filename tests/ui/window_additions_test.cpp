@@ -116,6 +116,7 @@ class TestWindowAdditions : public QObject {
   void saveDialogAddsTheSelectedTypesExtension();
   void overwriteQuestionAsksAboutTheFinalName();
   void dialogsShowSizesAndDatesInGerman();
+  void quotedNameIsSavedAsTyped();
   void saveFailuresAreWordedInGerman_data();
   void saveFailuresAreWordedInGerman();
   void pictureFailuresAreWordedInGerman();
@@ -435,6 +436,53 @@ void TestWindowAdditions::overwriteQuestionAsksAboutTheFinalName() {
   QTRY_COMPARE(QApplication::activeWindow(), form_.get());
   const auto popups = QApplication::topLevelWidgets();
   for (const QWidget* widget : popups) QVERIFY2(!(widget->isVisible() && widget->windowType() == Qt::Popup), qPrintable(widget->objectName()));
+}
+
+void TestWindowAdditions::quotedNameIsSavedAsTyped() {
+  form_->Export->ChooseFile = dialog_;
+  QString question;
+  // Types the name into the real dialog and confirms; answers a question with Yes.
+  auto saveTyped = [&](const QString& typed) {
+    QTRY_COMPARE(QApplication::activeWindow(), form_.get());  // the shortcut needs the window active
+    question.clear();
+    std::function<void()> answerQuestion = [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        question = box->text();
+        box->button(QMessageBox::Yes)->click();
+      } else if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(10, answerQuestion);
+      }
+    };
+    std::function<void()> answerDialog = [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        QTimer::singleShot(10, answerDialog);
+        return;
+      }
+      dialog->setDirectory(dir_.path());
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+      QTimer::singleShot(0, answerQuestion);
+      static_cast<QDialog*>(dialog)->accept();
+    };
+    QTimer::singleShot(0, answerDialog);
+    QTest::keyClick(form_->Liste, Qt::Key_S, Qt::ControlModifier);
+  };
+
+  saveTyped(QStringLiteral("Muster \"A\" Test.png"));
+  saveTyped(QStringLiteral("\"B\""));  // the selected type's extension is added
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  QCOMPARE(FilesInDir(), QStringList({QStringLiteral("\"B\".png"), QStringLiteral("Muster \"A\" Test.png")}));
+  const std::string mismatch =
+      PictureMismatch(QImage(dir_.filePath(QStringLiteral("Muster \"A\" Test.png")), "PNG"), form_->PBlinks->Backing());
+  QVERIFY2(mismatch.empty(), mismatch.c_str());
+  QVERIFY(question.isEmpty());
+
+  // The same name again: Qt's question names the whole name first.
+  WriteFile(dir_.filePath(QStringLiteral("Muster \"A\" Test.png")), "alt");
+  saveTyped(QStringLiteral("Muster \"A\" Test.png"));
+  QVERIFY2(question.contains(QStringLiteral("Muster \"A\" Test.png")), qPrintable(question));
+  QVERIFY(ReadFile(dir_.filePath(QStringLiteral("Muster \"A\" Test.png"))) != "alt");
+  QCOMPARE(FilesInDir().size(), 2);
 }
 
 void TestWindowAdditions::dialogsShowSizesAndDatesInGerman() {

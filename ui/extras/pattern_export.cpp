@@ -114,8 +114,8 @@ void PatternExport::Copy() { QGuiApplication::clipboard()->setImage(CopyOf(view_
 
 ChosenFile PatternExport::AskInDialog(const QString& startFolder) {
   PatternSaveDialog dialog(window_, startFolder);
-  if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return {dialog.selectedFiles().first(), dialog.TypeIndex()};
+  if (RunModal(dialog) != QDialog::Accepted || dialog.FileToWrite().isEmpty()) return {};
+  return {dialog.FileToWrite(), dialog.TypeIndex()};
 }
 
 }  // namespace mosalith
