@@ -165,6 +165,8 @@ class TestMoform : public QObject {
   void previewPane();
   void previewGoesByTheNameAlone();
   void previewShowsPhotosUpright();
+  void previewFollowsATypedPath();
+  void fullSizeViewFitsTheScreen();
 
  private:
   void Show();
@@ -1113,6 +1115,59 @@ void TestMoform::previewShowsPhotosUpright() {
   pane.ShowFile(path);
   QCOMPARE(pane.SizeText(), QStringLiteral("360 x 480"));
   QCOMPARE(LoadPreviewPicture(path).image, CopyOf(OrientedPicture(DecodeJpeg(stored), kTurnedClockwise)));
+}
+
+void TestMoform::previewFollowsATypedPath() {
+  QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("getippt")));
+  const QString elsewhere = dir_.filePath(QStringLiteral("getippt/felsen.jpg"));
+  QVERIFY(WriteSampleFile(elsewhere));
+  QVERIFY(WriteSampleFile(dir_.filePath(QStringLiteral("hier.jpg"))));
+
+  PictureFileDialog dialog(nullptr);
+  dialog.setDirectory(dir_.path());
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QVERIFY(name);
+  PicturePreview* preview = dialog.Preview();
+  // A whole path into another folder, key by key: shown once it names the file.
+  QTest::keyClicks(name, elsewhere.chopped(1));
+  QVERIFY(!preview->HasPicture());
+  QTest::keyClick(name, elsewhere.back().toLatin1());
+  QCOMPARE(preview->ShownFile(), elsewhere);
+  QCOMPARE(preview->SizeText(), QStringLiteral("480 x 360"));
+  // A name in the dialog's own folder.
+  name->clear();
+  QTest::keyClicks(name, QStringLiteral("hier.jpg"));
+  QCOMPARE(preview->ShownFile(), dir_.filePath(QStringLiteral("hier.jpg")));
+  QVERIFY(preview->HasPicture());
+}
+
+void TestMoform::fullSizeViewFitsTheScreen() {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    QSize picture;
+    bool whole;  // the window shows the picture whole, without scrolling
+  } cases[] = {{QSize(300, 200), true}, {screen.size() + QSize(700, 500), false}};
+  for (const auto& c : cases) {
+    const QString path = dir_.filePath(QStringLiteral("gross.png"));
+    QImage picture(c.picture, QImage::Format_RGB32);
+    picture.fill(qRgb(90, 120, 150));
+    QVERIFY(picture.save(path, "PNG"));
+    PicturePreview preview(nullptr);
+    preview.ShowFile(path);
+    QVERIFY(preview.HasPicture());
+    QRect shownAt;
+    QSize shownPicture;
+    WhenModal([&](QWidget* view) {
+      shownAt = view->geometry();
+      if (const auto* label = view->findChild<QLabel*>()) shownPicture = label->pixmap().size();
+      QTest::keyClick(view, Qt::Key_Escape);
+    });
+    preview.ShowFullSize();
+    QVERIFY2(screen.contains(shownAt), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shownAt.x()).arg(shownAt.y())
+                                                      .arg(shownAt.width()).arg(shownAt.height())));
+    QCOMPARE(shownPicture, c.picture);  // at full size, scrolled where it is larger
+    if (c.whole) QCOMPARE(shownAt.size(), c.picture + QSize(4, 4));
+  }
 }
 
 int main(int argc, char** argv) {

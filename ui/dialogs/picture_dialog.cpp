@@ -7,8 +7,10 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <exception>
@@ -122,7 +124,11 @@ void PicturePreview::ShowFullSize() {
   label->setPixmap(QPixmap::fromImage(picture_.image));
   scroll->setWidget(label);
   layout->addWidget(scroll);
-  view.resize(picture_.image.size().boundedTo(QSize(1200, 900)) + QSize(4, 4));
+  // A tenth of the screen is left for the window's frame and title.
+  const QRect screen = this->screen()->availableGeometry();
+  const QSize room = screen.size() * 9 / 10;
+  view.resize(picture_.image.size().grownBy(QMargins(2, 2, 2, 2)).boundedTo(room));
+  view.move(screen.center() - QPoint(view.width() / 2, view.height() / 2));
   RunModal(view);
 }
 
@@ -135,6 +141,16 @@ PictureFileDialog::PictureFileDialog(QWidget* parent) : QFileDialog(parent), pre
     grid->setColumnStretch(1, 1);  // width beyond the preview's own goes to the file list
   }
   connect(this, &QFileDialog::currentChanged, preview_, &PicturePreview::ShowFile);
+  if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    connect(name, &QLineEdit::textChanged, this, &PictureFileDialog::PreviewTypedName);
+  }
+}
+
+void PictureFileDialog::PreviewTypedName(const QString& typed) {
+  // Checked on every key, decoded only once it names a file not yet shown.
+  if (typed.isEmpty()) return;
+  const QString path = directory().absoluteFilePath(typed);
+  if (path != preview_->ShownFile() && QFileInfo(path).isFile()) preview_->ShowFile(path);
 }
 
 OpenPictureDialog::OpenPictureDialog(QWidget* parent) : QObject(parent), owner_(parent) {}
