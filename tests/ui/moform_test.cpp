@@ -165,6 +165,7 @@ class TestMoform : public QObject {
   void previewPane();
   void previewGoesByTheNameAlone();
   void previewShowsPhotosUpright();
+  void sampleListShowsItsFocusMark();
   void previewFollowsATypedPath();
   void fullSizeViewFitsTheScreen();
 
@@ -1115,6 +1116,33 @@ void TestMoform::previewShowsPhotosUpright() {
   pane.ShowFile(path);
   QCOMPARE(pane.SizeText(), QStringLiteral("360 x 480"));
   QCOMPARE(LoadPreviewPicture(path).image, CopyOf(OrientedPicture(DecodeJpeg(stored), kTurnedClockwise)));
+}
+
+void TestMoform::sampleListShowsItsFocusMark() {
+  SampleList* list = form_->Liste;
+  QCOMPARE(form_->focusWidget(), list);
+  const QRect entry = list->visualItemRect(list->currentItem());
+  const QImage before = list->viewport()->grab().toImage();
+  // Away and back with the keyboard, as the other controls show their mark.
+  QTest::keyClick(list, Qt::Key_Tab);
+  QVERIFY(form_->focusWidget() != list);
+  QTest::keyClick(form_->focusWidget(), Qt::Key_Backtab);
+  QCOMPARE(form_->focusWidget(), list);
+  const QImage marked = list->viewport()->grab().toImage();
+  // A dotted frame in the selected text's colour round the entry; nothing else changes.
+  const QRgb markColour = list->palette().color(QPalette::HighlightedText).rgb();
+  int dots = 0;
+  for (int y = 0; y < marked.height(); ++y) {
+    for (int x = 0; x < marked.width(); ++x) {
+      const bool onFrame = entry.contains(x, y) && (x == entry.left() || x == entry.right() || y == entry.top() ||
+                                                    y == entry.bottom());
+      if (marked.pixel(x, y) == before.pixel(x, y)) continue;
+      QVERIFY2(onFrame && marked.pixel(x, y) == markColour, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+      ++dots;
+    }
+  }
+  const int frame = 2 * (entry.width() + entry.height()) - 4;
+  QVERIFY2(dots > frame / 4 && dots < frame / 2, qPrintable(QString::number(dots)));  // one pixel in three
 }
 
 void TestMoform::previewFollowsATypedPath() {
