@@ -335,6 +335,9 @@ void Tmoform::showEvent(QShowEvent* event) {
     awaitingFrame_ = frameGeometry().size() == size();
     if (awaitingFrame_ && windowHandle()) windowHandle()->installEventFilter(this);
   }
+  // Without a window manager nobody gives the new window the keyboard, and
+  // its shortcuts would wait for a first click; Qt activates it once mapped.
+  if (OnX11WithoutWindowManager()) activateWindow();
   // The first show is the one moment that always comes after the first
   // layout and before the first paint; Qt may activate the window later, or
   // without a window manager not at all. Later activations change nothing.
