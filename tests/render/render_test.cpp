@@ -182,7 +182,7 @@ TEST_F(RenderTest, HelpPrintsUsageAndExitsZero) {
 }
 
 TEST_F(RenderTest, VersionWinsOverEveryOtherArgument) {
-  const std::string version = std::string("mosalith-render ") + kProgramVersion + "\n";
+  const std::string version = std::string("mosalith-render ") + kProgramVersion + "\n" + kLicenceNotice;
   const std::vector<std::string> cases[] = {
       {"--version"}, {"--method", "9", "--version"}, {"--version", "--help"}, {"--sample", "Felsendom", "--version", "x.png"}};
   for (const std::vector<std::string>& args : cases) {
