@@ -5,11 +5,8 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <optional>
 #include <random>
-#include <string>
 
-#include "first_sample.h"
 #include "pattern/original_view.h"
 #include "raster/picture_holder.h"
 
@@ -31,10 +28,7 @@ class Tmoform : public QWidget {
   Q_OBJECT
 
  public:
-  // The first sample goes to prepareFirstSample as soon as it is picked,
-  // so that it can be made ready while the window is built; without one,
-  // the window loads it when it shows it.
-  explicit Tmoform(SamplePreparer prepareFirstSample = {}, QWidget* parent = nullptr);
+  explicit Tmoform(QWidget* parent = nullptr);
   ~Tmoform() override;
 
   // The event handlers. Each takes the object that raised the event and
@@ -101,19 +95,11 @@ class Tmoform : public QWidget {
   void ShowDragPointer(int X, int Y);
   void CentreOnScreen(QMargins frame);  // the frame the window has or will get
   void CentreWithFrame();
-  // Reads the clock for the first activation now and has the sample it
-  // will pick prepared, so that it is ready when the window is shown.
-  void PrepareFirstSample(const SamplePreparer& prepare);
-  // LoadSampleJpeg into Image3, or the same picture prepared ahead.
-  void LoadSample(const std::string& resourceName);
 
   bool activated_ = false;
   bool deferReports_ = false;  // while the window is being shown
   bool awaitingFrame_ = false;  // centred before a window manager's frame was known
   std::mt19937 random_;
-  std::optional<std::mt19937::result_type> firstActivationSeed_;
-  std::string firstSampleName_;
-  std::function<PreparedSample()> firstSample_;  // handed over once at most; dropped for another sample
   OriginalView originalView_;  // Image3 stretched, kept while it stays the same
 };
 
