@@ -1,4 +1,4 @@
-// The program's start-up: its icon.
+// The program's start-up: its name, title and icon.
 #include <QtTest>
 
 #include <QIcon>
@@ -11,8 +11,17 @@ class TestStart : public QObject {
   Q_OBJECT
 
  private slots:
+  void applicationIsNamedAndTitled();
   void programIconIsItsPicture();
 };
+
+void TestStart::applicationIsNamedAndTitled() {
+  NameApplication();
+  QCOMPARE(QGuiApplication::applicationName(), QStringLiteral("mosalith"));
+  QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Mosalith"));
+  QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("mosalith"));
+  QVERIFY(!QGuiApplication::windowIcon().isNull());
+}
 
 void TestStart::programIconIsItsPicture() {
   // Read by name, as Qt's icons read files, for comparison.

@@ -91,7 +91,7 @@ Tmoform::Tmoform(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("moform"));
-  setWindowTitle(QString::fromLatin1(kApplicationTitle));
+  setWindowTitle(Title());
   setFixedSize(1029, 652);  // the client area; the frame cannot resize it
   setFont(PixelFont(12));
   QPalette palette = this->palette();
@@ -241,13 +241,17 @@ void Tmoform::WireAdditions() {
     if (e->button() == Qt::RightButton) Export->ShowMenu(e->globalPosition().toPoint());
   };
   Drop = new PictureDrop(this);
-  Drop->OnDrop = [this](const QString& fileName) {
-    RunHandler([&] {
-      LoadDroppedPicture(fileName, Image3);
-      PBrechtsPaint(this);
-    });
-  };
+  Drop->OnDrop = [this](const QString& fileName) { OpenPicture(fileName); };
 }
+
+void Tmoform::OpenPicture(const QString& fileName) {
+  RunHandler([&] {
+    LoadDroppedPicture(fileName, Image3);
+    PBrechtsPaint(this);
+  });
+}
+
+QString Tmoform::Title() { return QString::fromLatin1(kApplicationTitle); }
 
 void Tmoform::ShowDragPointer(int X, int Y) {
   // The view holds the mouse while a button is down, so the closed hand

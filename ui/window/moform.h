@@ -49,6 +49,15 @@ class Tmoform : public QWidget {
   // is reported (after the paint in progress, when it comes from a paint).
   void RunHandler(const std::function<void()>& handler);
 
+  // Loads a JPEG, bitmap or PNG file, read as what its first bytes show, and
+  // redraws both views: what a drop or a file named at start opens. A
+  // failure is reported and leaves the picture as it was.
+  void OpenPicture(const QString& fileName);
+
+  // "Mosalith": the window's title, which the start-up also gives the
+  // application.
+  static QString Title();
+
   // Where failure reports go; a message box unless replaced (tests record them).
   std::function<void(const QString&)> ShowFailure;
 
