@@ -61,11 +61,11 @@ inline constexpr int kMaxJpegScans = 500;
 
 // The coefficient blocks all scans together may decode, each scan counting
 // the blocks of the components it names: 64 scans of one full-size
-// component of a picture at the pixel limit (2 Mi blocks each), some 4 s of
-// decoding here. A photograph of that size with the usual 10 progressive
-// scans decodes fewer than 10 such scans' worth. Beyond it DecodeJpeg fails
-// (CheckJpegWork), before decoding when the file's markers show it, else as
-// soon as decoding gets there.
+// component of a picture at the pixel limit (2 Mi blocks each), a decode
+// long enough to leave a user waiting. A photograph of that size with the
+// usual 10 progressive scans decodes fewer than 10 such scans' worth.
+// Beyond it DecodeJpeg fails (CheckJpegWork), before decoding when the
+// file's markers show it, else as soon as decoding gets there.
 inline constexpr std::int64_t kMaxJpegWorkBlocks = std::int64_t{1} << 27;
 
 // The scans of a file and the coefficient blocks they decode, counted from

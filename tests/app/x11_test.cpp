@@ -23,7 +23,6 @@
 #include <memory>
 #include <thread>
 
-#include "app/read_ahead.h"
 #include "pattern/pattern_unit.h"
 #include "app/toolkit_start.h"
 #include "ui/controls/paint_box.h"
@@ -40,7 +39,6 @@ using namespace mosalith;
 namespace {
 
 bool germanTexts = false;
-FontReadAhead* fonts = nullptr;
 
 // Runs xdotool with the given commands; the server has them when it returns.
 bool Xdotool(const QString& commands) {
@@ -67,7 +65,6 @@ class TestX11 : public QObject {
   void exportWithTheKeyboardAlone();
 
  private:
-  SampleReadAhead firstSample_;
   // Runs `inside` once a modal dialog or message box (of the class, when
   // one is named) is open and active.
   static void WhenModal(std::function<void(QWidget*)> inside, const char* className = nullptr);
@@ -77,8 +74,7 @@ class TestX11 : public QObject {
 
 void TestX11::initTestCase() {
   QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  form_ = std::make_unique<Tmoform>(std::bind_front(&SampleReadAhead::Start, &firstSample_));
-  fonts->Finish();
+  form_ = std::make_unique<Tmoform>();
   form_->ShowFailure = [](const QString& text) { QFAIL(qPrintable(text)); };
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -312,8 +308,6 @@ void TestX11::exportWithTheKeyboardAlone() {
 
 int main(int argc, char** argv) {
   PrepareToolkit();
-  FontReadAhead fontReadAhead;  // as the program starts
-  fonts = &fontReadAhead;
   // A command line full of Qt's own options. Were any passed on, the layout
   // would be mirrored, the style another, the window placed and titled by
   // them, and Qt would run without a screen.
@@ -325,9 +319,7 @@ int main(int argc, char** argv) {
 
   ToolkitArguments toolkitArguments(static_cast<int>(words.size()), commandLine.data());
   QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
-  fontReadAhead.ApplicationMade();
   germanTexts = SetUpToolkit();
-  fontReadAhead.BeforeTheWindow();
   TestX11 test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -106,7 +106,7 @@ TEST(PictureLimits, BitmapHeadersEndingAtTheLastByteAreReadAndOneByteShortAreNot
 }
 
 // The loader reads a file whole; reading 1 GiB to show the acceptance would
-// take seconds, so the boundary is shown on the check the loader makes (the
+// make a slow test, so the boundary is shown on the check the loader makes (the
 // loader's own refusal of a file one byte over is a test of its own).
 TEST(PictureLimits, FileOfOneGibibyteIsAcceptedAndOneByteMoreRefused) {
   EXPECT_EQ(kMaxPictureFileBytes, std::int64_t{1} << 30);

@@ -26,6 +26,7 @@
 #include "pictures/picture_file.h"
 #include "pictures/failure_text.h"
 #include "pictures/picture_sources.h"
+#include "tests/support/composer_steps.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/written_pictures.h"
 #include "pictures/picture_writer.h"
@@ -40,6 +41,7 @@ namespace mosalith {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ComposeContinuedPattern;
 using testing::FirstMismatch;
 using testing::NoiseImage;
 using testing::ReadPngFile;

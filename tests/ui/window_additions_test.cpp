@@ -25,7 +25,6 @@
 #include <memory>
 
 #include "pattern/compose.h"
-#include "pattern/original_view.h"
 #include "pictures/jpeg_decoder.h"
 #include "pictures/picture_limits.h"
 #include "pictures/picture_sources.h"
@@ -130,9 +129,7 @@ class TestWindowAdditions : public QObject {
   void savedPatternDropsBackPixelForPixel();
   void dropsOfOtherThingsAreRefused_data();
   void dropsOfOtherThingsAreRefused();
-  void firstSampleIsTheOnePrepared();
-  void failedPreparationIsReportedAsTheLoads();
-  void firstSampleIsPickedAheadInTheListsOrder();
+  void listSortsWithoutRegardToCase();
 
  private:
   // A varied pattern: method 5 from an off-centre cut-out, at the field count.
@@ -828,63 +825,15 @@ void TestWindowAdditions::dropsOfOtherThingsAreRefused() {
   QVERIFY(!enter.isAccepted());
 }
 
-void TestWindowAdditions::firstSampleIsTheOnePrepared() {
-  // A picture that no sample has, handed over for the sample the window picks.
-  const RasterImage prepared = mosalith::testing::NoiseImage(97, 61, PixelDepth::Device, 7);
-  QStringList asked;
-  Tmoform form([&](const std::string& resourceName) {
-    asked << QString::fromStdString(resourceName);
-    return [&prepared] { return PreparedSample{CopyOfImage(prepared), {}}; };
-  });
-  form.ShowFailure = [this](const QString& text) { reports_ << text; };
-  QCOMPARE(asked.size(), 1);  // asked while the window is made, before it is shown
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
-  QVERIFY(reports_.isEmpty());
-  const std::string picked = SampleResourceName(form.Liste->Entry(form.Liste->ItemIndex()).toStdString());
-  QCOMPARE(asked, QStringList{QString::fromStdString(picked)});
-  std::string mismatch = FirstMismatch(form.Image3.Bitmap(), prepared);
-  QVERIFY2(mismatch.empty(), mismatch.c_str());
-  mismatch = FirstMismatch(form.PBrechts->Canvas(), DrawOriginalView(prepared, 0, 0));
-  QVERIFY2(mismatch.empty(), mismatch.c_str());
-
-  // Handed over once: the same entry clicked again is loaded from the sample.
-  form.ListeClick(form.Liste);
-  PictureHolder loaded(0, 0);
-  LoadSampleJpeg(picked, loaded);
-  mismatch = FirstMismatch(form.Image3.Bitmap(), loaded.Bitmap());
-  QVERIFY2(mismatch.empty(), mismatch.c_str());
-  QCOMPARE(asked.size(), 1);
-}
-
-void TestWindowAdditions::failedPreparationIsReportedAsTheLoads() {
-  // The failure a missing sample's load reports, thrown where the window
-  // takes the prepared sample.
-  PictureHolder holder(0, 0);
-  QString loadFailure;
-  try {
-    LoadSampleJpeg("puz0", holder);
-  } catch (const PictureError& failure) {
-    loadFailure = QString::fromStdString(failure.what());
-  }
-  QVERIFY(!loadFailure.isEmpty());
-  Tmoform form([](const std::string&) { return [] { return PrepareSample("puz0"); }; });
-  form.ShowFailure = [this](const QString& text) { reports_ << text; };
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
-  QCOMPARE(reports_.size(), 1);
-  QVERIFY2(reports_[0].contains(loadFailure), qPrintable(reports_[0]));
-}
-
-void TestWindowAdditions::firstSampleIsPickedAheadInTheListsOrder() {
-  // The window picks the sample to read ahead before its list is made: from
-  // the catalogue in the order the list then shows it, entry for entry. The
-  // catalogue is reversed first, so that the order must come from sorting.
-  QStringList reversed;
-  for (const std::string& entry : SampleCatalogue()) reversed.prepend(QString::fromStdString(entry));
-  const QStringList ordered = SampleList::InListOrder(reversed);
-  QCOMPARE(form_->Liste->count(), ordered.size());
-  for (int i = 0; i < ordered.size(); ++i) QCOMPARE(form_->Liste->Entry(i), ordered[i]);
+void TestWindowAdditions::listSortsWithoutRegardToCase() {
+  // Entries that compare alike keep the order they came in, whichever call
+  // brought them.
+  SampleList list(nullptr, 14);
+  list.AddSorted({QStringLiteral("b\t1"), QStringLiteral("a\t2")});
+  list.AddSorted({QStringLiteral("C\t3"), QStringLiteral("A\t4"), QStringLiteral("B\t5")});
+  QStringList shown;
+  for (int i = 0; i < list.count(); ++i) shown << list.Entry(i);
+  QCOMPARE(shown, (QStringList{"a\t2", "A\t4", "b\t1", "B\t5", "C\t3"}));
 }
 
 int main(int argc, char** argv) {

@@ -6,7 +6,6 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <string>
-#include <utility>
 
 #include "pictures/sample_entry.h"
 
@@ -61,18 +60,12 @@ void SampleList::AddSorted(const QStringList& entries) {
   QStringList all;
   for (int i = 0; i < count(); ++i) all << item(i)->text();
   all << entries;
-  all = InListOrder(std::move(all));
+  std::stable_sort(all.begin(), all.end(),
+                   [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
   const bool blocked = blockSignals(true);
   clear();
   addItems(all);
   blockSignals(blocked);
-}
-
-QStringList SampleList::InListOrder(QStringList entries) {
-  std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-  });
-  return entries;
 }
 
 void SampleList::SetItemIndex(int index) {

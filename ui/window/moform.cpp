@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "frame_margins.h"
@@ -78,7 +79,6 @@ std::mt19937::result_type ClockSeed() {
   return static_cast<std::mt19937::result_type>(msOfDay);
 }
 
-int PickedSample(std::mt19937& random, int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); }
 
 QStringList CatalogueEntries() {
   QStringList entries;
@@ -88,12 +88,11 @@ QStringList CatalogueEntries() {
 
 }  // namespace
 
-Tmoform::Tmoform(SamplePreparer prepareFirstSample, QWidget* parent)
+Tmoform::Tmoform(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
-  PrepareFirstSample(prepareFirstSample);  // first, so that it is made while everything else is
   setObjectName(QStringLiteral("moform"));
-  setWindowTitle(QString::fromLatin1(kApplicationTitle));
+  setWindowTitle(Title());
   setFixedSize(1029, 652);  // the client area; the frame cannot resize it
   setFont(PixelFont(12));
   QPalette palette = this->palette();
@@ -244,13 +243,17 @@ void Tmoform::WireAdditions() {
     if (e->button() == Qt::RightButton) Export->ShowMenu(e->globalPosition().toPoint());
   };
   Drop = new PictureDrop(this);
-  Drop->OnDrop = [this](const QString& fileName) {
-    RunHandler([&] {
-      LoadDroppedPicture(fileName, Image3);
-      PBrechtsPaint(this);
-    });
-  };
+  Drop->OnDrop = [this](const QString& fileName) { OpenPicture(fileName); };
 }
+
+void Tmoform::OpenPicture(const QString& fileName) {
+  RunHandler([&] {
+    LoadDroppedPicture(fileName, Image3);
+    PBrechtsPaint(this);
+  });
+}
+
+QString Tmoform::Title() { return QString::fromLatin1(kApplicationTitle); }
 
 void Tmoform::ShowDragPointer(int X, int Y) {
   // The view holds the mouse while a button is down, so the closed hand
@@ -358,48 +361,22 @@ void Tmoform::Panel51Resize(QObject*) {
   PBlinks->move(PBlinks->x(), (Panel4->height() - 320) / 2);
 }
 
-void Tmoform::PrepareFirstSample(const SamplePreparer& prepare) {
-  // The list is not made yet; it will show the catalogue in this order.
-  firstActivationSeed_ = ClockSeed();
-  if (!prepare) return;
-  const QStringList entries = SampleList::InListOrder(CatalogueEntries());
-  if (entries.isEmpty()) return;
-  std::mt19937 random(*firstActivationSeed_);
-  const QString& entry = entries[PickedSample(random, static_cast<int>(entries.size()))];
-  firstSampleName_ = SampleResourceName(entry.toStdString());
-  firstSample_ = prepare(firstSampleName_);
-}
-
 void Tmoform::FormActivate(QObject* Sender) {
-  // The first activation takes the clock reading made with the window,
-  // whose sample has been read ahead since.
-  random_.seed(firstActivationSeed_ ? *firstActivationSeed_ : ClockSeed());
-  firstActivationSeed_.reset();
+  random_.seed(ClockSeed());
   GrabX = 0;
   GrabY = 0;
   CutX = 0;
   CutY = 0;
   DragActive = false;
-  if (Liste->count() > 0) Liste->SetItemIndex(PickedSample(random_, Liste->count()));
+  if (Liste->count() > 0) Liste->SetItemIndex(std::uniform_int_distribution<int>(0, Liste->count() - 1)(random_));
   ListeClick(Sender);
 }
 
 void Tmoform::ListeClick(QObject* Sender) {
   const int index = Liste->ItemIndex();
   if (index < 0) return;  // nothing selected, nothing to load
-  LoadSample(SampleResourceName(Liste->Entry(index).toStdString()));
+  LoadSampleJpeg(SampleResourceName(Liste->Entry(index).toStdString()), Image3);
   PBrechtsPaint(Sender);
-}
-
-void Tmoform::LoadSample(const std::string& resourceName) {
-  const std::function<PreparedSample()> prepared = std::exchange(firstSample_, nullptr);
-  if (!prepared || resourceName != firstSampleName_) {
-    LoadSampleJpeg(resourceName, Image3);
-    return;
-  }
-  PreparedSample sample = prepared();
-  AssignImage(Image3.Bitmap(), std::move(sample.picture));
-  if (!sample.stretched.Empty()) originalView_.AdoptStretched(Image3.Bitmap(), std::move(sample.stretched));
 }
 
 void Tmoform::Button1Click(QObject* Sender) {
