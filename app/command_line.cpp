@@ -43,7 +43,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
   return commandLine;
 }
 
-void PrintVersion() { std::printf("mosalith %s\n", kProgramVersion); }
+void PrintVersion() { std::printf("mosalith %s\n%s", kProgramVersion, kLicenceNotice); }
 
 void OpenPictureOnceStarted(Tmoform& window, const QString& fileName) {
   QTimer::singleShot(0, &window, [&window, fileName] { window.OpenPicture(fileName); });

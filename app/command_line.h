@@ -17,7 +17,7 @@ struct CommandLine {
 
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 
-// "mosalith 1.0.0" and a newline on the standard output.
+// "mosalith 1.0.0", a newline and the licence notice on the standard output.
 void PrintVersion();
 
 // Opens the file once the window's usual start (its first sample) is done,

@@ -22,7 +22,7 @@ inline bool IsLoaderMessage(const std::string& message) {
       "|Cannot open file .+"
       "|File .+ is too large \\(more than 1 GiB\\)"
       "|Unknown picture file extension \\(\\..*\\)"
-      "|Bitmap image is not valid|Icon image is not valid|Metafile is not valid");
+      "|Bitmap image is not valid|Icon image is not valid|Metafile is not valid|PNG image is not valid");
   return std::regex_match(message, kMessages);
 }
 

@@ -72,16 +72,14 @@ bool IsEmf(std::span<const std::uint8_t> data) {
 
 }  // namespace
 
-JpegPicture::JpegPicture(std::vector<std::uint8_t> data) : data_(std::move(data)) {
-  if (!data_.empty()) header_ = ReadJpegHeader(data_);
-}
-
 IconPicture::IconPicture(std::vector<std::uint8_t> data) : data_(std::move(data)) {
-  if (CountIconImages(data_) == 0) throw PictureError("Icon image is not valid");
+  if (CountIconImages(data_) == 0) throw PictureError(PictureFailure::IconNotValid, "Icon image is not valid");
 }
 
 Metafile::Metafile(std::vector<std::uint8_t> data) : data_(std::move(data)) {
-  if (!IsEmf(data_) && !IsPlaceableWmf(data_) && !IsWmf(data_)) throw PictureError("Metafile is not valid");
+  if (!IsEmf(data_) && !IsPlaceableWmf(data_) && !IsWmf(data_)) {
+    throw PictureError(PictureFailure::MetafileNotValid, "Metafile is not valid");
+  }
 }
 
 }  // namespace mosalith

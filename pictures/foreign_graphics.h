@@ -1,32 +1,16 @@
 #pragma once
-// The graphics a picture holder may hold besides a raster image: an undecoded
-// JPEG picture, an icon, a metafile. The program never draws them; the next
-// request for the holder's raster image replaces them by an empty one. Each
-// is checked when loaded, so a damaged file fails with its own message.
+// The graphics a picture holder may hold besides a raster image: an icon, a
+// metafile. The program never draws them; the next request for the holder's
+// raster image replaces them by an empty one. Each is checked when loaded,
+// so a damaged file fails with its own message.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "jpeg_decoder.h"
 #include "raster/picture_holder.h"
 
 namespace mosalith {
-
-// A JPEG file read but not decoded: the data and what the header says.
-class JpegPicture : public ForeignGraphic {
- public:
-  // Keeps the data and, when there is at least one byte, reads the header at
-  // once (failing with "JPEG error #%d"). Empty data are kept unread.
-  explicit JpegPicture(std::vector<std::uint8_t> data);
-
-  std::string KindName() const override { return "JPEG picture"; }
-  const JpegHeader& Header() const { return header_; }
-
- private:
-  std::vector<std::uint8_t> data_;
-  JpegHeader header_;
-};
 
 // A Windows icon file. Fails with "Icon image is not valid" unless the data
 // hold an icon directory whose every image lies inside the file.

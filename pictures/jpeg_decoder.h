@@ -28,6 +28,9 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data);
 // - one component (grayscale): 8 bits with a gray colour table of at most
 //   236 levels, reduced by the library;
 // - four components (CMYK, YCCK): converted to 24-bit RGB.
+// A picture whose Exif block says the camera was turned is turned and
+// mirrored as the block says (exif_orientation.h), so it stands upright
+// and may be H x W; the header's width and height stay those stored.
 // Data that end early are completed with an end-of-image marker. Fails with
 // "Picture too large: ..." (CheckPictureSize) before any pixel memory is
 // taken, and with "JPEG picture has too many scans (more than 500)" for a
@@ -35,9 +38,11 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data);
 // "Picture needs too much work to decode: ..." (kMaxJpegWorkBlocks).
 //
 // With topRowsNeeded, decoding stops once the top topRowsNeeded(height) rows
-// are done, for a caller that reads no row below them: those rows come out
-// as in a whole decode, the rest stays black (every byte 0), and data below
-// them, damaged or not, are not read.
+// are done (height and rows those of the upright picture), for a caller
+// that reads no row below them: those rows come out as in a whole decode,
+// the rest stays black (every byte 0), and data below them, damaged or
+// not, are not read. A picture stored turned or upside down is decoded
+// whole first.
 RasterImage DecodeJpeg(std::span<const std::uint8_t> data, const TopRowsNeeded& topRowsNeeded = {});
 
 // The same from a file, read a window at a time as far as decoding gets: a

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "picture_error.h"
+
 namespace mosalith {
 
 // 128 Mi pixels (for example 16384 x 8192): well above any photograph people
@@ -33,7 +35,7 @@ void CheckPictureFileSize(const std::string& fileName, std::int64_t bytes);
 // kMaxLoadBytes; N is rounded up.
 void CheckLoadMemory(std::int64_t width, std::int64_t height, std::int64_t bytes);
 
-// The message of a load that ran out of memory on the way.
-inline constexpr const char* kLoadOutOfMemory = "Not enough memory to load the picture";
+// A load that ran out of memory on the way: "Not enough memory to load the picture".
+PictureError LoadOutOfMemory();
 
 }  // namespace mosalith

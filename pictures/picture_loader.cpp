@@ -10,12 +10,13 @@
 #include "letter_case.h"
 #include "picture_file.h"
 #include "picture_limits.h"
+#include "picture_reader_choice.h"
 #include "picture_sources.h"
 
 namespace mosalith {
 namespace {
 
-enum class Kind { Bitmap, Icon, Metafile, Jpeg };
+enum class Kind { Bitmap, Icon, Metafile, Jpeg, Png };
 
 Kind KindOf(std::string_view extension) {
   struct Entry {
@@ -23,11 +24,13 @@ Kind KindOf(std::string_view extension) {
     Kind kind;
   };
   static constexpr Entry kTable[] = {{"bmp", Kind::Bitmap},   {"ico", Kind::Icon},  {"wmf", Kind::Metafile},
-                                     {"emf", Kind::Metafile}, {"jpeg", Kind::Jpeg}, {"jpg", Kind::Jpeg}};
+                                     {"emf", Kind::Metafile}, {"jpeg", Kind::Jpeg}, {"jpg", Kind::Jpeg},
+                                     {"png", Kind::Png}};
   for (const Entry& entry : kTable) {
     if (EqualsIgnoringCase(extension, entry.extension)) return entry.kind;
   }
-  throw PictureError("Unknown picture file extension (." + std::string(extension) + ")");
+  throw PictureError(PictureFailure::UnknownExtension,
+                     "Unknown picture file extension (." + std::string(extension) + ")");
 }
 
 void LoadKnownKind(Kind kind, const std::string& fileName, PictureHolder& holder) {
@@ -43,14 +46,16 @@ void LoadKnownKind(Kind kind, const std::string& fileName, PictureHolder& holder
     }
     return;
   }
-  // The other kinds keep the file's bytes.
-  std::vector<std::uint8_t> data = ReadPictureFile(fileName);
-  switch (kind) {
-    case Kind::Bitmap: return;
-    case Kind::Icon: holder.SetGraphic(std::make_unique<IconPicture>(std::move(data))); return;
-    case Kind::Metafile: holder.SetGraphic(std::make_unique<Metafile>(std::move(data))); return;
-    case Kind::Jpeg: holder.SetGraphic(std::make_unique<JpegPicture>(std::move(data))); return;
+  // JPEG and PNG files are decoded: kept undecoded, they would give way to
+  // an empty picture at the next redraw, as if the load had failed unseen.
+  if (kind == Kind::Jpeg || kind == Kind::Png) {
+    LoadPictureWith(kind == Kind::Jpeg ? PictureReader::Jpeg : PictureReader::Png, fileName, holder);
+    return;
   }
+  // Icons and metafiles keep the file's bytes.
+  std::vector<std::uint8_t> data = ReadPictureFile(fileName);
+  if (kind == Kind::Icon) holder.SetGraphic(std::make_unique<IconPicture>(std::move(data)));
+  if (kind == Kind::Metafile) holder.SetGraphic(std::make_unique<Metafile>(std::move(data)));
 }
 
 }  // namespace
@@ -60,7 +65,7 @@ void RunLoad(const std::function<void()>& load) {
     load();
   } catch (const std::bad_alloc&) {
     // Whatever ran out, the previous picture is still in place.
-    throw PictureError(kLoadOutOfMemory);
+    throw LoadOutOfMemory();
   }
 }
 

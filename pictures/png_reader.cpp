@@ -79,7 +79,8 @@ struct PngReader {
 template <typename Step>
 void Guarded(PngReader& reader, const Step& step) {
   if (setjmp(png_jmpbuf(reader.png)) != 0) {
-    throw PictureError(reader.allocations.failed ? kLoadOutOfMemory : kNotValid);
+    if (reader.allocations.failed) throw LoadOutOfMemory();
+    throw PictureError(PictureFailure::PngNotValid, kNotValid);
   }
   step();
 }
@@ -123,7 +124,7 @@ void ReadHeader(PngReader& reader, std::span<const std::uint8_t> data) {
   const std::int64_t storedRowBytes =
       1 + (width * png_get_bit_depth(png, info) * png_get_channels(png, info) + 7) / 8;  // filter byte first
   if (static_cast<std::int64_t>(data.size()) * kDeflateMostExpansion < storedRowBytes * height) {
-    throw PictureError(kNotValid);
+    throw PictureError(PictureFailure::PngNotValid, kNotValid);
   }
 }
 
@@ -146,7 +147,7 @@ int DeliverBgr(PngReader& reader) {
 
 RasterImage DecodePng(std::span<const std::uint8_t> data) {
   PngReader reader(data);
-  if (reader.info == nullptr) throw PictureError(kLoadOutOfMemory);
+  if (reader.info == nullptr) throw LoadOutOfMemory();
   ReadHeader(reader, data);
   const int width = static_cast<int>(png_get_image_width(reader.png, reader.info));
   const int height = static_cast<int>(png_get_image_height(reader.png, reader.info));

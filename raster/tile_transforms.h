@@ -11,6 +11,7 @@ namespace mosalith {
 struct Orientation {
   int xu, xv, xEnd;
   int yu, yv, yEnd;
+  friend constexpr bool operator==(Orientation, Orientation) = default;
 };
 
 inline constexpr Orientation kAsCaptured{1, 0, 0, 0, 1, 0};

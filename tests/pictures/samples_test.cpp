@@ -10,6 +10,7 @@
 
 #include "pictures/foreign_graphics.h"
 #include "pictures/picture_sources.h"
+#include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 
 namespace mosalith {
@@ -75,7 +76,7 @@ TEST(LoadSampleJpeg, EverySampleGives480x360At24BitsInTheHolder) {
 
 TEST(LoadSampleJpeg, ReplacesAnotherKindOfGraphicAndKeepsThePictureOnFailure) {
   PictureHolder holder(480, 360);
-  holder.SetGraphic(std::make_unique<JpegPicture>(std::vector<std::uint8_t>{}));
+  holder.SetGraphic(std::make_unique<IconPicture>(testing::IconFile()));
   LoadSampleJpeg("puz62", holder);
   ASSERT_TRUE(holder.HoldsBitmap());
   EXPECT_EQ(holder.Bitmap().Width(), 480);

@@ -20,7 +20,7 @@
 #include "frame_margins.h"
 #include "pattern/compose.h"
 #include "pattern/original_view.h"
-#include "pictures/failure_text.h"
+#include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
 #include "ui/controls/paint_box.h"
 #include "ui/controls/panel.h"
@@ -29,6 +29,7 @@
 #include "ui/controls/sample_list.h"
 #include "ui/dialogs/failure_report.h"
 #include "ui/dialogs/picture_dialog.h"
+#include "ui/dialogs/picture_failure_text.h"
 #include "ui/extras/pattern_export.h"
 #include "ui/extras/picture_drop.h"
 
@@ -114,7 +115,8 @@ Tmoform::~Tmoform() = default;
 
 void Tmoform::CreateComponents() {
   LadenD = new OpenPictureDialog(this);
-  LadenD->SetFilter(QStringLiteral("JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp"));
+  // The program saves PNG files, so it lists them too.
+  LadenD->SetFilter(QStringLiteral("JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|PNG-Bilder (*.png)|*.png"));
 
   // Aligned panels start without a size in the aligned direction; the first
   // layout gives it to them.
@@ -269,7 +271,7 @@ void Tmoform::RunHandler(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& failure) {
-    ReportFailure(FailureReportMessage(FailureMessage(failure).c_str()));
+    ReportFailure(FailureReportMessage(WindowFailureText(failure).toUtf8().constData()));
   } catch (...) {
     ReportFailure(FailureReportMessage("Unknown failure"));
   }
@@ -336,6 +338,9 @@ void Tmoform::showEvent(QShowEvent* event) {
     awaitingFrame_ = frameGeometry().size() == size();
     if (awaitingFrame_ && windowHandle()) windowHandle()->installEventFilter(this);
   }
+  // Without a window manager nobody gives the new window the keyboard, and
+  // its shortcuts would wait for a first click; Qt activates it once mapped.
+  if (OnX11WithoutWindowManager()) activateWindow();
   // The first show is the one moment that always comes after the first
   // layout and before the first paint; Qt may activate the window later, or
   // without a window manager not at all. Later activations change nothing.
@@ -379,6 +384,7 @@ void Tmoform::Button1Click(QObject* Sender) {
   const std::string fileName = QFile::encodeName(LadenD->FileName()).toStdString();
   if (LadenD->FilterIndex() == 1) LoadJpegFile(fileName, Image3.Bitmap());
   if (LadenD->FilterIndex() == 2) LoadPictureFile(fileName, Image3);
+  if (LadenD->FilterIndex() == 3) LoadPictureByContentOrAsPng(fileName, Image3);
   PBrechtsPaint(Sender);
 }
 
