@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "mosalith_version.h"
-#include "ui/extras/picture_drop.h"
 #include "ui/window/moform.h"
 
 namespace mosalith {
@@ -44,12 +43,10 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
   return commandLine;
 }
 
-void PrintVersion() { std::printf("mosalith %s\n", kProgramVersion); }
+void PrintVersion() { std::printf("mosalith %s\n%s", kProgramVersion, kLicenceNotice); }
 
 void OpenPictureOnceStarted(Tmoform& window, const QString& fileName) {
-  QTimer::singleShot(0, &window, [&window, fileName] {
-    if (window.Drop->OnDrop) window.Drop->OnDrop(fileName);
-  });
+  QTimer::singleShot(0, &window, [&window, fileName] { window.OpenPicture(fileName); });
 }
 
 }  // namespace mosalith

@@ -17,12 +17,12 @@ struct CommandLine {
 
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 
-// "mosalith 1.0.0" and a newline on the standard output.
+// "mosalith 1.0.0", a newline and the licence notice on the standard output.
 void PrintVersion();
 
-// Loads the file once the window's usual start (its first sample) is done,
-// as if it had been dropped on the window: a failure shows the loader's
-// report and the window goes on as before.
+// Opens the file once the window's usual start (its first sample) is done,
+// as a drop opens it: a failure shows the loader's report and the window
+// goes on as before.
 void OpenPictureOnceStarted(Tmoform& window, const QString& fileName);
 
 }  // namespace mosalith

@@ -1,10 +1,8 @@
 // Mosalith: turns a photograph into a square mosaic pattern.
 
 #include <QApplication>
-#include <functional>
 
 #include "command_line.h"
-#include "read_ahead.h"
 #include "toolkit_start.h"
 #include "ui/window/moform.h"
 
@@ -15,17 +13,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   mosalith::PrepareToolkit();
-  mosalith::FontReadAhead fonts;  // on another core, while Qt starts
   mosalith::ToolkitArguments toolkitArguments(argc, argv);
   QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
-  fonts.ApplicationMade();
   mosalith::NameApplication();
   mosalith::SetUpToolkit();  // without the translations Qt's own texts stay English
-  fonts.BeforeTheWindow();
 
-  mosalith::SampleReadAhead firstSample;
-  mosalith::Tmoform moform(std::bind_front(&mosalith::SampleReadAhead::Start, &firstSample));
-  fonts.Finish();
+  mosalith::Tmoform moform;
   moform.show();
   if (commandLine.pictureFile) mosalith::OpenPictureOnceStarted(moform, *commandLine.pictureFile);
   return QApplication::exec();

@@ -11,7 +11,7 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
-#include "ui/dialogs/failure_report.h"
+#include "ui/window/moform.h"
 
 namespace mosalith {
 
@@ -46,7 +46,7 @@ QIcon ProgramIcon() {
 
 void NameApplication() {
   QApplication::setApplicationName(QStringLiteral("mosalith"));
-  QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+  QApplication::setApplicationDisplayName(Tmoform::Title());
   QApplication::setDesktopFileName(QStringLiteral("mosalith"));
   QApplication::setWindowIcon(ProgramIcon());
 }

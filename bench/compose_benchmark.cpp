@@ -70,23 +70,25 @@ void BM_HonestFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_HonestFloor)->Unit(benchmark::kMicrosecond);
 
-void BM_RotateQuarter(benchmark::State& state) {
-  RasterImage tile = Noise(80, 80, PixelDepth::Bits32);
+// One state of the tile written turned or mirrored, as the composer writes
+// each of them: the quarter turn walks columns, the mirror rows.
+void BM_TurnedClockwise(benchmark::State& state) {
+  const RasterImage tile = Noise(80, 80, PixelDepth::Device);
   for (auto _ : state) {
-    RotateQuarter(tile);
-    benchmark::DoNotOptimize(tile.Row(0));
+    RasterImage turned = Oriented(tile, kTurnedClockwise);
+    benchmark::DoNotOptimize(turned.Row(0));
   }
 }
-BENCHMARK(BM_RotateQuarter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TurnedClockwise)->Unit(benchmark::kMicrosecond);
 
-void BM_MirrorRows(benchmark::State& state) {
-  RasterImage tile = Noise(80, 80, PixelDepth::Bits24);
+void BM_MirroredLeftRight(benchmark::State& state) {
+  const RasterImage tile = Noise(80, 80, PixelDepth::Device);
   for (auto _ : state) {
-    MirrorRows(tile);
-    benchmark::DoNotOptimize(tile.Row(0));
+    RasterImage mirrored = Oriented(tile, kMirroredLeftRight);
+    benchmark::DoNotOptimize(mirrored.Row(0));
   }
 }
-BENCHMARK(BM_MirrorRows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MirroredLeftRight)->Unit(benchmark::kMicrosecond);
 
 // Each composition's CPU time against the honest floor's, from one run.
 class RatioReporter : public CpuTimeReporter {

@@ -3,13 +3,9 @@
 // toolkit set-up, name, icon, German translations and Fusion look), show
 // their window, and when the first paint has been handled print the wall
 // clock (seconds since the epoch, microseconds) and quit; bench/run_all.sh
-// subtracts the moment it started the process. The main window also does
-// the program's own start-up work beside Qt's (reading ahead on a second
-// core); the bare window stands for Qt alone and goes without it.
+// subtracts the moment it started the process.
 //
 //   build/bin/mosalith-first-frame           the main window, started as the program starts it
-//   build/bin/mosalith-first-frame --no-read-ahead
-//                                            the same without reading ahead: all on one thread
 //   build/bin/mosalith-first-frame --bare    a plain 1029 x 652 widget with the window's font
 //   build/bin/mosalith-first-frame --plain   the same widget in the Fusion style, and nothing
 //                                            else of the program's set-up (no font, icon,
@@ -19,12 +15,9 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string_view>
 
-#include "app/read_ahead.h"
 #include "app/toolkit_start.h"
 #include "ui/controls/pixel_font.h"
 #include "ui/window/moform.h"
@@ -58,13 +51,9 @@ int main(int argc, char** argv) {
   const std::string_view kind = argc > 1 ? argv[1] : "";
   const bool plain = kind == "--plain";
   const bool bare = plain || kind == "--bare";
-  const bool readAhead = !bare && kind != "--no-read-ahead";
   mosalith::PrepareToolkit();
-  std::optional<mosalith::FontReadAhead> fonts;
-  if (readAhead) fonts.emplace();
   mosalith::ToolkitArguments toolkitArguments(argc, argv);
   QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
-  if (fonts) fonts->ApplicationMade();
   if (plain) {
     QApplication::setStyle(QStringLiteral("Fusion"));
   } else {
@@ -73,16 +62,11 @@ int main(int argc, char** argv) {
   }
   FirstPaint firstPaint;
   application.installEventFilter(&firstPaint);
-  mosalith::SampleReadAhead firstSample;
   std::unique_ptr<QWidget> window;
   if (bare) {
     window = std::make_unique<QWidget>();
     window->setFixedSize(1029, 652);
     if (!plain) window->setFont(mosalith::PixelFont(12));
-  } else if (fonts) {
-    fonts->BeforeTheWindow();
-    window = std::make_unique<mosalith::Tmoform>(std::bind_front(&mosalith::SampleReadAhead::Start, &firstSample));
-    fonts->Finish();
   } else {
     window = std::make_unique<mosalith::Tmoform>();
   }

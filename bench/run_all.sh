@@ -171,12 +171,11 @@ if want 5; then
     if [ -n "$painted" ]; then echo $((painted - t0)) >> "$work/first-frame-$label.us"; fi
   }
   # warm-up: the files into the page cache
-  first_frame_us window; first_frame_us alone --no-read-ahead; first_frame_us bare --bare; first_frame_us plain --plain
-  for label in window alone bare plain; do : > "$work/first-frame-$label.us"; done
+  first_frame_us window; first_frame_us bare --bare; first_frame_us plain --plain
+  for label in window bare plain; do : > "$work/first-frame-$label.us"; done
   # In turn, so that a change in the machine's load hits all alike.
   for ((i = 0; i < runs; i++)); do
     first_frame_us window
-    first_frame_us alone --no-read-ahead
     first_frame_us bare --bare
     first_frame_us plain --plain
   done
@@ -184,17 +183,14 @@ if want 5; then
   # quartile shows each program's own cost where the median may not.
   ms() { "$1" < "$work/first-frame-$2.us" | awk '{ printf "%.1f", $1 / 1000 }'; }
   for stat in median lower_quartile; do
-    window=$(ms $stat window) alone=$(ms $stat alone) bare=$(ms $stat bare) plain=$(ms $stat plain)
-    printf '  %s: window %s ms, without read-ahead %s ms, bare %s ms, plain %s ms;\n' "${stat/_/ }" \
-      "$window" "$alone" "$bare" "$plain"
-    printf '    window / bare = %s, window / plain = %s, window / without read-ahead = %s\n' \
-      "$(ratio "$window" "$bare")" "$(ratio "$window" "$plain")" "$(ratio "$window" "$alone")"
+    window=$(ms $stat window) bare=$(ms $stat bare) plain=$(ms $stat plain)
+    printf '  %s: window %s ms, bare %s ms, plain %s ms;\n' "${stat/_/ }" "$window" "$bare" "$plain"
+    printf '    window / bare = %s, window / plain = %s\n' "$(ratio "$window" "$bare")" "$(ratio "$window" "$plain")"
   done
-  echo "  (without read-ahead: the window with all its start-up on the main thread;"
-  echo "   bare: a 1029 x 652 widget after the program's toolkit set-up, with its font and icon;"
+  echo "  (bare: a 1029 x 652 widget after the program's toolkit set-up, with its font and icon;"
   echo "   plain: the same widget in the Fusion style alone, Qt's least)"
-  # Again with every core kept busy by another program: a read-ahead the
-  # window waits for must not be held back by the machine's other work.
+  # Again with every core kept busy by another program, as on a desktop
+  # that is compiling or encoding meanwhile.
   for ((core = 0; core < $(nproc); core++)); do
     bash -c 'while :; do :; done' &
     busy+=($!)

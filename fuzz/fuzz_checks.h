@@ -22,7 +22,7 @@ inline bool IsLoaderMessage(const std::string& message) {
       "|Cannot open file .+"
       "|File .+ is too large \\(more than 1 GiB\\)"
       "|Unknown picture file extension \\(\\..*\\)"
-      "|Bitmap image is not valid|Icon image is not valid|Metafile is not valid");
+      "|Bitmap image is not valid|Icon image is not valid|Metafile is not valid|PNG image is not valid");
   return std::regex_match(message, kMessages);
 }
 
@@ -42,9 +42,9 @@ inline void ReadEveryPixel(const RasterImage& image) {
   (void)sink;
 }
 
-// Pictures this big are sound but take a second or more to decode; the
-// fuzzer skips them to keep exploring (the limit itself is exercised by
-// sizes beyond it, which fail at once).
+// Pictures this big are sound but slow to decode, which would hold up the
+// search: the fuzzer skips them to keep exploring (the limit itself is
+// exercised by sizes beyond it, which fail at once).
 inline constexpr long long kSlowPixels = 1LL << 22;
 
 }  // namespace mosalith::fuzz

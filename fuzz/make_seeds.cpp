@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
       {"cmyk", EncodeJpeg(picture, {.kind = JpegKind::Cmyk})},
       {"ycck", EncodeJpeg(picture, {.kind = JpegKind::Ycck})},
       {"two-components", EncodeJpeg(picture, {.kind = JpegKind::TwoComponents})},
+      {"exif-turned", mosalith::testing::WithApp1(EncodeJpeg(picture), mosalith::testing::ExifBlock(6, true))},
+      {"exif-mirrored-gray", mosalith::testing::WithApp1(EncodeJpeg(picture, {.kind = JpegKind::Gray}),
+                                                         mosalith::testing::ExifBlock(5))},
       {"sample", [] {
          const auto sample = FindResource("Jpeg", "puz75");
          return Bytes(sample.begin(), sample.end());

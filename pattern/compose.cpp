@@ -28,11 +28,11 @@ void CaptureTile(RasterImage& tile, const RasterImage& source, int cutX, int cut
 }
 
 // Steps 1 to 5: the tile captured and masked; method 5 builds its rosette.
-RasterImage& PrepareTile(const PatternRequest& request, ComposeWay way) {
+RasterImage& PrepareTile(const PatternRequest& request) {
   RasterImage& tile = request.tileHolder.Canvas();
   CaptureTile(tile, request.source, std::clamp(request.cutX, 0, kMaxCutX), std::clamp(request.cutY, 0, kMaxCutY));
   if (request.method == kTriangleMirror) MaskForTriangleMirroring(tile);
-  if (request.method == kTriangleTurn) MaskTileAndBuildRosette(tile, request.rosetteHolder, way);
+  if (request.method == kTriangleTurn) MaskTileAndBuildRosette(tile, request.rosetteHolder);
   return tile;
 }
 
@@ -66,10 +66,12 @@ void LeaveTile(RasterImage& tile, const RasterImage& lastState, Point at, PixelD
   AssignImage(tile, std::move(left));
 }
 
-RasterImage ComposePattern(const PatternRequest& request, ComposeWay way) {
-  RasterImage& tile = PrepareTile(request, way);
+}  // namespace detail
+
+RasterImage ComposePattern(const PatternRequest& request) {
+  RasterImage& tile = detail::PrepareTile(request);
   const bool thirtySixFields = request.fieldCount == 1;
-  ComposerContext context{
+  detail::ComposerContext context{
       .viewWidth = request.viewWidth,
       .viewHeight = request.viewHeight,
       .wrapSize = PatternViewSize(request.fieldCount),
@@ -77,47 +79,13 @@ RasterImage ComposePattern(const PatternRequest& request, ComposeWay way) {
       .gridOffset = 0,
       .thirtySixFields = thirtySixFields,
       .tile = tile,
-      .way = way,
   };
-  return StampByMethod(context, request);
-}
-
-}  // namespace detail
-
-RasterImage ComposePattern(const PatternRequest& request) {
-  return detail::ComposePattern(request, detail::ComposeWay::Quick);
+  return detail::StampByMethod(context, request);
 }
 
 int TopSourceRowsOfCutOut(int sourceHeight, int cutY) {
   const int lastViewRow = std::clamp(cutY, 0, kMaxCutY) + kTileSize - 1;
   return static_cast<int>(ScaledSourceIndex(lastViewRow, sourceHeight, kViewHeight)) + 1;
-}
-
-RasterImage ComposeContinuedPattern(const PatternRequest& request, int width, int height) {
-  RasterImage& tile = detail::PrepareTile(request, detail::ComposeWay::Quick);
-  const bool thirtySixFields = request.fieldCount == 1;
-  // The tilings run over a square that holds the target: the hexagons' loops
-  // are bounded by its width alone. Loops that go on further than the view's
-  // only add stamps beyond the view, on the same lattice: the square
-  // methods' positions are the same 160-pixel grid, wrapped at a larger
-  // multiple of 160; the triangle columns, 138 apart, reach past the side.
-  const int side = std::max({width, height, PatternViewSize(request.fieldCount)});
-  const int periodCount = (side + 137) / 138;
-  detail::ComposerContext context{
-      .viewWidth = side,
-      .viewHeight = side,
-      .wrapSize = 160 * (periodCount + 1),
-      .periodCount = periodCount,
-      .gridOffset = 0,
-      .thirtySixFields = thirtySixFields,
-      .tile = tile,
-      .way = detail::ComposeWay::Quick,
-  };
-  RasterImage square = detail::StampByMethod(context, request);
-  if (width == side && height == side) return square;
-  RasterImage pattern = RasterImage::Sized(width, height);
-  CopyArea(pattern, Rect{0, 0, width, height}, square, Rect{0, 0, width, height});
-  return pattern;
 }
 
 }  // namespace mosalith

@@ -59,12 +59,4 @@ RasterImage ComposePattern(const PatternRequest& request);
 // its bottom row as well, where its key colour lies.
 int TopSourceRowsOfCutOut(int sourceHeight, int cutY);
 
-// The pattern continued over width x height (each at least 1): the lattice
-// of the request's method and field count goes on beyond the view, so the
-// top-left 320 x 320 (16 fields) or 480 x 480 (36 fields) is exactly
-// ComposePattern's pattern. Builds the whole picture at the device depth:
-// for pictures larger than memory, repeat the pattern's period instead
-// (pattern_period.h).
-RasterImage ComposeContinuedPattern(const PatternRequest& request, int width, int height);
-
 }  // namespace mosalith

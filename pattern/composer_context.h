@@ -9,17 +9,11 @@
 
 namespace mosalith::detail {
 
-// The quick way builds one period of the pattern and copies it, and draws
-// the rosette from where each of its pixels comes from; step by step follows
-// the methods' stamps and turns one at a time. Both give the same pixels
-// and leave the holders alike: the steps serve where a view reaches beyond
-// the stamped lattice, and as the reference the quick way is checked against.
-enum class ComposeWay { Quick, StepByStep };
-
-// ComposePattern the chosen way; the one-argument ComposePattern goes the
-// quick way.
-RasterImage ComposePattern(const PatternRequest& request, ComposeWay way);
-
+// The composer builds one period of the pattern and copies it, and draws
+// the rosette from where each of its pixels comes from. It stamps one by
+// one only where the view reaches beyond the stamped lattice. The tests
+// hold it to the methods' stamps and turns made one at a time
+// (tests/support/composer_steps.h).
 struct ComposerContext {
   int viewWidth = 320;  // the pattern's size
   int viewHeight = 320;
@@ -28,7 +22,6 @@ struct ComposerContext {
   int gridOffset = 0;   // added to every stamp position of the square and triangle tilings
   bool thirtySixFields = false;  // decides which square methods shift their grid
   RasterImage& tile;    // captured at device depth; left in the method's last state
-  ComposeWay way = ComposeWay::Quick;
 };
 
 // A white image of the view's size: the start of every stamp-by-stamp tiling.
@@ -49,7 +42,14 @@ RasterImage StampTriangles(ComposerContext& context);
 
 // Method 5: six turned triangles joined into a hexagonal rosette, repeated
 // on a hexagonal lattice.
-void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder, ComposeWay way);
+void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder);
 RasterImage StampHexagons(ComposerContext& context, const RasterImage& rosette);
+
+// The rosette's steps one by one, which MaskTileAndBuildRosette takes for a
+// rosette holder other than its own 160 x 160 one: the tile masked, the six
+// turned copies stamped on a white rosette, the rosette cleaned up.
+void MaskForRosette(RasterImage& tile);
+void BuildRosette(const RasterImage& tile, RasterImage& rosette);
+void CleanUpRosette(RasterImage& rosette);
 
 }  // namespace mosalith::detail

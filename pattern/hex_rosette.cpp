@@ -20,6 +20,8 @@ namespace {
 constexpr int kCopies = 6;
 constexpr int kRosetteSize = 160;
 
+}  // namespace
+
 // Whitens all but the triangle (0, 40), (69, 0), (69, 80) and a strip of
 // columns 69 to 71 beyond its vertical side, which the clean-up of the
 // rosette cuts back. The tile keeps the device depth until the rosette is
@@ -33,30 +35,6 @@ void MaskForRosette(RasterImage& tile) {
   FillPolygon(tile, above);
   FillPolygon(tile, below);
   FillPolygon(tile, right);
-}
-
-// Rounds to the nearest whole number, halves to the even neighbour.
-int RoundToInt(long double v) { return static_cast<int>(std::nearbyintl(v)); }
-
-// Turns the triangle by k * 60 degrees and puts the copy's centre on the
-// circle of radius 40 about (80, 80) at that angle, so that its apex meets
-// the others' at the centre. The copy is stamped transparently: its white
-// (the mask and the fill around the turned picture) is left out.
-void StampTurnedCopy(RasterImage& triangle, RasterImage& turned, int k, RasterImage& rosette) {
-  const double centreX = triangle.Width() / 2, centreY = triangle.Height() / 2;
-  const double angle = static_cast<double>(k * 60 * std::numbers::pi_v<long double> / 180);
-  const TrackedPoint centre = RotateBitmap(triangle, turned, angle, centreX, centreY);
-  const long double a = angle;
-  Stamp(rosette, RoundToInt(80 + 40 * std::cos(a) - centre.x), RoundToInt(80 - 40 * std::sin(a) - centre.y), turned);
-}
-
-// The six turned copies of the masked tile, at 0, 60, ..., 300 degrees.
-void BuildRosette(const RasterImage& tile, RasterImage& rosette) {
-  RasterImage triangle;
-  AssignImage(triangle, tile);  // the tile is opaque: a plain copy
-  triangle.SetTransparent(true);
-  RasterImage turned;
-  for (int k = 0; k < kCopies; ++k) StampTurnedCopy(triangle, turned, k, rosette);
 }
 
 // Whitens the strips left and right of the hexagon and the four corners
@@ -75,6 +53,36 @@ void CleanUpRosette(RasterImage& rosette) {
   FillPolygon(rosette, bottomLeft);
   FillPolygon(rosette, topRight);
 }
+
+namespace {
+
+// Rounds to the nearest whole number, halves to the even neighbour.
+int RoundToInt(long double v) { return static_cast<int>(std::nearbyintl(v)); }
+
+// Turns the triangle by k * 60 degrees and puts the copy's centre on the
+// circle of radius 40 about (80, 80) at that angle, so that its apex meets
+// the others' at the centre. The copy is stamped transparently: its white
+// (the mask and the fill around the turned picture) is left out.
+void StampTurnedCopy(RasterImage& triangle, RasterImage& turned, int k, RasterImage& rosette) {
+  const double centreX = triangle.Width() / 2, centreY = triangle.Height() / 2;
+  const double angle = static_cast<double>(k * 60 * std::numbers::pi_v<long double> / 180);
+  const TrackedPoint centre = RotateBitmap(triangle, turned, angle, centreX, centreY);
+  const long double a = angle;
+  Stamp(rosette, RoundToInt(80 + 40 * std::cos(a) - centre.x), RoundToInt(80 - 40 * std::sin(a) - centre.y), turned);
+}
+
+}  // namespace
+
+// The six turned copies of the masked tile, at 0, 60, ..., 300 degrees.
+void BuildRosette(const RasterImage& tile, RasterImage& rosette) {
+  RasterImage triangle;
+  AssignImage(triangle, tile);  // the tile is opaque: a plain copy
+  triangle.SetTransparent(true);
+  RasterImage turned;
+  for (int k = 0; k < kCopies; ++k) StampTurnedCopy(triangle, turned, k, rosette);
+}
+
+namespace {
 
 // Hexagons 140 apart in a row, rows 120 apart, rows with an even number
 // shifted 70 to the right; SRCAND, so each rosette's white outside leaves
@@ -193,13 +201,13 @@ class RosetteSources {
 
 }  // namespace
 
-void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder, ComposeWay way) {
+void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder) {
   MaskForRosette(tile);
   RasterImage& rosette = rosetteHolder.Canvas();
   const int size = rosetteHolder.Width();
   rosette.Canvas().brushColor = clWhite;
   rosette.Canvas().penColor = clWhite;
-  if (way == ComposeWay::Quick && size == kRosetteSize && rosette.Width() == size && rosette.Height() == size &&
+  if (size == kRosetteSize && rosette.Width() == size && rosette.Height() == size &&
       rosette.Depth() == PixelDepth::Device && tile.Depth() == PixelDepth::Device) {
     RosetteSources::Get().Draw(tile, rosette);
   } else {
@@ -215,7 +223,7 @@ void MaskTileAndBuildRosette(RasterImage& tile, PictureHolder& rosetteHolder, Co
 // past the view width, so a view no taller than it is wide shows the whole
 // lattice: one period, copied.
 RasterImage StampHexagons(ComposerContext& context, const RasterImage& rosette) {
-  const bool periodic = context.way == ComposeWay::Quick && context.viewHeight <= context.viewWidth;
+  const bool periodic = context.viewHeight <= context.viewWidth;
   RasterImage target = periodic ? RasterImage::Sized(140, 240) : WhitePattern(context);
   // Prepared once: the rosette is stamped up to 25 times.
   const PreparedStamp stampable(rosette, target.Depth());

@@ -1,7 +1,5 @@
 #include "pattern/original_view.h"
 
-#include <utility>
-
 #include "pattern/compose.h"
 #include "raster/drawing.h"
 
@@ -46,11 +44,6 @@ const RasterImage& OriginalView::Stretched(const RasterImage& source) {
     stretchedFrom_ = source.ContentStamp();
   }
   return stretched_;
-}
-
-void OriginalView::AdoptStretched(const RasterImage& source, RasterImage stretched) {
-  stretched_ = std::move(stretched);
-  stretchedFrom_ = source.ContentStamp();
 }
 
 void OriginalView::Draw(RasterImage& view, const RasterImage& source, int cutX, int cutY) {

@@ -32,10 +32,6 @@ class OriginalView {
   // the source's own, without reading a large source again on every move.
   const RasterImage& Stretched(const RasterImage& source);
 
-  // Keeps StretchToView's result, made elsewhere from a picture with
-  // source's very pixels, as if Stretched had made it.
-  void AdoptStretched(const RasterImage& source, RasterImage stretched);
-
  private:
   RasterImage stretched_;  // the source at 480 x 360, without the frame
   std::uint64_t stretchedFrom_ = 0;  // the source's content stamp (never 0)

@@ -1,7 +1,7 @@
 #pragma once
 // The seamless repeat unit of a continued pattern: the smallest rectangle,
 // from the top-left corner, whose repetition in both directions gives the
-// pattern continued over any size (ComposeContinuedPattern).
+// pattern continued over any size, its lattice going on beyond the view.
 
 namespace mosalith {
 

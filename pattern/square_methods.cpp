@@ -48,21 +48,6 @@ RasterImage BuildBlock(const ComposerContext& context, const BlockCell (&cells)[
   return block;
 }
 
-// Stamps the cell's state at (offset + x0 + 160 i, offset + y0 + 160 j)
-// modulo the wrap size, for i and j from 0 to the period count.
-void TileSquares(const ComposerContext& context, RasterImage& pattern, const RasterImage& block,
-                 const BlockCell& cell) {
-  const Point corner = CellCorner(context, cell);
-  const Rect state{corner.x, corner.y, corner.x + 80, corner.y + 80};
-  for (int i = 0; i <= context.periodCount; ++i) {
-    for (int j = 0; j <= context.periodCount; ++j) {
-      const int x = (context.gridOffset + cell.x0 + 160 * i) % context.wrapSize;
-      const int y = (context.gridOffset + cell.y0 + 160 * j) % context.wrapSize;
-      CopyArea(pattern, Rect{x, y, x + 80, y + 80}, block, state);
-    }
-  }
-}
-
 }  // namespace
 
 // The stamps fill each 80 x 80 cell of the wrap-size square once, so the
@@ -72,13 +57,7 @@ RasterImage StampSquares(ComposerContext& context, int method) {
   const bool turns = method == kSquareTurn || method == kSquareTurnII;
   const BlockCell(&cells)[4] = turns ? kRotationCells : kMirrorCells;
   const RasterImage block = BuildBlock(context, cells);
-  RasterImage pattern;
-  if (context.way == ComposeWay::Quick) {
-    pattern = RepeatCell(block, context.viewWidth, context.viewHeight, context.wrapSize, context.wrapSize);
-  } else {
-    pattern = WhitePattern(context);
-    for (const BlockCell& cell : cells) TileSquares(context, pattern, block, cell);
-  }
+  RasterImage pattern = RepeatCell(block, context.viewWidth, context.viewHeight, context.wrapSize, context.wrapSize);
   // Turns leave the tile at 32 bits, a mirror after a 24-bit step at 24.
   LeaveTile(context.tile, block, CellCorner(context, cells[3]), turns ? PixelDepth::Bits32 : PixelDepth::Bits24);
   return pattern;

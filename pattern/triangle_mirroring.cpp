@@ -79,7 +79,7 @@ void MaskForTriangleMirroring(RasterImage& tile) {
 // its neighbours alone and the stamp order does not matter.
 RasterImage StampTriangles(ComposerContext& context) {
   context.gridOffset = kGridOffset;
-  const bool periodic = context.way == ComposeWay::Quick && LatticeCoversView(context);
+  const bool periodic = LatticeCoversView(context);
   RasterImage target = periodic ? RasterImage::Sized(138, 160) : WhitePattern(context);
   target.Canvas().copyMode = CopyMode::SRCAND;
   std::array<RasterImage, std::size(kCalls)> states;

@@ -33,16 +33,4 @@ PatternPeriod RepeatUnitOfGroup(WallpaperGroup group, int tileSide);
 // device-depth tile; the pattern's lattice origin is the unit's top-left.
 RasterImage BuildRepeatUnit(WallpaperGroup group, const RasterImage& tile);
 
-// A pixel of the tile, by column u and row v.
-struct TilePixel {
-  int u = 0;
-  int v = 0;
-  friend bool operator==(TilePixel, TilePixel) = default;
-};
-
-// Which tile pixel the group's pattern shows at pattern pixel (x, y), both
-// at least 0, for a tile of side tileSide (a multiple of 80). Worked out
-// pixel by pixel the plain way: the reference the repeat unit is held to.
-TilePixel TilePixelOfGroup(WallpaperGroup group, int tileSide, int x, int y);
-
 }  // namespace mosalith

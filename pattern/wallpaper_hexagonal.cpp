@@ -18,7 +18,7 @@ namespace {
 using i64 = std::int64_t;
 
 i64 FloorDiv(i64 a, i64 b) {
-  // At the smaller scales both fit 32 bits, whose division is several times faster.
+  // At the smaller scales both fit 32 bits, whose division is the quicker.
   const auto fits = [](i64 value) { return value >= INT32_MIN && value <= INT32_MAX; };
   if (fits(a) && fits(b)) {
     const auto a32 = static_cast<std::int32_t>(a), b32 = static_cast<std::int32_t>(b);

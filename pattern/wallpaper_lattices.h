@@ -1,6 +1,6 @@
 #pragma once
 // The lattices behind the wallpaper groups, shared by the repeat-unit
-// builders and the pixel-by-pixel reference. Internal.
+// builders and the tests' pixel-by-pixel reference. Internal.
 
 #include <array>
 #include <cstdint>

@@ -14,7 +14,7 @@ std::uint32_t Get(std::span<const std::uint8_t> data, std::size_t at, int bytes)
   return value;
 }
 
-[[noreturn]] void NotValid() { throw PictureError("Bitmap image is not valid"); }
+[[noreturn]] void NotValid() { throw PictureError(PictureFailure::BitmapNotValid, "Bitmap image is not valid"); }
 
 // The bytes of each known info header that are read: all of it, but of the
 // OS/2 2.x header only the 40 it shares with the common one. 0: unknown.

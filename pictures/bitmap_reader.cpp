@@ -49,7 +49,7 @@ constexpr int kCoreHeader = 12;  // OS/2 1.x: 3-byte colours
 constexpr std::int64_t kLargestHeader = 124;
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
 
-[[noreturn]] void NotValid() { throw PictureError("Bitmap image is not valid"); }
+[[noreturn]] void NotValid() { throw PictureError(PictureFailure::BitmapNotValid, "Bitmap image is not valid"); }
 
 std::uint32_t Le32(std::span<const std::uint8_t> bytes) {
   return bytes[0] | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;

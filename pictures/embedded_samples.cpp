@@ -65,7 +65,7 @@ std::span<const std::uint8_t> FindResource(std::string_view type, std::string_vi
       return {resource.begin, resource.end};
     }
   }
-  throw PictureError("Resource " + std::string(name) + " not found");
+  throw PictureError(PictureFailure::ResourceNotFound, "Resource " + std::string(name) + " not found");
 }
 
 }  // namespace mosalith

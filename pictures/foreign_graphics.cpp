@@ -92,19 +92,15 @@ bool IsEmf(std::span<const std::uint8_t> head, std::int64_t fileBytes) {
 
 }  // namespace
 
-JpegPicture::JpegPicture(const PictureFileReader& file) {
-  if (file.Size() > 0) header_ = ReadJpegHeader(file);
-}
-
 IconPicture::IconPicture(const PictureFileReader& file) {
-  if (CountIconImages(file) == 0) throw PictureError("Icon image is not valid");
+  if (CountIconImages(file) == 0) throw PictureError(PictureFailure::IconNotValid, "Icon image is not valid");
 }
 
 Metafile::Metafile(const PictureFileReader& file) {
   const std::vector<std::uint8_t> head = FirstBytes(file, kMetafileHeadBytes);
   const std::int64_t bytes = file.Size();
   if (!IsEmf(head, bytes) && !IsPlaceableWmf(head, bytes) && !IsWmf(head, bytes)) {
-    throw PictureError("Metafile is not valid");
+    throw PictureError(PictureFailure::MetafileNotValid, "Metafile is not valid");
   }
 }
 

@@ -1,31 +1,16 @@
 #pragma once
-// The graphics a picture holder may hold besides a raster image: an undecoded
-// JPEG picture, an icon, a metafile. The program never draws them; the next
-// request for the holder's raster image replaces them by an empty one. Each
-// is checked when loaded, so a damaged file fails with its own message; each
-// reads only the headers it checks and keeps none of the file.
+// The graphics a picture holder may hold besides a raster image: an icon, a
+// metafile. The program never draws them; the next request for the holder's
+// raster image replaces them by an empty one. Each is checked when loaded,
+// so a damaged file fails with its own message; each reads only the headers
+// it checks and keeps none of the file.
 
 #include <string>
 
-#include "jpeg_decoder.h"
 #include "picture_file.h"
 #include "raster/picture_holder.h"
 
 namespace mosalith {
-
-// A JPEG file read but not decoded: what its header says.
-class JpegPicture : public ForeignGraphic {
- public:
-  // When the file has at least one byte, reads the header at once (failing
-  // with "JPEG error #%d"); an empty file is taken unread.
-  explicit JpegPicture(const PictureFileReader& file);
-
-  std::string KindName() const override { return "JPEG picture"; }
-  const JpegHeader& Header() const { return header_; }
-
- private:
-  JpegHeader header_;
-};
 
 // A Windows icon file. Fails with "Icon image is not valid" unless the file
 // holds an icon directory whose every image lies inside it.

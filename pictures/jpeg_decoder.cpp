@@ -4,6 +4,8 @@
 #include <csetjmp>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <cstdio>  // jpeglib.h uses FILE and size_t without declaring them
 #include <string>
@@ -14,9 +16,11 @@
 #include <jerror.h>
 
 #include "byte_stream.h"
+#include "exif_orientation.h"
 #include "jpeg_errors.h"
 #include "picture_limits.h"
 #include "picture_sources.h"
+#include "raster/picture_orientation.h"
 
 namespace mosalith {
 namespace {
@@ -50,6 +54,15 @@ struct ProgressMonitor {
   jpeg_progress_mgr pub;
   JpegWork done;
   int lastScan;
+};
+
+// The file's first Exif block, for the orientation it gives (cinfo's
+// client_data points here). Kept by a marker processor inside libjpeg's
+// frames, which must not throw: its memory comes from a new that cannot.
+struct ExifCapture {
+  std::unique_ptr<JOCTET[]> bytes;
+  std::size_t size;
+  bool found;
 };
 
 ErrorManager* Errors(j_common_ptr cinfo) { return reinterpret_cast<ErrorManager*>(cinfo->err); }
@@ -133,6 +146,55 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
   source->bytes_in_buffer -= static_cast<std::size_t>(count);
 }
 
+JOCTET NextByte(j_decompress_ptr cinfo) {
+  jpeg_source_mgr* source = cinfo->src;
+  if (source->bytes_in_buffer == 0) source->fill_input_buffer(cinfo);  // never suspends
+  --source->bytes_in_buffer;
+  return *source->next_input_byte++;
+}
+
+void ReadBytes(j_decompress_ptr cinfo, JOCTET* to, std::size_t count) {
+  jpeg_source_mgr* source = cinfo->src;
+  while (count > 0) {
+    if (source->bytes_in_buffer == 0) source->fill_input_buffer(cinfo);
+    const std::size_t n = std::min(count, source->bytes_in_buffer);
+    std::memcpy(to, source->next_input_byte, n);
+    source->next_input_byte += n;
+    source->bytes_in_buffer -= n;
+    to += n;
+    count -= n;
+  }
+}
+
+// Takes each APP1 segment in place of libjpeg's own skipping, reading the
+// same bytes, so that the rest of the file is read as before. The first
+// Exif block is kept; any other, and one there is no memory for, is passed
+// over.
+boolean ReadApp1(j_decompress_ptr cinfo) {
+  const unsigned high = NextByte(cinfo);
+  const std::size_t length = high << 8 | NextByte(cinfo);
+  if (length <= 2) return TRUE;
+  std::size_t left = length - 2;
+  auto* exif = static_cast<ExifCapture*>(cinfo->client_data);
+  JOCTET start[6];
+  if (!exif->found && left >= sizeof start) {
+    ReadBytes(cinfo, start, sizeof start);
+    left -= sizeof start;
+    if (IsExifBlock(start)) {
+      exif->found = true;
+      exif->bytes.reset(new (std::nothrow) JOCTET[sizeof start + left]);
+      if (exif->bytes) {
+        std::memcpy(exif->bytes.get(), start, sizeof start);
+        ReadBytes(cinfo, exif->bytes.get() + sizeof start, left);
+        exif->size = sizeof start + left;
+        return TRUE;
+      }
+    }
+  }
+  if (left > 0) cinfo->src->skip_input_data(cinfo, static_cast<long>(left));
+  return TRUE;
+}
+
 // One decompressor over one piece of memory, released on every path.
 struct Decompressor {
   explicit Decompressor(std::span<const std::uint8_t> data) {
@@ -166,15 +228,18 @@ struct Decompressor {
   ErrorManager errors{};
   SourceManager source{};
   ProgressMonitor progress{};
+  ExifCapture exif{};
   std::vector<JOCTET> window;
 };
 
 [[noreturn]] void TooManyScans() {
-  throw PictureError("JPEG picture has too many scans (more than " + std::to_string(kMaxJpegScans) + ")");
+  throw PictureError(PictureFailure::TooManyScans,
+                     "JPEG picture has too many scans (more than " + std::to_string(kMaxJpegScans) + ")",
+                     {.limit = kMaxJpegScans});
 }
 
 [[noreturn]] void TooMuchWork(std::int64_t width, std::int64_t height, int scans) {
-  ThrowTooMuchWork(width, height, "in " + std::to_string(scans) + " scans");
+  ThrowTooMuchWork(PictureFailure::TooMuchWork, width, height, scans, "in " + std::to_string(scans) + " scans");
 }
 
 // The library's memory manager is given what is left of the load's budget
@@ -185,11 +250,11 @@ struct Decompressor {
   if (d.source.readFailure) std::rethrow_exception(d.source.readFailure);
   if (errors.tooManyScans) TooManyScans();
   if (errors.tooMuchWork) TooMuchWork(d.cinfo.image_width, d.cinfo.image_height, d.progress.done.scans);
-  if (code == JERR_OUT_OF_MEMORY) throw PictureError(kLoadOutOfMemory);
+  if (code == JERR_OUT_OF_MEMORY) throw LoadOutOfMemory();
   if (code == JERR_NO_BACKING_STORE) {
     CheckLoadMemory(d.cinfo.image_width, d.cinfo.image_height, kMaxLoadBytes + 1);
   }
-  throw PictureError("JPEG error #" + std::to_string(code));
+  throw PictureError(PictureFailure::JpegError, "JPEG error #" + std::to_string(code));
 }
 
 // Runs one step of library calls. A fatal error inside it lands back at the
@@ -207,6 +272,8 @@ void Open(Decompressor& d) {
     jpeg_create_decompress(&d.cinfo);
     d.cinfo.src = &d.source.pub;
     d.cinfo.progress = &d.progress.pub;
+    d.cinfo.client_data = &d.exif;
+    jpeg_set_marker_processor(&d.cinfo, JPEG_APP0 + 1, ReadApp1);
     jpeg_read_header(&d.cinfo, TRUE);
   });
 }
@@ -342,9 +409,8 @@ std::int64_t JpegLoadBytes(std::span<const std::uint8_t> data) {
   return PictureBytes(d.cinfo) + WorkingBytes(d);
 }
 
-namespace {
-
-JpegHeader HeaderOf(Decompressor& d) {
+JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data) {
+  Decompressor d(data);
   Open(d);
   JpegHeader header;
   header.width = static_cast<int>(d.cinfo.image_width);
@@ -355,23 +421,17 @@ JpegHeader HeaderOf(Decompressor& d) {
   return header;
 }
 
-}  // namespace
-
-JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data) {
-  Decompressor d(data);
-  return HeaderOf(d);
-}
-
-JpegHeader ReadJpegHeader(const PictureFileReader& file) {
-  Decompressor d(file);
-  return HeaderOf(d);
-}
-
 namespace {
+
+// How the stored picture is set upright: as its Exif block says, if any.
+Orientation UprightOrientation(const Decompressor& d) {
+  return d.exif.size > 0 ? ExifOrientation({d.exif.bytes.get(), d.exif.size}) : kAsCaptured;
+}
 
 RasterImage Decode(Decompressor& d, const TopRowsNeeded& topRowsNeeded) {
   Open(d);
   jpeg_decompress_struct& cinfo = d.cinfo;
+  const Orientation orientation = UprightOrientation(d);
   // Before jpeg_start_decompress, which takes the library's whole-picture buffers.
   CheckPictureSize(cinfo.image_width, cinfo.image_height);
 
@@ -392,8 +452,9 @@ RasterImage Decode(Decompressor& d, const TopRowsNeeded& topRowsNeeded) {
     cinfo.out_color_space = JCS_EXT_BGR;
   }
 
-  // Before jpeg_start_decompress, which takes the whole-image buffers.
-  const std::int64_t pictureBytes = PictureBytes(cinfo);
+  // Before jpeg_start_decompress, which takes the whole-image buffers. A
+  // picture set upright is held twice for a moment.
+  const std::int64_t pictureBytes = PictureBytes(cinfo) * (orientation == kAsCaptured ? 1 : 2);
   CheckLoadMemory(cinfo.image_width, cinfo.image_height, pictureBytes + WorkingBytes(d));
   CheckWork(d);
   cinfo.mem->max_memory_to_use = static_cast<long>(kMaxLoadBytes - pictureBytes);
@@ -408,7 +469,11 @@ RasterImage Decode(Decompressor& d, const TopRowsNeeded& topRowsNeeded) {
   // Every row is written below, so the new pixels are not whitened first.
   image.Recreate(width, height);
   if (quantise) image.SetPalette(GrayPalette(cinfo));
-  const int decodedRows = topRowsNeeded ? std::clamp(topRowsNeeded(height), 0, height) : height;
+  // The rows needed are rows of the upright picture; only where they are
+  // the stored picture's own top rows can decoding stop early.
+  const int uprightHeight = SwapsSides(orientation) ? width : height;
+  const int neededRows = topRowsNeeded ? std::clamp(topRowsNeeded(uprightHeight), 0, uprightHeight) : uprightHeight;
+  const int decodedRows = KeepsRows(orientation) ? neededRows : height;
 
   std::vector<JSAMPLE> inkRow(cmyk ? 4 * static_cast<std::size_t>(width) : 0);
   const bool inverted = cinfo.saw_Adobe_marker;
@@ -423,7 +488,10 @@ RasterImage Decode(Decompressor& d, const TopRowsNeeded& topRowsNeeded) {
     // releases the decompressor whatever state it is in.
     if (decodedRows == height) jpeg_finish_decompress(&cinfo);
   });
-  for (int r = decodedRows; r < height; ++r) std::memset(image.Row(r), 0, static_cast<std::size_t>(image.Stride()));
+  if (orientation != kAsCaptured) image = OrientedPicture(image, orientation);
+  for (int r = neededRows; r < uprightHeight; ++r) {
+    std::memset(image.Row(r), 0, static_cast<std::size_t>(image.Stride()));
+  }
   return image;
 }
 

@@ -22,13 +22,15 @@ struct JpegHeader {
 
 // Reads up to the start of the first scan; decodes no pixels.
 JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data);
-JpegHeader ReadJpegHeader(const PictureFileReader& file);
 
 // The whole picture, at full size:
 // - three components: 24 bits, each pixel blue, green, red;
 // - one component (grayscale): 8 bits with a gray colour table of at most
 //   236 levels, reduced by the library;
 // - four components (CMYK, YCCK): converted to 24-bit RGB.
+// A picture whose Exif block says the camera was turned is turned and
+// mirrored as the block says (exif_orientation.h), so it stands upright
+// and may be H x W; the header's width and height stay those stored.
 // Data that end early are completed with an end-of-image marker. Fails with
 // "Picture too large: ..." (CheckPictureSize) before any pixel memory is
 // taken, and with "JPEG picture has too many scans (more than 500)" for a
@@ -36,9 +38,11 @@ JpegHeader ReadJpegHeader(const PictureFileReader& file);
 // "Picture needs too much work to decode: ..." (kMaxJpegWorkBlocks).
 //
 // With topRowsNeeded, decoding stops once the top topRowsNeeded(height) rows
-// are done, for a caller that reads no row below them: those rows come out
-// as in a whole decode, the rest stays black (every byte 0), and data below
-// them, damaged or not, are not read.
+// are done (height and rows those of the upright picture), for a caller
+// that reads no row below them: those rows come out as in a whole decode,
+// the rest stays black (every byte 0), and data below them, damaged or
+// not, are not read. A picture stored turned or upside down is decoded
+// whole first.
 RasterImage DecodeJpeg(std::span<const std::uint8_t> data, const TopRowsNeeded& topRowsNeeded = {});
 
 // The same from a file, read a window at a time as far as decoding gets: a
@@ -57,11 +61,11 @@ inline constexpr int kMaxJpegScans = 500;
 
 // The coefficient blocks all scans together may decode, each scan counting
 // the blocks of the components it names: 64 scans of one full-size
-// component of a picture at the pixel limit (2 Mi blocks each), some 4 s of
-// decoding here. A photograph of that size with the usual 10 progressive
-// scans decodes fewer than 10 such scans' worth. Beyond it DecodeJpeg fails
-// (CheckJpegWork), before decoding when the file's markers show it, else as
-// soon as decoding gets there.
+// component of a picture at the pixel limit (2 Mi blocks each), a decode
+// long enough to leave a user waiting. A photograph of that size with the
+// usual 10 progressive scans decodes fewer than 10 such scans' worth.
+// Beyond it DecodeJpeg fails (CheckJpegWork), before decoding when the
+// file's markers show it, else as soon as decoding gets there.
 inline constexpr std::int64_t kMaxJpegWorkBlocks = std::int64_t{1} << 27;
 
 // The scans of a file and the coefficient blocks they decode, counted from

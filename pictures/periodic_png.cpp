@@ -18,8 +18,8 @@ namespace mosalith {
 namespace {
 
 // zlib's default level: the distinct rows are compressed once however often
-// they repeat, so a 7680 x 4320 picture of a 554 x 960 unit takes less than
-// half of libvips' time at its fastest usual setting, for a file smaller
+// they repeat, so a large picture of a small unit is still written faster
+// than libvips writes it at its fastest usual setting, for a file smaller
 // than libvips' default one (bench/compare_vips.sh).
 constexpr int kDeflateLevel = 6;
 // The zlib stream's header: 32 KiB window, the default level's flag.

@@ -8,24 +8,21 @@
 #include <utility>
 
 #include "picture_limits.h"
-#include "picture_sources.h"
 
 namespace mosalith {
-namespace {
-
-PictureError CannotOpen(const std::string& fileName) { return PictureError("Cannot open file " + fileName); }
-
-}  // namespace
+PictureError CannotOpenFile(const std::string& fileName) {
+  return PictureError(PictureFailure::CannotOpen, "Cannot open file " + fileName);
+}
 
 PictureFileReader::PictureFileReader(const std::string& fileName) : fileName_(fileName) {
   // O_NONBLOCK keeps a named pipe from blocking the open; it is refused below.
   fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd_ < 0) throw CannotOpen(fileName);
+  if (fd_ < 0) throw CannotOpenFile(fileName);
   struct stat info {};
   // A directory, pipe or device is no picture file; reading /dev/zero whole would never end.
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd_);
-    throw CannotOpen(fileName);
+    throw CannotOpenFile(fileName);
   }
   size_ = info.st_size;
   try {
@@ -46,7 +43,7 @@ std::size_t PictureFileReader::ReadAt(std::int64_t offset, std::span<std::uint8_
     const ssize_t n = ::pread(fd_, buffer.data() + filled, buffer.size() - filled,
                               static_cast<off_t>(offset + static_cast<std::int64_t>(filled)));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw CannotOpen(fileName_);
+    if (n < 0) throw CannotOpenFile(fileName_);
     if (n == 0) break;  // the file shrank while we read it: take what is there
     filled += static_cast<std::size_t>(n);
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "picture_error.h"
+
 namespace mosalith {
 
 // The file's bytes. Fails with "Cannot open file %s" (the name as given) when
@@ -38,6 +40,9 @@ class PictureFileReader {
   int fd_ = -1;
   std::int64_t size_ = 0;
 };
+
+// "Cannot open file %s", for a reader that fails on a file it reads.
+PictureError CannotOpenFile(const std::string& fileName);
 
 // The bytes a decoder reads ahead of itself from a file, at a time.
 inline constexpr std::size_t kPictureReadWindowBytes = std::size_t{1} << 20;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "picture_sources.h"
 
 namespace mosalith {
 namespace {
@@ -17,25 +16,38 @@ std::int64_t MebibytesRoundedUp(std::int64_t bytes) { return (bytes + (std::int6
 
 void CheckPictureSize(std::int64_t width, std::int64_t height) {
   if (width < 0 || height < 0 || (width > 0 && height > kMaxPicturePixels / width)) {
-    throw PictureError("Picture too large: " + Pixels(width, height) + " (at most " +
-                       std::to_string(kMaxPicturePixels) + " pixels)");
+    throw PictureError(PictureFailure::TooManyPixels,
+                       "Picture too large: " + Pixels(width, height) + " (at most " +
+                           std::to_string(kMaxPicturePixels) + " pixels)",
+                       {.width = width, .height = height, .limit = kMaxPicturePixels});
   }
 }
 
 void CheckLoadMemory(std::int64_t width, std::int64_t height, std::int64_t bytes) {
   if (bytes > kMaxLoadBytes) {
-    throw PictureError("Picture needs too much memory: " + Pixels(width, height) + " (" +
-                       std::to_string(MebibytesRoundedUp(bytes)) + " MiB, at most " +
-                       std::to_string(kMaxLoadBytes >> 20) + " MiB)");
+    const std::int64_t needed = MebibytesRoundedUp(bytes), limit = kMaxLoadBytes >> 20;
+    throw PictureError(PictureFailure::TooMuchMemory,
+                       "Picture needs too much memory: " + Pixels(width, height) + " (" + std::to_string(needed) +
+                           " MiB, at most " + std::to_string(limit) + " MiB)",
+                       {.width = width, .height = height, .amount = needed, .limit = limit});
   }
 }
 
-void ThrowTooMuchWork(std::int64_t width, std::int64_t height, const std::string& how) {
-  throw PictureError("Picture needs too much work to decode: " + Pixels(width, height) + " " + how);
+void ThrowTooMuchWork(PictureFailure kind, std::int64_t width, std::int64_t height, std::int64_t amount,
+                      const std::string& how) {
+  throw PictureError(kind, "Picture needs too much work to decode: " + Pixels(width, height) + " " + how,
+                     {.width = width, .height = height, .amount = amount});
 }
 
 void CheckPictureFileSize(const std::string& fileName, std::int64_t bytes) {
-  if (bytes > kMaxPictureFileBytes) throw PictureError("File " + fileName + " is too large (more than 1 GiB)");
+  if (bytes > kMaxPictureFileBytes) {
+    throw PictureError(PictureFailure::FileTooLarge, "File " + fileName + " is too large (more than 1 GiB)",
+                       {.fileName = fileName, .limit = kMaxPictureFileBytes});
+  }
+}
+
+PictureError LoadOutOfMemory() {
+  return PictureError(PictureFailure::OutOfMemory, "Not enough memory to load the picture");
 }
 
 }  // namespace mosalith

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "picture_error.h"
+
 namespace mosalith {
 
 // 128 Mi pixels (for example 16384 x 8192): well above any photograph people
@@ -35,9 +37,11 @@ void CheckLoadMemory(std::int64_t width, std::int64_t height, std::int64_t bytes
 
 // Fails with "Picture needs too much work to decode: W x H pixels " and how
 // (for example "in 71 scans"): the one wording of every reader's work limit.
-[[noreturn]] void ThrowTooMuchWork(std::int64_t width, std::int64_t height, const std::string& how);
+// The failure is of the given kind, with amount among its facts.
+[[noreturn]] void ThrowTooMuchWork(PictureFailure kind, std::int64_t width, std::int64_t height,
+                                   std::int64_t amount, const std::string& how);
 
-// The message of a load that ran out of memory on the way.
-inline constexpr const char* kLoadOutOfMemory = "Not enough memory to load the picture";
+// A load that ran out of memory on the way: "Not enough memory to load the picture".
+PictureError LoadOutOfMemory();
 
 }  // namespace mosalith

@@ -9,12 +9,13 @@
 #include "letter_case.h"
 #include "picture_file.h"
 #include "picture_limits.h"
+#include "picture_reader_choice.h"
 #include "picture_sources.h"
 
 namespace mosalith {
 namespace {
 
-enum class Kind { Bitmap, Icon, Metafile, Jpeg };
+enum class Kind { Bitmap, Icon, Metafile, Jpeg, Png };
 
 Kind KindOf(std::string_view extension) {
   struct Entry {
@@ -22,26 +23,33 @@ Kind KindOf(std::string_view extension) {
     Kind kind;
   };
   static constexpr Entry kTable[] = {{"bmp", Kind::Bitmap},   {"ico", Kind::Icon},  {"wmf", Kind::Metafile},
-                                     {"emf", Kind::Metafile}, {"jpeg", Kind::Jpeg}, {"jpg", Kind::Jpeg}};
+                                     {"emf", Kind::Metafile}, {"jpeg", Kind::Jpeg}, {"jpg", Kind::Jpeg},
+                                     {"png", Kind::Png}};
   for (const Entry& entry : kTable) {
     if (EqualsIgnoringCase(extension, entry.extension)) return entry.kind;
   }
-  throw PictureError("Unknown picture file extension (." + std::string(extension) + ")");
+  throw PictureError(PictureFailure::UnknownExtension,
+                     "Unknown picture file extension (." + std::string(extension) + ")");
 }
 
 void LoadKnownKind(Kind kind, const std::string& fileName, PictureHolder& holder) {
+  // JPEG and PNG files are decoded: kept undecoded, they would give way to
+  // an empty picture at the next redraw, as if the load had failed unseen.
+  if (kind == Kind::Jpeg || kind == Kind::Png) {
+    LoadPictureWith(kind == Kind::Jpeg ? PictureReader::Jpeg : PictureReader::Png, fileName, holder);
+    return;
+  }
   // Each graphic is made whole before it replaces the holder's, so a failed
   // load leaves the previous picture in place. The file is read as far as
   // its reader gets, never whole.
   const PictureFileReader file(fileName);
-  switch (kind) {
-    case Kind::Bitmap:
-      // An empty bitmap file is an empty picture.
-      holder.SetBitmap(file.Size() == 0 ? RasterImage{} : DecodeBitmap(file));
-      return;
-    case Kind::Icon: holder.SetGraphic(std::make_unique<IconPicture>(file)); return;
-    case Kind::Metafile: holder.SetGraphic(std::make_unique<Metafile>(file)); return;
-    case Kind::Jpeg: holder.SetGraphic(std::make_unique<JpegPicture>(file)); return;
+  if (kind == Kind::Bitmap) {
+    // An empty bitmap file is an empty picture.
+    holder.SetBitmap(file.Size() == 0 ? RasterImage{} : DecodeBitmap(file));
+  } else if (kind == Kind::Icon) {
+    holder.SetGraphic(std::make_unique<IconPicture>(file));
+  } else {
+    holder.SetGraphic(std::make_unique<Metafile>(file));
   }
 }
 
@@ -52,7 +60,7 @@ void RunLoad(const std::function<void()>& load) {
     load();
   } catch (const std::bad_alloc&) {
     // Whatever ran out, the previous picture is still in place.
-    throw PictureError(kLoadOutOfMemory);
+    throw LoadOutOfMemory();
   }
 }
 

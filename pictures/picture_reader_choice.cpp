@@ -59,13 +59,22 @@ std::vector<std::uint8_t> FirstBytesOfFile(const std::string& fileName) {
   return bytes;
 }
 
-void LoadPictureByContent(const std::string& fileName, PictureHolder& holder, const TopRowsNeeded& topRowsNeeded) {
-  switch (ChoosePictureReader(fileName, FirstBytesOfFile(fileName))) {
+void LoadPictureWith(PictureReader reader, const std::string& fileName, PictureHolder& holder,
+                     const TopRowsNeeded& topRowsNeeded) {
+  switch (reader) {
     case PictureReader::Jpeg: LoadJpegFile(fileName, holder.Bitmap(), topRowsNeeded); return;
     case PictureReader::Bitmap: RunLoad([&] { holder.SetBitmap(DecodeBitmap(PictureFileReader(fileName))); }); return;
     case PictureReader::Png: RunLoad([&] { holder.SetBitmap(DecodePng(PictureFileReader(fileName))); }); return;
     case PictureReader::PictureLoader: LoadPictureFile(fileName, holder); return;
   }
+}
+
+void LoadPictureByContent(const std::string& fileName, PictureHolder& holder, const TopRowsNeeded& topRowsNeeded) {
+  LoadPictureWith(ChoosePictureReader(fileName, FirstBytesOfFile(fileName)), fileName, holder, topRowsNeeded);
+}
+
+void LoadPictureByContentOrAsPng(const std::string& fileName, PictureHolder& holder) {
+  LoadPictureWith(ReaderBySignature(FirstBytesOfFile(fileName)).value_or(PictureReader::Png), fileName, holder);
 }
 
 }  // namespace mosalith

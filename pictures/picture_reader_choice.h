@@ -29,19 +29,27 @@ std::optional<PictureReader> ReaderBySignature(std::span<const std::uint8_t> fir
 // By the first bytes when they show one of the three; otherwise, and with no
 // bytes at all, by the extension (any case): "jpg" and "jpeg" are decoded as
 // JPEG, "png" as PNG, anything else goes to the picture loader, which reads
-// bitmaps and names the extensions it does not know. (The open-picture
-// dialog's preview asks by name alone and decodes only JPEG itself: PNG is
-// none of its file types.)
+// bitmaps and names the extensions it does not know.
 PictureReader ChoosePictureReader(std::string_view fileName, std::span<const std::uint8_t> firstBytes);
 
 // The file's first bytes, as many as a signature needs; none when the file
 // cannot be read.
 std::vector<std::uint8_t> FirstBytesOfFile(const std::string& fileName);
 
-// Loads the file into the holder with the reader ChoosePictureReader picks
-// from its first bytes. A failure leaves the holder as it was; a file that
-// cannot be read fails as its reader would ("Cannot open file %s").
+// Loads the file into the holder with the given reader. A failure leaves
+// the holder's picture as it was; a file that cannot be read fails as its
+// reader would ("Cannot open file %s").
+void LoadPictureWith(PictureReader reader, const std::string& fileName, PictureHolder& holder,
+                     const TopRowsNeeded& topRowsNeeded = {});
+
+// Loads the file with the reader ChoosePictureReader picks from its first bytes.
 void LoadPictureByContent(const std::string& fileName, PictureHolder& holder,
                           const TopRowsNeeded& topRowsNeeded = {});
+
+// As the open-picture dialog's PNG file type reads: a JPEG, bitmap or PNG
+// file as what its first bytes show, whatever its name, and any other file
+// as PNG, so that it is refused ("PNG image is not valid") and never left
+// to the picture loader's kinds that give no picture.
+void LoadPictureByContentOrAsPng(const std::string& fileName, PictureHolder& holder);
 
 }  // namespace mosalith

@@ -1,25 +1,20 @@
 #pragma once
 // Where source pictures come from: the embedded samples, JPEG files, and the
 // picture loader that picks the kind of graphic by the file's extension.
-// Every failure is a PictureError whose what() is the message shown to the user.
+// Every failure is a PictureError (picture_error.h).
 
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "picture_error.h"
 #include "raster/picture_holder.h"
 #include "raster/raster_image.h"
 
 namespace mosalith {
-
-class PictureError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The entries of the sample list, sorted: display name, tab, sample number
 // ("Adam-Ries-Museum\t93", ...). Fourteen in all.
@@ -51,7 +46,9 @@ RasterImage DecodeSampleJpeg(const std::string& name, const TopRowsNeeded& topRo
 void LoadJpegFile(const std::string& fileName, RasterImage& target, const TopRowsNeeded& topRowsNeeded = {});
 
 // Loads a file into the holder as the kind of graphic its extension names
-// (bmp, ico, wmf, emf, jpg, jpeg). A failure leaves the holder as it was.
+// (bmp, ico, wmf, emf, jpg, jpeg, png): bitmaps, JPEG and PNG files become
+// its raster image, icons and metafiles are kept undecoded. A failure leaves
+// the holder as it was.
 void LoadPictureFile(const std::string& fileName, PictureHolder& holder);
 
 }  // namespace mosalith

@@ -107,8 +107,8 @@ bool EncodePng(std::FILE* stream, int width, int height, const PictureRowSource&
   png_set_IHDR(png, structs.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   // Fast deflate with the Sub filter: on the samples' 480 x 480 patterns
-  // several times faster than libpng's defaults (level 6, adaptive
-  // filters), for files a little larger (bench/write_benchmark.cpp).
+  // much faster than libpng's defaults (level 6, adaptive filters), for
+  // files a little larger (bench/write_benchmark.cpp measures both).
   png_set_compression_level(png, 2);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, structs.info);

@@ -91,13 +91,18 @@ struct PngReader {
   png_infop info = nullptr;
 };
 
+[[noreturn]] void NotValid() { throw PictureError(PictureFailure::PngNotValid, kNotValid); }
+
 [[noreturn]] void ThrowFailure(const PngReader& reader) {
   if (reader.source.readFailure) std::rethrow_exception(reader.source.readFailure);
   if (reader.source.feed.OverBudget()) {
-    ThrowTooMuchWork(png_get_image_width(reader.png, reader.info), png_get_image_height(reader.png, reader.info),
-                     "from more than " + std::to_string(reader.source.feed.Budget()) + " bytes of PNG data");
+    const std::int64_t budget = reader.source.feed.Budget();
+    ThrowTooMuchWork(PictureFailure::PngTooMuchData, png_get_image_width(reader.png, reader.info),
+                     png_get_image_height(reader.png, reader.info), budget,
+                     "from more than " + std::to_string(budget) + " bytes of PNG data");
   }
-  throw PictureError(reader.allocations.failed ? kLoadOutOfMemory : kNotValid);
+  if (reader.allocations.failed) throw LoadOutOfMemory();
+  NotValid();
 }
 
 // Runs one step of library calls. A fatal error inside it lands back at the
@@ -165,7 +170,7 @@ void ReadHeader(PngReader& reader) {
   const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
   const PngWork work = PngDecodeWork(width, height, BitsPerPixel(reader), interlaced);
   if (static_cast<std::int64_t>(reader.source.stream.Size()) * kDeflateMostExpansion < work.storedBytes) {
-    throw PictureError(kNotValid);
+    NotValid();
   }
   CheckPngRowWork(width, height, work);
 }
@@ -206,7 +211,7 @@ std::vector<Pass> PassesOf(int width, int height, bool interlaced) {
 
 RasterImage Decode(ByteStream& stream) {
   PngReader reader(stream);
-  if (reader.info == nullptr) throw PictureError(kLoadOutOfMemory);
+  if (reader.info == nullptr) throw LoadOutOfMemory();
   ReadHeader(reader);
   const int width = static_cast<int>(png_get_image_width(reader.png, reader.info));
   const int height = static_cast<int>(png_get_image_height(reader.png, reader.info));
@@ -255,7 +260,8 @@ PngWork PngDecodeWork(std::int64_t width, std::int64_t height, int bitsPerPixel,
 
 void CheckPngRowWork(std::int64_t width, std::int64_t height, const PngWork& work) {
   if (work.rowWork > width * height + kPngFreeWork) {
-    ThrowTooMuchWork(width, height, "in rows of " + std::to_string(width) + (width == 1 ? " pixel" : " pixels"));
+    ThrowTooMuchWork(PictureFailure::PngRowsTooNarrow, width, height, width,
+                     "in rows of " + std::to_string(width) + (width == 1 ? " pixel" : " pixels"));
   }
 }
 

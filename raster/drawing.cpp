@@ -204,8 +204,8 @@ Whole CeilDivOf(Whole num, Whole den) {
 }
 
 // ceil(num / den) for den > 0. A polygon fill asks for it per edge and row;
-// operands of everyday size take the 32-bit division, several times
-// quicker than the 64-bit one on many processors.
+// operands of everyday size take the 32-bit division, quicker than the
+// 64-bit one on many processors.
 std::int64_t CeilDiv(std::int64_t num, std::int64_t den) {
   constexpr std::int64_t kSmall = std::int64_t{1} << 30;
   if (num > -kSmall && num < kSmall && den < kSmall) {

@@ -1,6 +1,6 @@
 #pragma once
 // A hidden picture holder of the window: it holds nothing, a raster image,
-// or a graphic of another kind (an icon, a metafile, an undecoded JPEG).
+// or a graphic of another kind (an icon, a metafile).
 
 #include <memory>
 #include <string>
@@ -15,7 +15,7 @@ namespace mosalith {
 class ForeignGraphic {
  public:
   virtual ~ForeignGraphic() = default;
-  virtual std::string KindName() const = 0;  // "icon", "metafile", "JPEG picture"
+  virtual std::string KindName() const = 0;  // "icon", "metafile"
 };
 
 class PictureHolder {

@@ -1,17 +1,9 @@
 #pragma once
-// In-place quarter turn and mirror of a tile, on raw pixel rows.
+// Quarter turns and mirrors of a square tile, each written in one pass.
 
 #include "raster_image.h"
 
 namespace mosalith {
-
-// Turns the picture a quarter turn clockwise: new (x, y) = old (y, H - 1 - x).
-// Leaves the image at 32 bits, H wide and W tall, not transparent.
-void RotateQuarter(RasterImage& image);
-
-// Mirrors every row left to right: new (x, y) = old (W - 1 - x, y).
-// The image must have 24-bit pixels (anything else is refused).
-void MirrorRows(RasterImage& image);
 
 // A quarter turn or mirror of a square of side n, as the source of each
 // pixel: pixel (u, v) of the copy is pixel (xu * u + xv * v + xEnd * (n - 1),
@@ -19,6 +11,7 @@ void MirrorRows(RasterImage& image);
 struct Orientation {
   int xu, xv, xEnd;
   int yu, yv, yEnd;
+  friend constexpr bool operator==(Orientation, Orientation) = default;
 };
 
 inline constexpr Orientation kAsCaptured{1, 0, 0, 0, 1, 0};
@@ -31,7 +24,7 @@ inline constexpr Orientation kMirroredTopBottom{1, 0, 0, 0, -1, 1};
 // Writes the square image turned or mirrored onto the target with its
 // top-left corner at (left, top), where it must fit. Both images hold 4-byte
 // pixels (device or 32-bit depth), copied as they are: one pass, where a
-// chain of RotateQuarter and MirrorRows would convert and copy each time.
+// chain of single quarter turns and mirrors would convert and copy each time.
 void CopyOriented(const RasterImage& square, Orientation orientation, RasterImage& target, int left, int top);
 
 // A new image of the square's size and depth holding it turned or mirrored.

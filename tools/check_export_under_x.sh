@@ -72,10 +72,9 @@ echo "OK: the keyboard export equals mosalith-render --sample $sample --cut 117,
 rm "$work/out/p6m.png"
 
 # The dialog remembers p6m at scale 2: only the size changes. The export
-# takes this machine well under a second, too short to cancel by hand; so
-# the window runs on one processor beside a busy loop, and its writer
-# thread, once it starts, at the lowest priority: the write slows to a
-# crawl while the window itself stays quick.
+# ends too soon to cancel by hand; so the window runs on one processor
+# beside a busy loop, and its writer thread, once it starts, at the lowest
+# priority: the write slows to a crawl while the window itself stays quick.
 taskset -apc 0 "$app" > /dev/null
 taskset -c 0 sh -c 'while :; do :; done' &
 busy=$!

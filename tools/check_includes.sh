@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Fails on an include that runs the wrong way. A folder may include its own
-# headers and those of the libraries it links, directly or through another
-# library; each folder's direct dependencies are written once below. The
-# data flow: pictures -> raster -> pattern -> ui -> app, and inside ui/:
-# controls -> dialogs -> export -> extras -> window. The start-up (app/)
-# is included only by the program, its tests and the bench that times it.
+# Fails on an include that runs the wrong way. A file may include the
+# headers of its own room (a folder, or a file listed on its own) and those
+# of the rooms listed for that room below, its direct doors; it reaches no
+# further through them, so a file includes what it uses itself. raster/
+# includes none of the others; pictures/ and pattern/ include raster/ alone;
+# the window's rooms may include those three; app/ the window alone.
+# Inside ui/ a room includes only rooms before it in: controls, dialogs,
+# export, extras, window. The start-up (app/) is included only by its tests
+# and the bench that times it.
 #
 #   tools/check_includes.sh
 set -euo pipefail
@@ -12,28 +15,27 @@ cd "$(dirname "$0")/.."
 
 declare -A uses=(
   [raster]=""
-  [pattern]="raster"
   [pictures]="raster"
-  [ui/controls]="pictures"
+  [pattern]="raster"
+  [ui/controls]="pictures raster"
   [ui/dialogs]="ui/controls pictures"
-  [ui/export]="ui/dialogs ui/controls pattern pictures"
-  [ui/extras]="ui/export ui/dialogs ui/controls pictures"
-  [ui/window]="ui/extras ui/dialogs ui/controls pattern pictures"
+  [ui/export]="ui/dialogs ui/controls pattern pictures raster"
+  [ui/extras]="ui/export ui/dialogs ui/controls pictures raster"
+  [ui/window]="ui/extras ui/dialogs ui/controls pattern pictures raster"
   [app]="ui/window"
-  [tests/app]="app tests/support"
-  [tools/render]="pattern pictures"
+  [tools/render]="pattern pictures raster"
   [tools/encode_samples]="pictures"
   [tools/scale_icon]=""
-  [tests/support]="raster"
+  [tests/support]="pattern raster"
   [tests/raster]="raster tests/support"
-  [tests/pattern]="pattern tests/support"
-  [tests/pictures]="pictures tests/support"
-  [tests/render]="tools/render pictures tests/pictures tests/support"
-  [tests/ui]="ui/window tests/pictures tests/support"
-  [tests/app]="app tests/support"
-  [bench]="ui/window pattern tests/pictures"
-  [bench/first_frame.cpp]="app ui/window pattern tests/pictures"
-  [fuzz]="pictures tests/pictures"
+  [tests/pattern]="pattern raster tests/support"
+  [tests/pictures]="pictures raster tests/support"
+  [tests/render]="tools/render pattern pictures raster tests/pictures tests/support"
+  [tests/ui]="ui/window ui/extras ui/export ui/dialogs ui/controls pattern pictures raster tests/pictures tests/support"
+  [tests/app]="app ui/window ui/extras ui/dialogs ui/controls pattern raster tests/support"
+  [bench]="ui/window ui/controls pattern pictures raster tests/pictures"
+  [bench/first_frame.cpp]="app ui/window ui/controls"
+  [fuzz]="pictures raster tests/pictures"
 )
 
 # The listed folder (or file) that holds path (the longest that is a prefix of it).
@@ -43,20 +45,6 @@ folder_of() {
     if [[ ($path == "$folder" || $path == "$folder"/*) && ${#folder} -gt ${#best} ]]; then best=$folder; fi
   done
   echo "$best"
-}
-
-# The folder itself and everything it uses, directly or not.
-reachable() {
-  local -A seen=()
-  local todo=("$1")
-  while ((${#todo[@]})); do
-    local folder=${todo[0]}
-    todo=("${todo[@]:1}")
-    [[ -n ${seen[$folder]:-} ]] && continue
-    seen[$folder]=1
-    for next in ${uses[$folder]}; do todo+=("$next"); done
-  done
-  echo "${!seen[@]}"
 }
 
 if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
@@ -78,7 +66,7 @@ for file in "${files[@]}"; do
     fail "$file: its folder has no entry in tools/check_includes.sh"
     continue
   fi
-  allowed=" $(reachable "$own") "
+  allowed=" $own ${uses[$own]} "
   while IFS=: read -r line included; do
     if [[ $included == *..* ]]; then
       fail "$file:$line: #include \"$included\" climbs out of its folder"

@@ -9,7 +9,6 @@ packages=(
   libjpeg62-turbo-dev                          # JPEG decoding and the sample encoder
   qt6-base-dev libgl-dev                       # the window
   libxcb1-dev                                  # the window manager's frame before the first show
-  libfontconfig-dev                            # the font set-up, read ahead at start-up
   qt6-translations-l10n                        # Qt's own texts (file dialog, buttons, menus) in German
   libpng-dev libdeflate-dev                    # PNG reading and writing (pictures/)
   fonts-dejavu-core                            # the window's face where Verdana is missing

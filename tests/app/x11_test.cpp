@@ -2,10 +2,12 @@
 // Qt's own command-line options take no effect, Qt's texts are German, the
 // window is centred, a burst of real pointer moves, queued while the
 // program was busy, redraws once per move, Qt's file dialogs leave no
-// settings for the next run, the keyboard comes back to the window after
-// every dialog and message box, and an export is made with the keyboard alone.
+// settings for the next run, the window has the keyboard from the start and
+// again after every dialog and message box, and an export is made with the
+// keyboard alone.
 #include <QtTest>
 
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -21,11 +23,11 @@
 #include <memory>
 #include <thread>
 
-#include "app/read_ahead.h"
 #include "pattern/pattern_unit.h"
 #include "app/toolkit_start.h"
 #include "ui/controls/paint_box.h"
 #include "ui/controls/panel.h"
+#include "ui/controls/sample_list.h"
 #include "ui/dialogs/failure_report.h"
 #include "ui/dialogs/picture_dialog.h"
 #include "ui/extras/pattern_export.h"
@@ -37,7 +39,6 @@ using namespace mosalith;
 namespace {
 
 bool germanTexts = false;
-FontReadAhead* fonts = nullptr;
 
 // Runs xdotool with the given commands; the server has them when it returns.
 bool Xdotool(const QString& commands) {
@@ -54,6 +55,7 @@ class TestX11 : public QObject {
  private slots:
   void initTestCase();
   void cleanupTestCase();
+  void shortcutsWorkBeforeAnyClick();
   void commandLineIsIgnored();
   void centredOnTheScreen();
   void toolkitTextsAreGerman();
@@ -63,7 +65,6 @@ class TestX11 : public QObject {
   void exportWithTheKeyboardAlone();
 
  private:
-  SampleReadAhead firstSample_;
   // Runs `inside` once a modal dialog or message box (of the class, when
   // one is named) is open and active.
   static void WhenModal(std::function<void(QWidget*)> inside, const char* className = nullptr);
@@ -73,14 +74,40 @@ class TestX11 : public QObject {
 
 void TestX11::initTestCase() {
   QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  form_ = std::make_unique<Tmoform>(std::bind_front(&SampleReadAhead::Start, &firstSample_));
-  fonts->Finish();
+  form_ = std::make_unique<Tmoform>();
   form_->ShowFailure = [](const QString& text) { QFAIL(qPrintable(text)); };
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
 
 void TestX11::cleanupTestCase() { form_.reset(); }
+
+void TestX11::shortcutsWorkBeforeAnyClick() {
+  // Real keys, sent before anything has clicked into or activated the window.
+  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form_->Liste));
+  int asked = 0;
+  const auto choose = form_->Export->ChooseFile;
+  form_->Export->ChooseFile = [&asked](const QString&) {
+    ++asked;
+    return ChosenFile{};
+  };
+  QGuiApplication::clipboard()->clear();
+  QVERIFY(Xdotool(QStringLiteral("key ctrl+s key ctrl+c")));
+  QTRY_COMPARE(asked, 1);
+  QTRY_VERIFY(!QGuiApplication::clipboard()->image().isNull());
+  QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(320, 320));
+  form_->Export->ChooseFile = choose;
+  // Ctrl+Shift+S opens the export dialog, closed again with Esc.
+  QString opened;
+  WhenModal([&](QWidget* modal) {
+    opened = modal->windowTitle();
+    Xdotool(QStringLiteral("key Escape"));
+  });
+  QVERIFY(Xdotool(QStringLiteral("key ctrl+shift+s")));
+  QTRY_COMPARE(opened, QStringLiteral("Muster exportieren"));
+  QTRY_VERIFY(!QApplication::activeModalWidget());
+}
 
 void TestX11::commandLineIsIgnored() {
   // main() below starts Qt the program's way from a command line full of Qt's
@@ -281,8 +308,6 @@ void TestX11::exportWithTheKeyboardAlone() {
 
 int main(int argc, char** argv) {
   PrepareToolkit();
-  FontReadAhead fontReadAhead;  // as the program starts
-  fonts = &fontReadAhead;
   // A command line full of Qt's own options. Were any passed on, the layout
   // would be mirrored, the style another, the window placed and titled by
   // them, and Qt would run without a screen.
@@ -294,9 +319,7 @@ int main(int argc, char** argv) {
 
   ToolkitArguments toolkitArguments(static_cast<int>(words.size()), commandLine.data());
   QApplication application(toolkitArguments.Count(), toolkitArguments.Values());
-  fontReadAhead.ApplicationMade();
   germanTexts = SetUpToolkit();
-  fontReadAhead.BeforeTheWindow();
   TestX11 test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -2,8 +2,9 @@
 # Makes the Debian package from a finished build and checks it from outside:
 # its files and their owners and modes against expected_files.txt, the
 # control fields, stripped binaries that run, the desktop entry, AppStream
-# metadata and manual pages through their validators, and a copyright
-# paragraph for every sample photograph.
+# metadata and manual pages through their validators, a copyright
+# paragraph for every sample photograph, and the licence in the copyright
+# file, the metadata and --version.
 #
 #   tests/package/check_package.sh BUILD-DIR
 set -euo pipefail
@@ -58,7 +59,8 @@ for program in mosalith mosalith-render; do
   binary="$root/usr/bin/$program"
   readelf -S "$binary" | grep -q '\.symtab' && fail "$program is not stripped"
   printed=$(QT_QPA_PLATFORM=no-such-platform "$binary" --version) || fail "$program --version failed"
-  [ "$printed" = "$program $version" ] || fail "$program --version printed \"$printed\""
+  [ "$(head -1 <<< "$printed")" = "$program $version" ] || fail "$program --version printed \"$printed\""
+  grep -q '^License GPL-3.0-or-later: ' <<< "$printed" || fail "$program --version names no licence"
 done
 # The installed renderer, linked to the system's libraries, draws what the
 # build's own does.
@@ -74,9 +76,22 @@ for page in "$root"/usr/share/man/man1/*.1.gz; do
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done
 
+copyright="$root/usr/share/doc/mosalith/copyright"
 for photo in "$source_dir"/resources/*.jpg; do
-  grep -qx "Files: resources/$(basename "$photo")" "$root/usr/share/doc/mosalith/copyright" ||
+  grep -qx "Files: resources/$(basename "$photo")" "$copyright" ||
     fail "copyright names no licence for resources/$(basename "$photo")"
+done
+# The licence: the program's in the copyright file and the metadata, the
+# samples' beside it, and the text where Debian keeps it.
+[ "$(awk '/^Files: \*$/ { found = 1 } found && /^License:/ { print $2; exit }' "$copyright")" = GPL-3.0-or-later ] ||
+  fail "copyright: Files: * is not under GPL-3.0-or-later"
+grep -q '^ version 3 can be found in "/usr/share/common-licenses/GPL-3"\.$' "$copyright" ||
+  fail "copyright: the GPL-3.0-or-later paragraph does not point to the licence text"
+project_license=$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' "$root"/usr/share/metainfo/*.metainfo.xml)
+[[ $project_license == "GPL-3.0-or-later AND "* ]] || fail "metainfo: project_license is \"$project_license\""
+for license in $(awk '/^License:/ { print $2 }' "$copyright" | sort -u); do
+  [ "$license" = public-domain ] && license=LicenseRef-public-domain
+  [[ " ${project_license//AND/} " == *" $license "* ]] || fail "metainfo: project_license lacks $license"
 done
 
 if ((failures)); then

@@ -8,11 +8,13 @@
 #include "pattern/compose.h"
 #include "pattern/pattern_period.h"
 #include "pattern/pattern_unit.h"
+#include "tests/support/composer_steps.h"
 #include "tests/support/fixtures.h"
 
 namespace mosalith {
 namespace {
 
+using testing::ComposeContinuedPattern;
 using testing::FirstMismatch;
 using testing::NoiseImage;
 

@@ -151,20 +151,6 @@ TEST(OriginalView, RedrawnIntoTheSameImageKeepsItsMemoryAndNothingOfItsPicture) 
   EXPECT_EQ(shown.Canvas().penColor, (Rgb{1, 2, 3}));
 }
 
-TEST(OriginalView, AnAdoptedStretchedCopyServesItsSourceUntilTheSourceChanges) {
-  RasterImage source = NoiseImage(531, 397, PixelDepth::Bits24, 50);
-  const RasterImage stretched = StretchToView(source);
-  OriginalView view;
-  RasterImage adopted;
-  AssignImage(adopted, stretched);
-  const std::uint8_t* pixels = std::as_const(adopted).Row(0);
-  view.AdoptStretched(source, std::move(adopted));
-  EXPECT_EQ(std::as_const(view.Stretched(source)).Row(0), pixels) << "taken as it is, not made again";
-  EXPECT_EQ(FirstMismatch(Drawn(view, source, kCutX, kCutY), DrawOriginalView(source, kCutX, kCutY)), "");
-  PixelRow(source, 100)[0] ^= 0xFF;  // shows in the stretched copy's first column
-  EXPECT_EQ(FirstMismatch(view.Stretched(source), StretchToView(source)), "") << "a changed source is stretched anew";
-}
-
 RasterImage Compose(const RasterImage& source, int method, int fieldCount, int cutX, int cutY, PictureHolder& tile) {
   PictureHolder rosette{160, 160};
   const int view = fieldCount == 1 ? 480 : 320;

@@ -1,18 +1,20 @@
-// The quick way of composing against the step-by-step way: every pixel of
-// the pattern and of the tile and rosette left behind must agree, for the
+// The composer against its steps made one at a time: every pixel of the
+// pattern and of the tile and rosette left behind must agree, for the
 // views the window uses and for views that reach beyond the stamped lattice.
 
 #include <gtest/gtest.h>
 
-#include "pattern/composer_context.h"
+#include "pattern/compose.h"
+#include "tests/support/composer_steps.h"
 #include "tests/support/fixtures.h"
 
 namespace mosalith {
 namespace {
 
-using detail::ComposeWay;
 using testing::FirstMismatch;
 using testing::NoiseImage;
+
+enum class ComposeWay { Quick, StepByStep };
 
 struct Composed {
   RasterImage pattern;
@@ -23,13 +25,10 @@ struct Composed {
 Composed Compose(const RasterImage& source, int method, int fieldCount, int width, int height, ComposeWay way,
                  int cutX = 123, int cutY = 45) {
   PictureHolder tile(80, 80), rosette(160, 160);
-  Composed run{detail::ComposePattern(PatternRequest{.source = source, .cutX = cutX, .cutY = cutY, .method = method,
-                                                     .fieldCount = fieldCount, .viewWidth = width,
-                                                     .viewHeight = height, .tileHolder = tile,
-                                                     .rosetteHolder = rosette},
-                                      way),
-               {},
-               {}};
+  const PatternRequest request{.source = source, .cutX = cutX, .cutY = cutY, .method = method,
+                               .fieldCount = fieldCount, .viewWidth = width, .viewHeight = height,
+                               .tileHolder = tile, .rosetteHolder = rosette};
+  Composed run{way == ComposeWay::Quick ? ComposePattern(request) : testing::ComposeStepByStep(request), {}, {}};
   AssignImage(run.tile, tile.Bitmap());
   AssignImage(run.rosette, rosette.Bitmap());
   return run;

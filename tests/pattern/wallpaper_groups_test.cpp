@@ -8,6 +8,7 @@
 #include "pattern/compose.h"
 #include "pattern/wallpaper_groups.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/wallpaper_reference.h"
 #include "wallpaper_index_tile.h"
 
 namespace mosalith {
@@ -16,6 +17,8 @@ namespace {
 using testing::FirstMismatch;
 using testing::IndexTile;
 using testing::RepeatedUnit;
+using testing::TilePixel;
+using testing::TilePixelOfGroup;
 
 std::string NameOf(WallpaperGroup group) {
   for (const WallpaperGroupInfo& info : WallpaperGroups()) {

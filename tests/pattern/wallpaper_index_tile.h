@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "pattern/wallpaper_groups.h"
 #include "raster/raster_image.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/wallpaper_reference.h"
 
 namespace mosalith::testing {
 

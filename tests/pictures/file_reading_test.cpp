@@ -46,7 +46,7 @@ class CountingReader : public PictureFileReader {
   explicit CountingReader(const std::string& fileName, int failingRead = 0)
       : PictureFileReader(fileName), failingRead_(failingRead) {}
   std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) const override {
-    if (++reads_ == failingRead_) throw PictureError("Cannot open file " + FileName());
+    if (++reads_ == failingRead_) throw CannotOpenFile(FileName());
     const std::size_t got = PictureFileReader::ReadAt(offset, buffer);
     bytesRead_ += static_cast<std::int64_t>(got);
     return got;

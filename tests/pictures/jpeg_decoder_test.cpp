@@ -263,6 +263,12 @@ TEST(JpegDecoder, ProgressiveFileWithTooManyScansFailsInsteadOfRunningForHours) 
   ASSERT_EQ(ScanCount(WithRepeatedLastScan(500 - ownScans)), 500);
   EXPECT_NO_THROW(DecodeJpeg(WithRepeatedLastScan(500 - ownScans)));
   EXPECT_EQ(FailureOf(WithRepeatedLastScan(501 - ownScans)), "JPEG picture has too many scans (more than 500)");
+  try {
+    DecodeJpeg(WithRepeatedLastScan(501 - ownScans));
+  } catch (const PictureError& e) {
+    EXPECT_EQ(e.Failure(), PictureFailure::TooManyScans);
+    EXPECT_EQ(e.Facts().limit, 500);
+  }
 }
 
 }  // namespace

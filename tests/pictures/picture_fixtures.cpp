@@ -294,6 +294,47 @@ std::size_t FindMarker(const std::vector<std::uint8_t>& jpeg, std::uint8_t code)
   return std::string::npos;
 }
 
+std::vector<std::uint8_t> ExifBlock(int orientation, bool bigEndian) {
+  std::vector<std::uint8_t> block{'E', 'x', 'i', 'f', 0, 0};
+  const auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+      const int shift = 8 * (bigEndian ? bytes - 1 - i : i);
+      block.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+  };
+  block.push_back(bigEndian ? 'M' : 'I');
+  block.push_back(bigEndian ? 'M' : 'I');
+  put(42, 2);
+  put(8, 4);  // the directory follows the header
+  const struct {
+    std::uint16_t tag, type;
+    std::uint32_t value;  // a short sits first in the value field
+  } tags[] = {{0x010F, 2, 0}, {0x0112, 3, static_cast<std::uint32_t>(orientation)}, {0x011A, 5, 0}};
+  put(std::size(tags), 2);
+  for (const auto& tag : tags) {
+    put(tag.tag, 2);
+    put(tag.type, 2);
+    put(1, 4);
+    if (tag.type == 3) {
+      put(tag.value, 2);
+      put(0, 2);
+    } else {
+      put(0, 4);
+    }
+  }
+  put(0, 4);  // no next directory
+  return block;
+}
+
+std::vector<std::uint8_t> WithApp1(const std::vector<std::uint8_t>& jpeg, const std::vector<std::uint8_t>& block) {
+  const std::size_t length = block.size() + 2;
+  const std::uint8_t segment[] = {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+  std::vector<std::uint8_t> result(jpeg);
+  result.insert(result.begin() + 2, block.begin(), block.end());
+  result.insert(result.begin() + 2, std::begin(segment), std::end(segment));
+  return result;
+}
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "mosalith-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");

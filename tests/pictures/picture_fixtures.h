@@ -42,6 +42,14 @@ RasterImage PhotoLike(int width, int height, std::uint32_t seed);
 // npos; the file is walked segment by segment up to the first scan.
 std::size_t FindMarker(const std::vector<std::uint8_t>& jpeg, std::uint8_t code);
 
+// An Exif block as cameras write it (the bytes of an APP1 segment after its
+// length): "Exif", two zeros, a TIFF header in the given byte order and a
+// first image directory of three tags, Orientation (a short of the given
+// value) among them.
+std::vector<std::uint8_t> ExifBlock(int orientation, bool bigEndian = false);
+
+// The JPEG with an APP1 segment of the given bytes right after its SOI.
+std::vector<std::uint8_t> WithApp1(const std::vector<std::uint8_t>& jpeg, const std::vector<std::uint8_t>& block);
 
 // Windows picture files written by hand, byte by byte, little-endian.
 void Put16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value);

@@ -13,7 +13,10 @@
 #include <jerror.h>
 
 #include "pictures/foreign_graphics.h"
+#include "pictures/jpeg_decoder.h"
+#include "pictures/picture_file.h"
 #include "pictures/picture_sources.h"
+#include "pictures/picture_writer.h"
 #include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 
@@ -57,7 +60,7 @@ TEST(PictureLoader, EveryFailureHasItsMessageAndKeepsThePreviousPicture) {
     Bytes content;  // the file is not made when empty and the name starts with "missing"
     std::string message;
   } cases[] = {
-      {"photo.png", jpeg, "Unknown picture file extension (.png)"},
+      {"photo.png", jpeg, "PNG image is not valid"},
       {"photo.Tiff", jpeg, "Unknown picture file extension (.Tiff)"},
       {"noextension", jpeg, "Unknown picture file extension (.)"},
       {"dotted.dir/noextension", jpeg, "Unknown picture file extension (.)"},
@@ -83,6 +86,8 @@ TEST(PictureLoader, EveryFailureHasItsMessageAndKeepsThePreviousPicture) {
       {"one-byte-short.emf", Cut(EmfFile(), EmfFile().size() - 1), "Metafile is not valid"},
       {"unsigned.emf", Damaged(EmfFile(), 40, 0), "Metafile is not valid"},
       {"text.jpg", {'h', 'e', 'l', 'l', 'o'}, "JPEG error #" + std::to_string(JERR_NO_SOI)},
+      {"empty.jpg", {}, "JPEG error #" + std::to_string(JERR_INPUT_EMPTY)},
+      {"bitmap.png", BitmapClaiming(2, 2), "PNG image is not valid"},
       {"headerless.jpeg", Cut(jpeg, testing::FindMarker(jpeg, 0xDA)), "JPEG error #" + std::to_string(JERR_SOF_NO_SOS)},
   };
   std::filesystem::create_directory(dir.Path("dotted.dir"));
@@ -97,9 +102,8 @@ TEST(PictureLoader, EveryFailureHasItsMessageAndKeepsThePreviousPicture) {
   }
 }
 
-TEST(PictureLoader, OtherKindsOfGraphicLoadAndGiveWayToAnEmptyRasterImage) {
+TEST(PictureLoader, IconsAndMetafilesLoadAndGiveWayToAnEmptyRasterImage) {
   TempDir dir;
-  const Bytes jpeg = EncodeJpeg(PhotoLike(30, 20, 1), {.kind = testing::JpegKind::Gray, .progressive = true});
   const struct {
     std::string name;
     Bytes content;
@@ -108,8 +112,6 @@ TEST(PictureLoader, OtherKindsOfGraphicLoadAndGiveWayToAnEmptyRasterImage) {
       {"icon.ico", IconFile(), "icon"},          {"ICON.ICO", IconFile(), "icon"},
       {"plain.wmf", WmfFile(), "metafile"},      {"placeable.WMF", PlaceableWmfFile(), "metafile"},
       {"enhanced.emf", EmfFile(), "metafile"},   {"enhanced-named.wmf", EmfFile(), "metafile"},
-      {"photo.jpg", jpeg, "JPEG picture"},   {"photo.JPEG", jpeg, "JPEG picture"},
-      {"empty.jpg", {}, "JPEG picture"},  // empty data are kept without a header parse
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,14 +124,33 @@ TEST(PictureLoader, OtherKindsOfGraphicLoadAndGiveWayToAnEmptyRasterImage) {
     EXPECT_TRUE(next.Empty());
     EXPECT_TRUE(holder.HoldsBitmap());
   }
-  PictureHolder holder(480, 360);
-  LoadPictureFile(dir.Write("header.jpg", jpeg), holder);
-  const auto* picture = dynamic_cast<const JpegPicture*>(holder.Foreign());
-  ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->Header().width, 30);
-  EXPECT_EQ(picture->Header().height, 20);
-  EXPECT_TRUE(picture->Header().grayscale);
-  EXPECT_TRUE(picture->Header().progressive);
+}
+
+// Undecoded, a JPEG or PNG file would empty the views at the next redraw
+// as if its load had failed without a word.
+TEST(PictureLoader, JpegAndPngFilesLoadAsTheirPictures) {
+  TempDir dir;
+  const Bytes gray = EncodeJpeg(PhotoLike(30, 20, 1), {.kind = testing::JpegKind::Gray, .progressive = true});
+  const Bytes colour = EncodeJpeg(PhotoLike(21, 13, 2));
+  WritePictureFile(dir.Path("klein.png"), FourColours(PixelDepth::Bits24));
+  const struct {
+    std::string path;
+    RasterImage expected;
+  } cases[] = {
+      {dir.Write("photo.jpg", gray), DecodeJpeg(gray)},
+      {dir.Write("photo.JPEG", colour), DecodeJpeg(colour)},
+      {dir.Path("klein.png"), FourColours(PixelDepth::Bits24)},
+      {dir.Write("KLEIN.PNG", ReadPictureFile(dir.Path("klein.png"))), FourColours(PixelDepth::Bits24)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    PictureHolder holder(480, 360);
+    AssignImage(holder.Bitmap(), PhotoLike(5, 5, 9));
+    LoadPictureFile(c.path, holder);
+    ASSERT_TRUE(holder.HoldsBitmap());
+    EXPECT_EQ(holder.Bitmap().Depth(), c.expected.Depth());
+    EXPECT_EQ(FirstMismatch(holder.Bitmap(), c.expected), "");
+  }
 }
 
 TEST(PictureLoader, AnEmptyBitmapFileIsAnEmptyPicture) {

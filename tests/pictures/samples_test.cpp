@@ -11,6 +11,7 @@
 
 #include "raster/picture_holder.h"
 #include "pictures/picture_sources.h"
+#include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
 
 namespace mosalith {

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/fixtures.h"
+#include "tests/support/quarter_turn_and_mirror.h"
 
 namespace mosalith {
 namespace {
 
 using testing::FirstMismatch;
+using testing::MirrorRows;
 using testing::NoiseImage;
+using testing::RotateQuarter;
+
+// RotateQuarter and MirrorRows first: the turns one at a time, which the
+// one-pass orientations below are held to.
 
 TEST(RotateQuarter, TurnsClockwiseAndLeaves32Bits) {
   // a b c / d e f becomes d a / e b / f c.

@@ -22,16 +22,20 @@
 #include "mosalith_version.h"
 #include "pattern/compose.h"
 #include "pattern/pattern_period.h"
+#include "pattern/pattern_unit.h"
 #include "pattern/wallpaper_groups.h"
 #include "pictures/jpeg_decoder.h"
 #include "pictures/picture_file.h"
 #include "pictures/failure_text.h"
 #include "pictures/picture_sources.h"
+#include "tests/support/composer_steps.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/system_call_log.h"
 #include "tests/support/written_pictures.h"
 #include "pictures/picture_writer.h"
+#include "raster/picture_orientation.h"
 #include "raster/view_resampling.h"
+#include "tests/pictures/picture_fixtures.h"
 #include "tools/render/group_sheet.h"
 
 extern char** environ;
@@ -40,6 +44,7 @@ namespace mosalith {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ComposeContinuedPattern;
 using testing::FirstMismatch;
 using testing::NoiseImage;
 using testing::ReadPngFile;
@@ -182,7 +187,7 @@ TEST_F(RenderTest, HelpPrintsUsageAndExitsZero) {
 }
 
 TEST_F(RenderTest, VersionWinsOverEveryOtherArgument) {
-  const std::string version = std::string("mosalith-render ") + kProgramVersion + "\n";
+  const std::string version = std::string("mosalith-render ") + kProgramVersion + "\n" + kLicenceNotice;
   const std::vector<std::string> cases[] = {
       {"--version"}, {"--method", "9", "--version"}, {"--version", "--help"}, {"--sample", "Felsendom", "--version", "x.png"}};
   for (const std::vector<std::string>& args : cases) {
@@ -445,6 +450,45 @@ TEST_F(RenderTest, PatternAndTileFromAJpegAreThoseOfTheWholePicture) {
                               [&](int x, int y) { return expected.PixelAt(x, y); }),
                 "");
     }
+  }
+}
+
+// A photo its camera stored on its side: the source, the pattern (which
+// decodes only the rows it reads) and a group's pattern are those of the
+// upright picture.
+TEST_F(RenderTest, PhotosTakenTurnedAreRenderedUpright) {
+  WritePictureFile(Path("plain.jpg").string(), NoiseImage(530, 390, PixelDepth::Bits24, 5));
+  const std::vector<std::uint8_t> plain = ReadPictureFile(Path("plain.jpg").string());
+  const RasterImage stored = DecodeJpeg(plain);
+  const struct {
+    int tag;
+    Orientation orientation;
+  } cases[] = {{2, kMirroredLeftRight}, {3, kTurnedHalf}, {6, kTurnedClockwise}, {8, kTurnedCounterclockwise}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("orientation " + std::to_string(c.tag));
+    const std::string input = Path("turned.jpg").string();
+    WriteAll(input, [&] {
+      const std::vector<std::uint8_t> bytes = testing::WithApp1(plain, testing::ExifBlock(c.tag));
+      return std::string(bytes.begin(), bytes.end());
+    }());
+    const RasterImage upright = OrientedPicture(stored, c.orientation);
+    ASSERT_EQ(Run({"--view", "source", input, Path("source.png").string()}).exitCode, 0);
+    EXPECT_EQ(FirstMismatch(ReadPngFile(Path("source.png")), upright), "");
+
+    PictureHolder tile(80, 80), rosette(160, 160);
+    const RasterImage pattern = ComposePattern(
+        PatternRequest{.source = upright, .cutX = 123, .cutY = 77, .method = kTriangleTurn, .fieldCount = 1,
+                       .viewWidth = 480, .viewHeight = 480, .tileHolder = tile, .rosetteHolder = rosette});
+    ASSERT_EQ(Run({"--method", "5", "--fields", "36", "--cut", "123,77", input, Path("out.png").string()}).exitCode, 0);
+    EXPECT_EQ(FirstMismatch(ReadPngFile(Path("out.png")), pattern), "");
+
+    const RasterImage unit =
+        PatternRepeatUnit(upright, 123, 77, PatternDesign{.group = WallpaperGroup::P4g, .scale = 2});
+    ASSERT_EQ(Run({"--group", "p4g", "--scale", "2", "--cut", "123,77", "--view", "tile", input,
+                   Path("unit.png").string()})
+                  .exitCode,
+              0);
+    EXPECT_EQ(FirstMismatch(ReadPngFile(Path("unit.png")), unit), "");
   }
 }
 

@@ -456,8 +456,8 @@ void TestExport::writtenFileEqualsTheRenderer() {
 }
 
 void TestExport::longExportShowsProgressAndCancelLeavesNothing() {
-  // A 16384 x 16384 JPEG takes this machine about a second; with the
-  // progress at once, the cancel below comes long before the end anywhere.
+  // A 16384 x 16384 JPEG is among the slowest exports; with the progress
+  // shown at once, the cancel below comes long before its end on any machine.
   form_->Export->ExportQuietTime = std::chrono::milliseconds(0);
   chosenFile_ = dir_.filePath(QStringLiteral("riesig.jpg"));
   bool progressShown = false, painted = false;

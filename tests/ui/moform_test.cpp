@@ -22,9 +22,13 @@
 #include <new>
 
 #include "pattern/compose.h"
+#include "pictures/jpeg_decoder.h"
 #include "pictures/picture_sources.h"
 #include "raster/drawing.h"
+#include "raster/picture_orientation.h"
+#include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
+#include "ui/controls/raster_to_qimage.h"
 #include "ui/controls/paint_box.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/radio_group.h"
@@ -156,8 +160,14 @@ class TestMoform : public QObject {
   void failingLoadKeepsBothViews();
   void dialogKeepsFileTypeAndName();
   void dialogOpensWithTheLastConfirmedName();
+  void eachFileTypeWithEachKindOfFile_data();
+  void eachFileTypeWithEachKindOfFile();
   void previewPane();
   void previewGoesByTheNameAlone();
+  void previewShowsPhotosUpright();
+  void sampleListShowsItsFocusMark();
+  void previewFollowsATypedPath();
+  void fullSizeViewFitsTheScreen();
 
  private:
   void Show();
@@ -773,7 +783,7 @@ void TestMoform::failureReport() {
     buttons = box->standardButtons();
     box->button(QMessageBox::Ok)->click();
   });
-  plain.RunHandler([] { throw PictureError("JPEG error #52"); });
+  plain.RunHandler([] { throw PictureError(PictureFailure::JpegError, "JPEG error #52"); });
   QCOMPARE(title, QStringLiteral("Mosalith"));
   QCOMPARE(icon, QMessageBox::Critical);
   QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -799,7 +809,7 @@ void TestMoform::failureReport() {
 
   // Out of memory in any handler: words, never the library's type name.
   form_->RunHandler([] { throw std::bad_alloc(); });
-  QCOMPARE(reports_.value(reports_.size() - 1), QStringLiteral("Not enough memory to complete the operation."));
+  QVERIFY(reports_.value(reports_.size() - 1).startsWith(QStringLiteral("Dafür reicht der Arbeitsspeicher nicht.")));
 }
 
 void TestMoform::failureDuringHoldEndsIt() {
@@ -890,7 +900,7 @@ void TestMoform::dialogKeepsFileTypeAndName() {
                    qPrintable(QString::number(column)));
     }
     dialog->selectNameFilter(dialog->nameFilters().value(0));
-    QCOMPARE(dialog->nameFilters(), QStringList({"JPEG Image File (*.jpg)", "Bitmaps (*.bmp)"}));
+    QCOMPARE(dialog->nameFilters(), QStringList({"JPEG Image File (*.jpg)", "Bitmaps (*.bmp)", "PNG-Bilder (*.png)"}));
     ChooseFile(modal, disguised);
   });
   QTest::mouseClick(form_->Button1, Qt::LeftButton);
@@ -930,6 +940,74 @@ void TestMoform::dialogKeepsFileTypeAndName() {
   QCOMPARE(form_->LadenD->FilterIndex(), 2);
   QCOMPARE(form_->Image3.Bitmap().Width(), 3);
   QVERIFY(form_->PBrechts->Backing().PixelAt(479, 359) == (Rgb{10, 200, 30}));
+}
+
+void TestMoform::eachFileTypeWithEachKindOfFile_data() {
+  QTest::addColumn<int>("fileType");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("kind");    // what the file holds: jpeg, bitmap, png, text or icon
+  QTest::addColumn<QString>("result");  // the picture loaded (jpeg, bitmap, png) or the report
+
+  const QString noJpeg = QStringLiteral("JPEG error #53.");  // no start-of-image marker
+  const QString noPng = QStringLiteral("Die Datei ist kein gültiges PNG-Bild, oder sie ist beschädigt.");
+  // The JPEG type decodes every file as JPEG.
+  QTest::newRow("1: jpeg") << 1 << "foto.jpg" << "jpeg" << "jpeg";
+  QTest::newRow("1: jpeg named .bmp") << 1 << "foto.bmp" << "jpeg" << "jpeg";
+  QTest::newRow("1: bitmap") << 1 << "klein.bmp" << "bitmap" << noJpeg;
+  QTest::newRow("1: png") << 1 << "klein.png" << "png" << noJpeg;
+  // The bitmap type goes by the extension; JPEG and PNG files load as what they are named.
+  QTest::newRow("2: jpeg") << 2 << "foto.jpg" << "jpeg" << "jpeg";
+  QTest::newRow("2: jpeg, .JPEG") << 2 << "foto.JPEG" << "jpeg" << "jpeg";
+  QTest::newRow("2: bitmap") << 2 << "klein.bmp" << "bitmap" << "bitmap";
+  QTest::newRow("2: png") << 2 << "klein.png" << "png" << "png";
+  QTest::newRow("2: jpeg named .bmp") << 2 << "foto.bmp" << "jpeg" << "Bitmap image is not valid.";
+  QTest::newRow("2: png named .jpg") << 2 << "klein.jpg" << "png" << noJpeg;
+  QTest::newRow("2: unknown extension") << 2 << "foto.tif" << "jpeg" << "Unknown picture file extension (.tif)";
+  // The PNG type reads a picture as what its first bytes show, anything else as PNG.
+  QTest::newRow("3: png") << 3 << "klein.png" << "png" << "png";
+  QTest::newRow("3: jpeg") << 3 << "foto.jpg" << "jpeg" << "jpeg";
+  QTest::newRow("3: bitmap named .png") << 3 << "klein.png" << "bitmap" << "bitmap";
+  QTest::newRow("3: jpeg named .tif") << 3 << "foto.tif" << "jpeg" << "jpeg";
+  QTest::newRow("3: text") << 3 << "text.png" << "text" << noPng;
+  QTest::newRow("3: icon") << 3 << "symbol.ico" << "icon" << noPng;
+}
+
+void TestMoform::eachFileTypeWithEachKindOfFile() {
+  QFETCH(int, fileType);
+  QFETCH(QString, name);
+  QFETCH(QString, kind);
+  QFETCH(QString, result);
+
+  const QString path = dir_.filePath(name);
+  QImage small(3, 2, QImage::Format_RGB32);
+  small.fill(kind == "bitmap" ? qRgb(10, 200, 30) : qRgb(200, 30, 10));
+  if (kind == "jpeg") QVERIFY(WriteSampleFile(path));
+  if (kind == "bitmap") QVERIFY(small.save(path, "BMP"));
+  if (kind == "png") QVERIFY(small.save(path, "PNG"));
+  if (kind == "icon") QVERIFY(small.save(path, "ICO"));
+  if (kind == "text") {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("no picture");
+  }
+  const RasterImage before = CopyOfImage(form_->Image3.Bitmap());
+  WhenModal([&](QWidget* modal) { ChooseFile(modal, path, fileType); });
+  QTest::mouseClick(form_->Button1, Qt::LeftButton);
+
+  const RasterImage& source = form_->Image3.Bitmap();
+  if (result == "jpeg" || result == "bitmap" || result == "png") {
+    QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+    const Rgb fill = result == "bitmap" ? Rgb{10, 200, 30} : Rgb{200, 30, 10};
+    const std::string loaded = result == "jpeg" ? FirstMismatch(source, LoadedSample(QStringLiteral("Felsendom\t62")))
+                                                : FirstMismatch(source, 3, 2, [&](int, int) { return fill; });
+    QVERIFY2(loaded.empty(), loaded.c_str());
+    QVERIFY(form_->PBrechts->Backing().PixelAt(479, 359) == source.PixelAt(source.Width() - 1, source.Height() - 1));
+  } else {
+    QCOMPARE(reports_, QStringList{result});
+    const std::string kept = FirstMismatch(source, before);
+    QVERIFY2(kept.empty(), kept.c_str());
+  }
+  QCOMPARE(form_->LadenD->FilterIndex(), fileType);
 }
 
 void TestMoform::dialogOpensWithTheLastConfirmedName() {
@@ -999,8 +1077,7 @@ void TestMoform::previewPane() {
 }
 
 void TestMoform::previewGoesByTheNameAlone() {
-  // As the picture loader: the extension decides, never the first bytes;
-  // PNG is none of the dialog's kinds.
+  // As the picture loader: the extension decides, never the first bytes.
   const auto jpeg = FindResource("Jpeg", "puz62");
   const QByteArray photo(reinterpret_cast<const char*>(jpeg.data()), static_cast<qsizetype>(jpeg.size()));
   const struct {
@@ -1010,7 +1087,8 @@ void TestMoform::previewGoesByTheNameAlone() {
   } cases[] = {
       {"foto.JPEG", photo, ""},
       {"foto.bmp", photo, "Bitmap image is not valid."},
-      {"foto.png", photo, "Unknown picture file extension (.png)"},
+      {"foto.png", photo, "Die Datei ist kein gültiges PNG-Bild, oder sie ist beschädigt."},
+      {"foto.tif", photo, "Unknown picture file extension (.tif)"},
   };
   for (const auto& c : cases) {
     const QString path = dir_.filePath(QString::fromLatin1(c.name));
@@ -1019,8 +1097,104 @@ void TestMoform::previewGoesByTheNameAlone() {
     file.write(c.bytes);
     file.close();
     const PreviewPicture picture = LoadPreviewPicture(path);
-    QCOMPARE(picture.problem, QString::fromLatin1(c.problem));
+    QCOMPARE(picture.problem, QString::fromUtf8(c.problem));
     QCOMPARE(picture.image.size(), *c.problem ? QSize(0, 0) : QSize(480, 360));
+  }
+}
+
+void TestMoform::previewShowsPhotosUpright() {
+  const auto sample = FindResource("Jpeg", "puz62");
+  const std::vector<std::uint8_t> stored(sample.begin(), sample.end());
+  const QString path = dir_.filePath(QStringLiteral("hochkant.jpg"));
+  const std::vector<std::uint8_t> turned = testing::WithApp1(stored, testing::ExifBlock(6));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(reinterpret_cast<const char*>(turned.data()), static_cast<qsizetype>(turned.size()));
+  file.close();
+
+  PicturePreview pane(nullptr);
+  pane.ShowFile(path);
+  QCOMPARE(pane.SizeText(), QStringLiteral("360 x 480"));
+  QCOMPARE(LoadPreviewPicture(path).image, CopyOf(OrientedPicture(DecodeJpeg(stored), kTurnedClockwise)));
+}
+
+void TestMoform::sampleListShowsItsFocusMark() {
+  SampleList* list = form_->Liste;
+  QCOMPARE(form_->focusWidget(), list);
+  const QRect entry = list->visualItemRect(list->currentItem());
+  const QImage before = list->viewport()->grab().toImage();
+  // Away and back with the keyboard, as the other controls show their mark.
+  QTest::keyClick(list, Qt::Key_Tab);
+  QVERIFY(form_->focusWidget() != list);
+  QTest::keyClick(form_->focusWidget(), Qt::Key_Backtab);
+  QCOMPARE(form_->focusWidget(), list);
+  const QImage marked = list->viewport()->grab().toImage();
+  // A dotted frame in the selected text's colour round the entry; nothing else changes.
+  const QRgb markColour = list->palette().color(QPalette::HighlightedText).rgb();
+  int dots = 0;
+  for (int y = 0; y < marked.height(); ++y) {
+    for (int x = 0; x < marked.width(); ++x) {
+      const bool onFrame = entry.contains(x, y) && (x == entry.left() || x == entry.right() || y == entry.top() ||
+                                                    y == entry.bottom());
+      if (marked.pixel(x, y) == before.pixel(x, y)) continue;
+      QVERIFY2(onFrame && marked.pixel(x, y) == markColour, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+      ++dots;
+    }
+  }
+  const int frame = 2 * (entry.width() + entry.height()) - 4;
+  QVERIFY2(dots > frame / 4 && dots < frame / 2, qPrintable(QString::number(dots)));  // one pixel in three
+}
+
+void TestMoform::previewFollowsATypedPath() {
+  QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("getippt")));
+  const QString elsewhere = dir_.filePath(QStringLiteral("getippt/felsen.jpg"));
+  QVERIFY(WriteSampleFile(elsewhere));
+  QVERIFY(WriteSampleFile(dir_.filePath(QStringLiteral("hier.jpg"))));
+
+  PictureFileDialog dialog(nullptr);
+  dialog.setDirectory(dir_.path());
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QVERIFY(name);
+  PicturePreview* preview = dialog.Preview();
+  // A whole path into another folder, key by key: shown once it names the file.
+  QTest::keyClicks(name, elsewhere.chopped(1));
+  QVERIFY(!preview->HasPicture());
+  QTest::keyClick(name, elsewhere.back().toLatin1());
+  QCOMPARE(preview->ShownFile(), elsewhere);
+  QCOMPARE(preview->SizeText(), QStringLiteral("480 x 360"));
+  // A name in the dialog's own folder.
+  name->clear();
+  QTest::keyClicks(name, QStringLiteral("hier.jpg"));
+  QCOMPARE(preview->ShownFile(), dir_.filePath(QStringLiteral("hier.jpg")));
+  QVERIFY(preview->HasPicture());
+}
+
+void TestMoform::fullSizeViewFitsTheScreen() {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    QSize picture;
+    bool whole;  // the window shows the picture whole, without scrolling
+  } cases[] = {{QSize(300, 200), true}, {screen.size() + QSize(700, 500), false}};
+  for (const auto& c : cases) {
+    const QString path = dir_.filePath(QStringLiteral("gross.png"));
+    QImage picture(c.picture, QImage::Format_RGB32);
+    picture.fill(qRgb(90, 120, 150));
+    QVERIFY(picture.save(path, "PNG"));
+    PicturePreview preview(nullptr);
+    preview.ShowFile(path);
+    QVERIFY(preview.HasPicture());
+    QRect shownAt;
+    QSize shownPicture;
+    WhenModal([&](QWidget* view) {
+      shownAt = view->geometry();
+      if (const auto* label = view->findChild<QLabel*>()) shownPicture = label->pixmap().size();
+      QTest::keyClick(view, Qt::Key_Escape);
+    });
+    preview.ShowFullSize();
+    QVERIFY2(screen.contains(shownAt), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shownAt.x()).arg(shownAt.y())
+                                                      .arg(shownAt.width()).arg(shownAt.height())));
+    QCOMPARE(shownPicture, c.picture);  // at full size, scrolled where it is larger
+    if (c.whole) QCOMPARE(shownAt.size(), c.picture + QSize(4, 4));
   }
 }
 

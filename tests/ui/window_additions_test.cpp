@@ -25,8 +25,10 @@
 #include <memory>
 
 #include "pattern/compose.h"
-#include "pattern/original_view.h"
+#include "pictures/jpeg_decoder.h"
+#include "pictures/picture_limits.h"
 #include "pictures/picture_sources.h"
+#include "pictures/png_reader.h"
 #include "raster/drawing.h"
 #include "tests/support/fixtures.h"
 #include "ui/controls/paint_box.h"
@@ -37,6 +39,7 @@
 #include "ui/dialogs/failure_report.h"
 #include "ui/dialogs/file_dialog_look.h"
 #include "ui/dialogs/picture_dialog.h"
+#include "ui/dialogs/picture_failure_text.h"
 #include "ui/dialogs/save_failure_text.h"
 #include "ui/extras/pattern_export.h"
 #include "ui/extras/picture_drop.h"
@@ -112,9 +115,11 @@ class TestWindowAdditions : public QObject {
   void saveDialogAddsTheSelectedTypesExtension();
   void overwriteQuestionAsksAboutTheFinalName();
   void dialogsShowSizesAndDatesInGerman();
+  void quotedNameIsSavedAsTyped();
   void saveFailuresAreWordedInGerman_data();
   void saveFailuresAreWordedInGerman();
   void aSavedFileWhoseFolderWasNotSyncedIsReportedAsSaved();
+  void pictureFailuresAreWordedInGerman();
   void failedSaveLeavesNoFileAndReports_data();
   void failedSaveLeavesNoFileAndReports();
   void copyPutsThePatternOnTheClipboard();
@@ -125,9 +130,7 @@ class TestWindowAdditions : public QObject {
   void savedPatternDropsBackPixelForPixel();
   void dropsOfOtherThingsAreRefused_data();
   void dropsOfOtherThingsAreRefused();
-  void firstSampleIsTheOnePrepared();
-  void failedPreparationIsReportedAsTheLoads();
-  void firstSampleIsPickedAheadInTheListsOrder();
+  void listSortsWithoutRegardToCase();
 
  private:
   // A varied pattern: method 5 from an off-centre cut-out, at the field count.
@@ -433,6 +436,53 @@ void TestWindowAdditions::overwriteQuestionAsksAboutTheFinalName() {
   for (const QWidget* widget : popups) QVERIFY2(!(widget->isVisible() && widget->windowType() == Qt::Popup), qPrintable(widget->objectName()));
 }
 
+void TestWindowAdditions::quotedNameIsSavedAsTyped() {
+  form_->Export->ChooseFile = dialog_;
+  QString question;
+  // Types the name into the real dialog and confirms; answers a question with Yes.
+  auto saveTyped = [&](const QString& typed) {
+    QTRY_COMPARE(QApplication::activeWindow(), form_.get());  // the shortcut needs the window active
+    question.clear();
+    std::function<void()> answerQuestion = [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        question = box->text();
+        box->button(QMessageBox::Yes)->click();
+      } else if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(10, answerQuestion);
+      }
+    };
+    std::function<void()> answerDialog = [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        QTimer::singleShot(10, answerDialog);
+        return;
+      }
+      dialog->setDirectory(dir_.path());
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+      QTimer::singleShot(0, answerQuestion);
+      static_cast<QDialog*>(dialog)->accept();
+    };
+    QTimer::singleShot(0, answerDialog);
+    QTest::keyClick(form_->Liste, Qt::Key_S, Qt::ControlModifier);
+  };
+
+  saveTyped(QStringLiteral("Muster \"A\" Test.png"));
+  saveTyped(QStringLiteral("\"B\""));  // the selected type's extension is added
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  QCOMPARE(FilesInDir(), QStringList({QStringLiteral("\"B\".png"), QStringLiteral("Muster \"A\" Test.png")}));
+  const std::string mismatch =
+      PictureMismatch(QImage(dir_.filePath(QStringLiteral("Muster \"A\" Test.png")), "PNG"), form_->PBlinks->Backing());
+  QVERIFY2(mismatch.empty(), mismatch.c_str());
+  QVERIFY(question.isEmpty());
+
+  // The same name again: Qt's question names the whole name first.
+  WriteFile(dir_.filePath(QStringLiteral("Muster \"A\" Test.png")), "alt");
+  saveTyped(QStringLiteral("Muster \"A\" Test.png"));
+  QVERIFY2(question.contains(QStringLiteral("Muster \"A\" Test.png")), qPrintable(question));
+  QVERIFY(ReadFile(dir_.filePath(QStringLiteral("Muster \"A\" Test.png"))) != "alt");
+  QCOMPARE(FilesInDir().size(), 2);
+}
+
 void TestWindowAdditions::dialogsShowSizesAndDatesInGerman() {
   // Whatever the environment's locale: Qt's own file model words them in the system's.
   const QString fileName = dir_.filePath(QStringLiteral("groß.png"));
@@ -495,6 +545,65 @@ void TestWindowAdditions::aSavedFileWhoseFolderWasNotSyncedIsReportedAsSaved() {
   QCOMPARE(SaveFailureText(error), QStringLiteral("Die Datei „/ordner/Müster.png“ ist gespeichert, übersteht aber "
                                                   "vielleicht keinen Stromausfall: Ihr Ordner ließ sich nicht auf "
                                                   "den Datenträger schreiben."));
+}
+
+void TestWindowAdditions::pictureFailuresAreWordedInGerman() {
+  // Each refusal as the picture sources throw it.
+  const std::vector<std::uint8_t> text{'t', 'e', 'x', 't'};
+  const struct {
+    const char* name;
+    std::function<void()> call;
+    QString shown;  // after the report's full stop rule
+  } rows[] = {
+      {"too many pixels", [] { CheckPictureSize(60000, 60000); },
+       "Das Bild ist zu groß: 60000 × 60000 Pixel (höchstens 134 217 728 Pixel)."},
+      {"too much memory", [] { CheckLoadMemory(16384, 16384, kMaxLoadBytes + 1); },
+       "Das Bild braucht zu viel Arbeitsspeicher: 16384 × 16384 Pixel (1025 MiB, höchstens 1024 MiB). "
+       "Bitte ein kleineres Bild öffnen."},
+      {"file too large", [] { CheckPictureFileSize("/fotos/groß.jpg", kMaxPictureFileBytes + 1); },
+       "Die Datei „/fotos/groß.jpg“ ist zu groß (mehr als 1 GiB)."},
+      {"too many scans", [] { throw PictureError(PictureFailure::TooManyScans, "", {.limit = kMaxJpegScans}); },
+       "Das JPEG-Bild besteht aus zu vielen Scans (mehr als 500); es ist wohl beschädigt."},
+      {"too much work", [] { CheckJpegWork(16384, 8192, {.scans = 71, .blocks = kMaxJpegWorkBlocks + 1}); },
+       "Das Bild ist zu aufwendig zu entpacken: 16384 × 8192 Pixel in 71 Scans. "
+       "Bitte das Bild mit einem anderen Programm neu speichern."},
+      {"out of memory", [] { throw LoadOutOfMemory(); },
+       "Für dieses Bild reicht der Arbeitsspeicher nicht. Bitte andere Programme schließen oder ein kleineres "
+       "Bild öffnen."},
+      {"no PNG", [&] { DecodePng(text); }, "Die Datei ist kein gültiges PNG-Bild, oder sie ist beschädigt."},
+      {"PNG rows too narrow", [] { CheckPngRowWork(1, 134217728, PngDecodeWork(1, 134217728, 24, false)); },
+       "Das Bild ist zu aufwendig zu entpacken: 1 × 134217728 Pixel in Zeilen von nur 1 Pixel Breite. "
+       "Bitte das Bild mit einem anderen Programm neu speichern."},
+      {"too much PNG data", [] { throw PictureError(PictureFailure::PngTooMuchData, "", {.width = 1, .height = 1,
+                                                                                         .amount = 1048584}); },
+       "Das Bild ist zu aufwendig zu entpacken: 1 × 1 Pixel aus mehr als 1 048 584 Byte PNG-Daten. "
+       "Bitte das Bild mit einem anderen Programm neu speichern."},
+      // The messages the window has always shown stay as they are.
+      {"no JPEG", [&] { DecodeJpeg(text); }, "JPEG error #53."},
+      {"no bitmap", [] { throw PictureError(PictureFailure::BitmapNotValid, "Bitmap image is not valid"); },
+       "Bitmap image is not valid."},
+      {"unknown extension", [] {
+         PictureHolder holder(1, 1);
+         LoadPictureFile("bild.tif", holder);
+       }, "Unknown picture file extension (.tif)"},
+      {"cannot open", [] {
+         PictureHolder holder(1, 1);
+         LoadPictureFile("/fehlt/bild.bmp", holder);
+       }, "Cannot open file /fehlt/bild.bmp."},
+  };
+  for (const auto& row : rows) {
+    form_->RunHandler([&] { row.call(); });
+    QVERIFY2(reports_.size() == 1 && reports_.first() == row.shown,
+             qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(row.name), reports_.join('|'))));
+    reports_.clear();
+  }
+
+  // Running out of memory anywhere else, and in an export.
+  form_->RunHandler([] { throw std::bad_alloc(); });
+  QCOMPARE(reports_.value(0), QStringLiteral("Dafür reicht der Arbeitsspeicher nicht. "
+                                             "Bitte andere Programme schließen und es noch einmal versuchen."));
+  QCOMPARE(ExportOutOfMemoryText(), QStringLiteral("Für diesen Export reicht der Arbeitsspeicher nicht. "
+                                                   "Bitte einen kleineren Maßstab oder eine kleinere Größe wählen."));
 }
 
 void TestWindowAdditions::failedSaveLeavesNoFileAndReports_data() {
@@ -638,7 +747,7 @@ void TestWindowAdditions::droppedBrokenPictureKeepsTheSource() {
   } broken[] = {
       {"kaputt.png", QByteArray("\xFF\xD8 this is no JPEG"), "JPEG error #"},
       {"kaputt.jpg", QByteArray("BM this is no bitmap"), "Bitmap image is not valid."},
-      {"kaputt.bmp", QByteArray("\x89PNG\r\n\x1A\n this is no PNG"), "PNG image is not valid."},
+      {"kaputt.bmp", QByteArray("\x89PNG\r\n\x1A\n this is no PNG"), "Die Datei ist kein gültiges PNG-Bild"},
   };
   for (const auto& file : broken) {
     const QString path = dir_.filePath(QString::fromLatin1(file.name));
@@ -646,7 +755,7 @@ void TestWindowAdditions::droppedBrokenPictureKeepsTheSource() {
     reports_.clear();
     QVERIFY(Drop(*Files({path})));
     QTRY_COMPARE(reports_.size(), 1);
-    QVERIFY2(reports_[0].startsWith(QLatin1String(file.report)), qPrintable(reports_[0]));
+    QVERIFY2(reports_[0].startsWith(QString::fromUtf8(file.report)), qPrintable(reports_[0]));
   }
 
   // A picture that vanishes while it hovers still drops; its load says why it failed.
@@ -733,63 +842,15 @@ void TestWindowAdditions::dropsOfOtherThingsAreRefused() {
   QVERIFY(!enter.isAccepted());
 }
 
-void TestWindowAdditions::firstSampleIsTheOnePrepared() {
-  // A picture that no sample has, handed over for the sample the window picks.
-  const RasterImage prepared = mosalith::testing::NoiseImage(97, 61, PixelDepth::Device, 7);
-  QStringList asked;
-  Tmoform form([&](const std::string& resourceName) {
-    asked << QString::fromStdString(resourceName);
-    return [&prepared] { return PreparedSample{CopyOfImage(prepared), {}}; };
-  });
-  form.ShowFailure = [this](const QString& text) { reports_ << text; };
-  QCOMPARE(asked.size(), 1);  // asked while the window is made, before it is shown
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
-  QVERIFY(reports_.isEmpty());
-  const std::string picked = SampleResourceName(form.Liste->Entry(form.Liste->ItemIndex()).toStdString());
-  QCOMPARE(asked, QStringList{QString::fromStdString(picked)});
-  std::string mismatch = FirstMismatch(form.Image3.Bitmap(), prepared);
-  QVERIFY2(mismatch.empty(), mismatch.c_str());
-  mismatch = FirstMismatch(form.PBrechts->Canvas(), DrawOriginalView(prepared, 0, 0));
-  QVERIFY2(mismatch.empty(), mismatch.c_str());
-
-  // Handed over once: the same entry clicked again is loaded from the sample.
-  form.ListeClick(form.Liste);
-  PictureHolder loaded(0, 0);
-  LoadSampleJpeg(picked, loaded);
-  mismatch = FirstMismatch(form.Image3.Bitmap(), loaded.Bitmap());
-  QVERIFY2(mismatch.empty(), mismatch.c_str());
-  QCOMPARE(asked.size(), 1);
-}
-
-void TestWindowAdditions::failedPreparationIsReportedAsTheLoads() {
-  // The failure a missing sample's load reports, thrown where the window
-  // takes the prepared sample.
-  PictureHolder holder(0, 0);
-  QString loadFailure;
-  try {
-    LoadSampleJpeg("puz0", holder);
-  } catch (const PictureError& failure) {
-    loadFailure = QString::fromStdString(failure.what());
-  }
-  QVERIFY(!loadFailure.isEmpty());
-  Tmoform form([](const std::string&) { return [] { return PrepareSample("puz0"); }; });
-  form.ShowFailure = [this](const QString& text) { reports_ << text; };
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
-  QCOMPARE(reports_.size(), 1);
-  QVERIFY2(reports_[0].contains(loadFailure), qPrintable(reports_[0]));
-}
-
-void TestWindowAdditions::firstSampleIsPickedAheadInTheListsOrder() {
-  // The window picks the sample to read ahead before its list is made: from
-  // the catalogue in the order the list then shows it, entry for entry. The
-  // catalogue is reversed first, so that the order must come from sorting.
-  QStringList reversed;
-  for (const std::string& entry : SampleCatalogue()) reversed.prepend(QString::fromStdString(entry));
-  const QStringList ordered = SampleList::InListOrder(reversed);
-  QCOMPARE(form_->Liste->count(), ordered.size());
-  for (int i = 0; i < ordered.size(); ++i) QCOMPARE(form_->Liste->Entry(i), ordered[i]);
+void TestWindowAdditions::listSortsWithoutRegardToCase() {
+  // Entries that compare alike keep the order they came in, whichever call
+  // brought them.
+  SampleList list(nullptr, 14);
+  list.AddSorted({QStringLiteral("b\t1"), QStringLiteral("a\t2")});
+  list.AddSorted({QStringLiteral("C\t3"), QStringLiteral("A\t4"), QStringLiteral("B\t5")});
+  QStringList shown;
+  for (int i = 0; i < list.count(); ++i) shown << list.Entry(i);
+  QCOMPARE(shown, (QStringList{"a\t2", "A\t4", "b\t1", "B\t5", "C\t3"}));
 }
 
 int main(int argc, char** argv) {

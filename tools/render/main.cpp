@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (options.version) {
-    std::printf("mosalith-render %s\n", kProgramVersion);
+    std::printf("mosalith-render %s\n%s", kProgramVersion, kLicenceNotice);
     return 0;
   }
   if (options.help) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 namespace mosalith {
+namespace {
 
 // Naming a face that is not installed first makes Qt search the fallbacks
 // for every size and weight, which slows the start; without
@@ -17,6 +18,8 @@ const QStringList& PixelFontFamilies() {
   }();
   return families;
 }
+
+}  // namespace
 
 QFont PixelFont(int pixels, bool bold, bool italic) {
   QFont font;

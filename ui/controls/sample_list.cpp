@@ -1,10 +1,11 @@
 #include "sample_list.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <string>
-#include <utility>
 
 #include "pictures/sample_entry.h"
 
@@ -24,6 +25,20 @@ class NameOnlyDelegate : public QStyledItemDelegate {
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return QSize(QStyledItemDelegate::sizeHint(option, index).width(), itemHeight_);
+  }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    // The style's own mark on the focused entry takes the colour of the
+    // selection it sits on and can hardly be seen. A dotted frame in the
+    // text's colour shows it, as list boxes have long done, once the
+    // keyboard has moved the focus, as the other controls show theirs.
+    if (option.state & QStyle::State_HasFocus && option.state & QStyle::State_KeyboardFocusChange) {
+      const bool selected = option.state & QStyle::State_Selected;
+      painter->save();
+      painter->setPen(QPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text), 1, Qt::DotLine));
+      painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+      painter->restore();
+    }
   }
 
  private:
@@ -45,18 +60,12 @@ void SampleList::AddSorted(const QStringList& entries) {
   QStringList all;
   for (int i = 0; i < count(); ++i) all << item(i)->text();
   all << entries;
-  all = InListOrder(std::move(all));
+  std::stable_sort(all.begin(), all.end(),
+                   [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
   const bool blocked = blockSignals(true);
   clear();
   addItems(all);
   blockSignals(blocked);
-}
-
-QStringList SampleList::InListOrder(QStringList entries) {
-  std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-  });
-  return entries;
 }
 
 void SampleList::SetItemIndex(int index) {

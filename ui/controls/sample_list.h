@@ -20,9 +20,6 @@ class SampleList : public QListWidget {
   // Inserts the entries, keeping the list sorted without regard to case.
   void AddSorted(const QStringList& entries);
 
-  // The entries in the order the list shows them.
-  static QStringList InListOrder(QStringList entries);
-
   int ItemIndex() const { return currentRow(); }
   void SetItemIndex(int index);  // without OnClick
   QString Entry(int index) const;

@@ -9,6 +9,8 @@ class QWidget;
 
 namespace mosalith {
 
+// The program's title, the reports' caption; the window and the application
+// take it too (Tmoform::Title).
 inline constexpr const char* kApplicationTitle = "Mosalith";
 
 // The text of the report for a failure's message (a full stop added when the

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <array>
 
 #include "file_dialog_look.h"
+#include "modal.h"
 
 namespace mosalith {
 namespace {
@@ -61,17 +63,42 @@ int PatternSaveDialog::TypeIndex() const {
   return static_cast<int>(PatternFileTypes().indexOf(selectedNameFilter()));
 }
 
+QString PatternSaveDialog::FileToWrite() const {
+  if (!typedWithQuotes_.isEmpty()) return typedWithQuotes_;
+  return selectedFiles().value(0);
+}
+
 void PatternSaveDialog::accept() {
   auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   const QString typed = name ? name->text() : QString();
-  // Several quoted names, a folder to go into, or nothing: Qt's own handling.
-  if (typed.isEmpty() || typed.contains(QLatin1Char('"')) || QFileInfo(directory().absoluteFilePath(typed)).isDir()) {
+  typedWithQuotes_.clear();
+  // A folder to go into, or nothing: Qt's own handling.
+  if (typed.isEmpty() || QFileInfo(directory().absoluteFilePath(typed)).isDir()) {
     QFileDialog::accept();
+    return;
+  }
+  // Qt would save `Muster "A" Test.png` as A.png: a save takes one name.
+  if (typed.contains(QLatin1Char('"'))) {
+    AcceptAsTyped(WithTypeExtension(directory().absoluteFilePath(typed), TypeIndex()));
     return;
   }
   const QString complete = WithTypeExtension(typed, TypeIndex());
   if (complete != typed) SetTypedName(*this, complete);
   QFileDialog::accept();
+}
+
+void PatternSaveDialog::AcceptAsTyped(const QString& fileName) {
+  const QFileInfo file(fileName);
+  if (file.exists() && !testOption(QFileDialog::DontConfirmOverwrite)) {
+    // Qt's own question, in Qt's own words.
+    QMessageBox question(QMessageBox::Warning, windowTitle(),
+                         QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName()),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::No);
+    if (RunModal(question) != QMessageBox::Yes) return;
+  }
+  typedWithQuotes_ = fileName;
+  QDialog::accept();
 }
 
 }  // namespace mosalith

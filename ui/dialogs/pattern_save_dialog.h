@@ -36,8 +36,18 @@ class PatternSaveDialog : public QFileDialog {
 
   int TypeIndex() const;  // the selected file type, counted from 0
 
+  // The file to write once the dialog was confirmed: the name as typed, also
+  // one with quotation marks, which Qt would read as a list of quoted names.
+  QString FileToWrite() const;
+
  public slots:
   void accept() override;
+
+ private:
+  // Confirms the whole typed name, asking first about a file it would replace.
+  void AcceptAsTyped(const QString& fileName);
+
+  QString typedWithQuotes_;
 };
 
 }  // namespace mosalith

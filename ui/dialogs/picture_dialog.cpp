@@ -7,16 +7,18 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <exception>
 
+#include "failure_report.h"
 #include "file_dialog_look.h"
 #include "modal.h"
-#include "pictures/failure_text.h"
-#include "pictures/picture_reader_choice.h"
+#include "picture_failure_text.h"
 #include "pictures/picture_sources.h"
 #include "ui/controls/raster_to_qimage.h"
 
@@ -26,14 +28,9 @@ PreviewPicture LoadPreviewPicture(const QString& fileName) {
   const std::string name = QFile::encodeName(fileName).toStdString();
   const QString extension = QFileInfo(fileName).suffix().toLower();
   try {
-    // By the name alone, as the picture loader goes; JPEG files are decoded.
-    if (ChoosePictureReader(name, {}) == PictureReader::Jpeg) {
-      RasterImage image;
-      LoadJpegFile(name, image);
-      return {CopyOf(image), {}};
-    }
+    // By the name alone, as the picture loader goes.
     PictureHolder holder(0, 0);
-    LoadPictureFile(name, holder);  // checks the file, and fails as the loader would
+    LoadPictureFile(name, holder);
     if (holder.HoldsBitmap()) {
       if (holder.Bitmap().Empty()) return {{}, QStringLiteral("Die Datei enthält kein Bild.")};
       return {CopyOf(holder.Bitmap()), {}};
@@ -46,7 +43,7 @@ PreviewPicture LoadPreviewPicture(const QString& fileName) {
     }
     return {{}, QStringLiteral("Für Metadateien gibt es keine Vorschau.")};
   } catch (const std::exception& failure) {
-    return {{}, QString::fromStdString(FailureReportText(failure.what()))};
+    return {{}, FailureReportMessage(WindowFailureText(failure).toUtf8().constData())};
   }
 }
 
@@ -127,7 +124,11 @@ void PicturePreview::ShowFullSize() {
   label->setPixmap(QPixmap::fromImage(picture_.image));
   scroll->setWidget(label);
   layout->addWidget(scroll);
-  view.resize(picture_.image.size().boundedTo(QSize(1200, 900)) + QSize(4, 4));
+  // A tenth of the screen is left for the window's frame and title.
+  const QRect screen = this->screen()->availableGeometry();
+  const QSize room = screen.size() * 9 / 10;
+  view.resize(picture_.image.size().grownBy(QMargins(2, 2, 2, 2)).boundedTo(room));
+  view.move(screen.center() - QPoint(view.width() / 2, view.height() / 2));
   RunModal(view);
 }
 
@@ -140,6 +141,16 @@ PictureFileDialog::PictureFileDialog(QWidget* parent) : QFileDialog(parent), pre
     grid->setColumnStretch(1, 1);  // width beyond the preview's own goes to the file list
   }
   connect(this, &QFileDialog::currentChanged, preview_, &PicturePreview::ShowFile);
+  if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    connect(name, &QLineEdit::textChanged, this, &PictureFileDialog::PreviewTypedName);
+  }
+}
+
+void PictureFileDialog::PreviewTypedName(const QString& typed) {
+  // Checked on every key, decoded only once it names a file not yet shown.
+  if (typed.isEmpty()) return;
+  const QString path = directory().absoluteFilePath(typed);
+  if (path != preview_->ShownFile() && QFileInfo(path).isFile()) preview_->ShowFile(path);
 }
 
 OpenPictureDialog::OpenPictureDialog(QWidget* parent) : QObject(parent), owner_(parent) {}

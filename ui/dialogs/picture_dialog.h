@@ -51,9 +51,12 @@ class PicturePreview : public QWidget {
  public:
   explicit PicturePreview(QWidget* parent);
   void ShowFile(const QString& fileName);
+  // The picture in a window of its own, at full size where the screen has
+  // room, else scrolled inside a window that fits the screen.
   void ShowFullSize();
 
   QString SizeText() const;
+  QString ShownFile() const { return fileName_; }
   bool HasPicture() const { return !picture_.image.isNull(); }
   QPushButton* FullSizeButton() const { return fullSize_; }
 
@@ -67,6 +70,8 @@ class PicturePreview : public QWidget {
 };
 
 // Qt's own file dialog with the preview pane to the right of the file list.
+// The preview follows the file under selection and a typed name or path
+// that names a file.
 class PictureFileDialog : public QFileDialog {
   Q_OBJECT
 
@@ -75,6 +80,8 @@ class PictureFileDialog : public QFileDialog {
   PicturePreview* Preview() const { return preview_; }
 
  private:
+  void PreviewTypedName(const QString& typed);
+
   PicturePreview* preview_;
 };
 

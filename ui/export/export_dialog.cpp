@@ -16,9 +16,9 @@
 #include <exception>
 #include <utility>
 
-#include "pictures/failure_text.h"
 #include "raster/repeat_preview.h"
 #include "ui/controls/raster_to_qimage.h"
+#include "ui/dialogs/picture_failure_text.h"
 
 namespace mosalith {
 namespace {
@@ -288,7 +288,7 @@ void ExportDialog::DrawPreview() {
   } catch (const std::exception& failure) {
     // Only the preview is lost: the export itself reports its own failure.
     preview_ = QImage();
-    Preview->setText(QStringLiteral("Keine Vorschau: ") + QString::fromStdString(FailureMessage(failure)));
+    Preview->setText(QStringLiteral("Keine Vorschau: ") + WindowFailureText(failure));
   }
 }
 

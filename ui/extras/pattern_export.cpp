@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QStandardPaths>
 #include <QWidget>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "ui/controls/raster_to_qimage.h"
 #include "ui/dialogs/modal.h"
 #include "ui/dialogs/pattern_save_dialog.h"
+#include "ui/dialogs/picture_failure_text.h"
 #include "ui/dialogs/save_failure_text.h"
 
 namespace mosalith {
@@ -96,10 +98,15 @@ void PatternExport::Export() {
   exportSettings_ = dialog.Settings();
   if (!accepted) return;
   const QString fileName = WithTypeExtension(dialog.Chosen().fileName, dialog.Chosen().typeIndex);
-  const bool written = InGerman([&] {
-    return WriteRepeatedInBackground(window_, fileName, dialog.TakeUnit(), dialog.ExportWidth(), dialog.ExportHeight(),
-                                     ExportQuietTime);
-  });
+  bool written = false;
+  try {
+    written = InGerman([&] {
+      return WriteRepeatedInBackground(window_, fileName, dialog.TakeUnit(), dialog.ExportWidth(),
+                                       dialog.ExportHeight(), ExportQuietTime);
+    });
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error(ExportOutOfMemoryText().toStdString());
+  }
   if (written) lastSaveFolder_ = QFileInfo(fileName).absolutePath();
 }
 
@@ -107,8 +114,8 @@ void PatternExport::Copy() { QGuiApplication::clipboard()->setImage(CopyOf(view_
 
 ChosenFile PatternExport::AskInDialog(const QString& startFolder) {
   PatternSaveDialog dialog(window_, startFolder);
-  if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return {dialog.selectedFiles().first(), dialog.TypeIndex()};
+  if (RunModal(dialog) != QDialog::Accepted || dialog.FileToWrite().isEmpty()) return {};
+  return {dialog.FileToWrite(), dialog.TypeIndex()};
 }
 
 }  // namespace mosalith

@@ -33,18 +33,32 @@ std::vector<std::uint32_t> Cardinals(xcb_connection_t* connection, xcb_window_t 
   return std::vector<std::uint32_t>(values, values + count);
 }
 
+xcb_connection_t* X11Connection() {
+  const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+// A window manager that follows the desktop conventions names its own
+// check window on the root.
+bool WindowManagerRuns(xcb_connection_t* connection, const xcb_screen_t& screen) {
+  const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+  return !Cardinals(connection, screen.root, check, XCB_ATOM_WINDOW, 1).empty();
+}
+
 }  // namespace
 
+bool OnX11WithoutWindowManager() {
+  xcb_connection_t* connection = X11Connection();
+  const xcb_screen_t* screen = connection ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data : nullptr;
+  return screen && !WindowManagerRuns(connection, *screen);
+}
+
 std::optional<QMargins> FrameMarginsBeforeShowing(QWidget& window, std::chrono::milliseconds patience) {
-  const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = X11Connection();
   if (!connection) return std::nullopt;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-  if (!screen) return std::nullopt;
-  // A window manager that follows the desktop conventions names its own
-  // check window on the root; without one there is no frame to wait for.
-  const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
-  if (Cardinals(connection, screen->root, check, XCB_ATOM_WINDOW, 1).empty()) return std::nullopt;
+  // Without a window manager there is no frame to wait for.
+  if (!screen || !WindowManagerRuns(connection, *screen)) return std::nullopt;
 
   const auto id = static_cast<xcb_window_t>(window.winId());
   const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");

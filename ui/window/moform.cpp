@@ -14,12 +14,13 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "frame_margins.h"
 #include "pattern/compose.h"
 #include "pattern/original_view.h"
-#include "pictures/failure_text.h"
+#include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
 #include "ui/controls/paint_box.h"
 #include "ui/controls/panel.h"
@@ -28,6 +29,7 @@
 #include "ui/controls/sample_list.h"
 #include "ui/dialogs/failure_report.h"
 #include "ui/dialogs/picture_dialog.h"
+#include "ui/dialogs/picture_failure_text.h"
 #include "ui/extras/pattern_export.h"
 #include "ui/extras/picture_drop.h"
 
@@ -77,7 +79,6 @@ std::mt19937::result_type ClockSeed() {
   return static_cast<std::mt19937::result_type>(msOfDay);
 }
 
-int PickedSample(std::mt19937& random, int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); }
 
 QStringList CatalogueEntries() {
   QStringList entries;
@@ -87,12 +88,11 @@ QStringList CatalogueEntries() {
 
 }  // namespace
 
-Tmoform::Tmoform(SamplePreparer prepareFirstSample, QWidget* parent)
+Tmoform::Tmoform(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
-  PrepareFirstSample(prepareFirstSample);  // first, so that it is made while everything else is
   setObjectName(QStringLiteral("moform"));
-  setWindowTitle(QString::fromLatin1(kApplicationTitle));
+  setWindowTitle(Title());
   setFixedSize(1029, 652);  // the client area; the frame cannot resize it
   setFont(PixelFont(12));
   QPalette palette = this->palette();
@@ -115,7 +115,8 @@ Tmoform::~Tmoform() = default;
 
 void Tmoform::CreateComponents() {
   LadenD = new OpenPictureDialog(this);
-  LadenD->SetFilter(QStringLiteral("JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp"));
+  // The program saves PNG files, so it lists them too.
+  LadenD->SetFilter(QStringLiteral("JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp|PNG-Bilder (*.png)|*.png"));
 
   // Aligned panels start without a size in the aligned direction; the first
   // layout gives it to them.
@@ -242,13 +243,17 @@ void Tmoform::WireAdditions() {
     if (e->button() == Qt::RightButton) Export->ShowMenu(e->globalPosition().toPoint());
   };
   Drop = new PictureDrop(this);
-  Drop->OnDrop = [this](const QString& fileName) {
-    RunHandler([&] {
-      LoadDroppedPicture(fileName, Image3);
-      PBrechtsPaint(this);
-    });
-  };
+  Drop->OnDrop = [this](const QString& fileName) { OpenPicture(fileName); };
 }
+
+void Tmoform::OpenPicture(const QString& fileName) {
+  RunHandler([&] {
+    LoadDroppedPicture(fileName, Image3);
+    PBrechtsPaint(this);
+  });
+}
+
+QString Tmoform::Title() { return QString::fromLatin1(kApplicationTitle); }
 
 void Tmoform::ShowDragPointer(int X, int Y) {
   // The view holds the mouse while a button is down, so the closed hand
@@ -266,7 +271,7 @@ void Tmoform::RunHandler(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& failure) {
-    ReportFailure(FailureReportMessage(FailureMessage(failure).c_str()));
+    ReportFailure(FailureReportMessage(WindowFailureText(failure).toUtf8().constData()));
   } catch (...) {
     ReportFailure(FailureReportMessage("Unknown failure"));
   }
@@ -333,6 +338,9 @@ void Tmoform::showEvent(QShowEvent* event) {
     awaitingFrame_ = frameGeometry().size() == size();
     if (awaitingFrame_ && windowHandle()) windowHandle()->installEventFilter(this);
   }
+  // Without a window manager nobody gives the new window the keyboard, and
+  // its shortcuts would wait for a first click; Qt activates it once mapped.
+  if (OnX11WithoutWindowManager()) activateWindow();
   // The first show is the one moment that always comes after the first
   // layout and before the first paint; Qt may activate the window later, or
   // without a window manager not at all. Later activations change nothing.
@@ -353,48 +361,22 @@ void Tmoform::Panel51Resize(QObject*) {
   PBlinks->move(PBlinks->x(), (Panel4->height() - 320) / 2);
 }
 
-void Tmoform::PrepareFirstSample(const SamplePreparer& prepare) {
-  // The list is not made yet; it will show the catalogue in this order.
-  firstActivationSeed_ = ClockSeed();
-  if (!prepare) return;
-  const QStringList entries = SampleList::InListOrder(CatalogueEntries());
-  if (entries.isEmpty()) return;
-  std::mt19937 random(*firstActivationSeed_);
-  const QString& entry = entries[PickedSample(random, static_cast<int>(entries.size()))];
-  firstSampleName_ = SampleResourceName(entry.toStdString());
-  firstSample_ = prepare(firstSampleName_);
-}
-
 void Tmoform::FormActivate(QObject* Sender) {
-  // The first activation takes the clock reading made with the window,
-  // whose sample has been read ahead since.
-  random_.seed(firstActivationSeed_ ? *firstActivationSeed_ : ClockSeed());
-  firstActivationSeed_.reset();
+  random_.seed(ClockSeed());
   GrabX = 0;
   GrabY = 0;
   CutX = 0;
   CutY = 0;
   DragActive = false;
-  if (Liste->count() > 0) Liste->SetItemIndex(PickedSample(random_, Liste->count()));
+  if (Liste->count() > 0) Liste->SetItemIndex(std::uniform_int_distribution<int>(0, Liste->count() - 1)(random_));
   ListeClick(Sender);
 }
 
 void Tmoform::ListeClick(QObject* Sender) {
   const int index = Liste->ItemIndex();
   if (index < 0) return;  // nothing selected, nothing to load
-  LoadSample(SampleResourceName(Liste->Entry(index).toStdString()));
+  LoadSampleJpeg(SampleResourceName(Liste->Entry(index).toStdString()), Image3);
   PBrechtsPaint(Sender);
-}
-
-void Tmoform::LoadSample(const std::string& resourceName) {
-  const std::function<PreparedSample()> prepared = std::exchange(firstSample_, nullptr);
-  if (!prepared || resourceName != firstSampleName_) {
-    LoadSampleJpeg(resourceName, Image3);
-    return;
-  }
-  PreparedSample sample = prepared();
-  AssignImage(Image3.Bitmap(), std::move(sample.picture));
-  if (!sample.stretched.Empty()) originalView_.AdoptStretched(Image3.Bitmap(), std::move(sample.stretched));
 }
 
 void Tmoform::Button1Click(QObject* Sender) {
@@ -402,6 +384,7 @@ void Tmoform::Button1Click(QObject* Sender) {
   const std::string fileName = QFile::encodeName(LadenD->FileName()).toStdString();
   if (LadenD->FilterIndex() == 1) LoadJpegFile(fileName, Image3.Bitmap());
   if (LadenD->FilterIndex() == 2) LoadPictureFile(fileName, Image3);
+  if (LadenD->FilterIndex() == 3) LoadPictureByContentOrAsPng(fileName, Image3);
   PBrechtsPaint(Sender);
 }
 

@@ -5,11 +5,8 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <optional>
 #include <random>
-#include <string>
 
-#include "first_sample.h"
 #include "pattern/original_view.h"
 #include "raster/picture_holder.h"
 
@@ -31,10 +28,7 @@ class Tmoform : public QWidget {
   Q_OBJECT
 
  public:
-  // The first sample goes to prepareFirstSample as soon as it is picked,
-  // so that it can be made ready while the window is built; without one,
-  // the window loads it when it shows it.
-  explicit Tmoform(SamplePreparer prepareFirstSample = {}, QWidget* parent = nullptr);
+  explicit Tmoform(QWidget* parent = nullptr);
   ~Tmoform() override;
 
   // The event handlers. Each takes the object that raised the event and
@@ -54,6 +48,15 @@ class Tmoform : public QWidget {
   // Runs a handler for an event; a failure leaving it ends any mouse hold and
   // is reported (after the paint in progress, when it comes from a paint).
   void RunHandler(const std::function<void()>& handler);
+
+  // Loads a JPEG, bitmap or PNG file, read as what its first bytes show, and
+  // redraws both views: what a drop or a file named at start opens. A
+  // failure is reported and leaves the picture as it was.
+  void OpenPicture(const QString& fileName);
+
+  // "Mosalith": the window's title, which the start-up also gives the
+  // application.
+  static QString Title();
 
   // Where failure reports go; a message box unless replaced (tests record them).
   std::function<void(const QString&)> ShowFailure;
@@ -101,19 +104,11 @@ class Tmoform : public QWidget {
   void ShowDragPointer(int X, int Y);
   void CentreOnScreen(QMargins frame);  // the frame the window has or will get
   void CentreWithFrame();
-  // Reads the clock for the first activation now and has the sample it
-  // will pick prepared, so that it is ready when the window is shown.
-  void PrepareFirstSample(const SamplePreparer& prepare);
-  // LoadSampleJpeg into Image3, or the same picture prepared ahead.
-  void LoadSample(const std::string& resourceName);
 
   bool activated_ = false;
   bool deferReports_ = false;  // while the window is being shown
   bool awaitingFrame_ = false;  // centred before a window manager's frame was known
   std::mt19937 random_;
-  std::optional<std::mt19937::result_type> firstActivationSeed_;
-  std::string firstSampleName_;
-  std::function<PreparedSample()> firstSample_;  // handed over once at most; dropped for another sample
   OriginalView originalView_;  // Image3 stretched, kept while it stays the same
 };
 

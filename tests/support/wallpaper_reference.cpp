@@ -1,15 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wallpaper groups pixel by pixel, the plain way: no runs, no copies,
 // the hexagon found by trying the centres around the pixel and the turns
 // back to slot 0 multiplied out. Slow, and meant to be obviously right.
+
+#include "wallpaper_reference.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 
-#include "wallpaper_lattices.h"
+#include "pattern/wallpaper_lattices.h"
 
-namespace mosalith {
+namespace mosalith::testing {
 namespace {
 
 using i64 = std::int64_t;
@@ -116,4 +119,4 @@ TilePixel TilePixelOfGroup(WallpaperGroup group, int tileSide, int x, int y) {
   return HexagonalTilePixel(group, tileSide, x, y);
 }
 
-}  // namespace mosalith
+}  // namespace mosalith::testing
