@@ -251,7 +251,6 @@ RasterImage Decode(ByteStream& stream) {
 PngWork PngDecodeWork(std::int64_t width, std::int64_t height, int bitsPerPixel, bool interlaced) {
   PngWork work;
   for (const Pass& pass : PassesOf(static_cast<int>(width), static_cast<int>(height), interlaced)) {
-    work.rows += pass.rows;
     work.rowWork += (interlaced ? kPngPassRowWork : kPngRowWork) * pass.rows;
     work.storedBytes += (1 + (std::int64_t{pass.columns} * bitsPerPixel + 7) / 8) * pass.rows;  // filter byte first
   }

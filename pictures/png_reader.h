@@ -33,11 +33,11 @@ RasterImage DecodePng(const PictureFileReader& file);
 // What decoding takes besides writing the pixels, from the header: each row
 // libpng delivers costs it about as much as kPngRowWork pixels. An
 // interlaced file's rows come pass by pass, each holding the pass's pixels
-// of one row, and cost about kPngPassRowWork pixels each: rows that short
-// are inflated byte by byte.
+// of one row, and each costs it about kPngPassRowWork pixels. Both are
+// measured, with a margin: bench/run_all.sh section 8 times the narrowest
+// pictures taken beside a square one.
 struct PngWork {
-  std::int64_t rows = 0;         // rows delivered, in all passes
-  std::int64_t rowWork = 0;      // what delivering them costs, in pixels
+  std::int64_t rowWork = 0;      // what delivering the rows costs, in pixels
   std::int64_t storedBytes = 0;  // the filtered rows the pixel data inflate to
 };
 PngWork PngDecodeWork(std::int64_t width, std::int64_t height, int bitsPerPixel, bool interlaced);
