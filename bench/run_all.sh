@@ -9,8 +9,10 @@
 #      on an idle machine and with every core busy
 #   6. a large repeated PNG (a group's pattern at scale 4, 7680 x 4320) against libvips
 #   7. the export dialog's preview: repeat unit and summing, against the summing's floor
+#   8. bounded loads: padded files against the plain ones, refusals from the header,
+#      PNG bombs and the worst PNG shapes against a square one, a tall picture at --scale 4
 #
-#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 1234567)
+#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 12345678)
 #
 # Needs a build in build/ (cmake --build build). Installs libjpeg-turbo-progs,
 # ImageMagick, libvips-tools and GNU time when missing.
@@ -18,11 +20,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-15}
-sections=${2:-1234567}
+sections=${2:-12345678}
 want() { [[ $sections == *$1* ]]; }
 bin=build/bin
 for program in mosalith-render mosalith-bench mosalith-drag-bench mosalith-bench-files mosalith-first-frame \
-  mosalith-preview-bench; do
+  mosalith-preview-bench mosalith-crafted-files; do
   [ -x "$bin/$program" ] || { echo "$bin/$program is missing: build first" >&2; exit 1; }
 done
 missing=()
@@ -56,6 +58,24 @@ time_ms() {
     t1=${EPOCHREALTIME/[.,]/}
     echo "$(((t1 - t0)))"
   done | median | awk '{ printf "%.2f", $1 / 1000 }'
+}
+
+# "ms-of-first ms-of-second": the medians of two commands' wall times over
+# $runs runs each, taken in turn so that the machine's load hits both alike.
+paired_ms() {
+  local i t0 t1 split
+  for ((split = 1; split <= $#; split++)); do [ "${!split}" = -- ] && break; done
+  local first=("${@:1:split-1}") second=("${@:split+1}")
+  : > "$work/first.us"; : > "$work/second.us"
+  "${first[@]}" > /dev/null 2>&1 || true
+  "${second[@]}" > /dev/null 2>&1 || true
+  for ((i = 0; i < runs; i++)); do
+    t0=${EPOCHREALTIME/[.,]/}; "${first[@]}" > /dev/null 2>&1 || true; t1=${EPOCHREALTIME/[.,]/}
+    echo $((t1 - t0)) >> "$work/first.us"
+    t0=${EPOCHREALTIME/[.,]/}; "${second[@]}" > /dev/null 2>&1 || true; t1=${EPOCHREALTIME/[.,]/}
+    echo $((t1 - t0)) >> "$work/second.us"
+  done
+  echo "$(median < "$work/first.us" | awk '{ printf "%.2f", $1 / 1000 }') $(median < "$work/second.us" | awk '{ printf "%.2f", $1 / 1000 }')"
 }
 
 # "peak-MiB seconds exit-status" of one run.
@@ -199,4 +219,48 @@ if want 7; then
   section "7. Export preview after a change: unit and summing of a 16384 x 16384 export (target within 100 ms)"
   "$bin/mosalith-preview-bench" --benchmark_min_time=0.2 --benchmark_repetitions=$((runs < 5 ? runs : 5)) \
     --benchmark_report_aggregates_only=true 2> /dev/null | sed -n '/^The preview after a change/,$p'
+fi
+
+if want 8; then
+  section "8. Bounded loads, by content as the renderer loads (medians of $runs runs, taken in turn)"
+  echo "Making the crafted files (sparse where padded)..."
+  crafted=$work/crafted
+  mkdir -p "$crafted"
+  "$bin/mosalith-crafted-files" "$crafted"
+  load() { "$bin/mosalith-render" --view original "$crafted/$1" "$work/load.bmp"; }
+  peak() { read -r mib _ status < <(peak_and_time "$bin/mosalith-render" --view original "$crafted/$1" "$work/load.bmp"); echo "$mib"; }
+  outcome() {
+    "$bin/mosalith-render" --view original "$crafted/$1" "$work/load.bmp" > /dev/null 2> "$work/why.txt" && echo loaded ||
+      head -c 120 "$work/why.txt"
+  }
+  echo "A 640 x 480 picture padded to 1 GiB against the same file unpadded (target: 1.2x the time, +8 MB):"
+  for format in jpg bmp png; do
+    read -r plain padded < <(paired_ms load "photo.$format" -- load "padded-photo.$format")
+    printf '  %s: %s ms padded, %s ms plain, ratio %s; peak %s MiB padded, %s MiB plain\n' "$format" "$padded" \
+      "$plain" "$(ratio "$padded" "$plain")" "$(peak "padded-photo.$format")" "$(peak "photo.$format")"
+  done
+  echo "Headers claiming 16385 x 8192, padded to 1 GiB (target: within 200 ms and 16 MB):"
+  for format in jpg bmp png; do
+    read -r padded plain < <(paired_ms load "claims-padded.$format" -- load "claims.$format")
+    printf '  %s: %s ms (unpadded %s ms), peak %s MiB: %s\n' "$format" "$padded" "$plain" \
+      "$(peak "claims-padded.$format")" "$(outcome "claims-padded.$format")"
+  done
+  echo "PNG bombs (target: as quick as the 640 x 480 PNG they carry, or refused as quickly):"
+  for file in text-bomb.png many-chunks.png; do
+    read -r bomb plain < <(paired_ms load "$file" -- load photo.png)
+    printf '  %-16s %s ms (the plain PNG %s ms), peak %s MiB, %s bytes: %s\n' "$file" "$bomb" "$plain" \
+      "$(peak "$file")" "$(stat -c %s "$crafted/$file")" "$(outcome "$file")"
+  done
+  echo "PNG shapes of 2^27 pixels against a square one of the same kind (target: within 2x):"
+  for pair in "tall.png square.png" "narrowest.png square.png" "tall-i.png square-i.png" "narrowest-i.png square-i.png"; do
+    read -r shape square <<< "$pair"
+    read -r shape_ms square_ms < <(paired_ms load "$shape" -- load "$square")
+    printf '  %-16s %8s ms against %-13s %8s ms, ratio %s, peak %s MiB: %s\n' "$shape" "$shape_ms" "$square" \
+      "$square_ms" "$(ratio "$shape_ms" "$square_ms")" "$(peak "$shape")" "$(outcome "$shape")"
+  done
+  echo "A 1 x 134217728 bitmap against a 16384 x 8192 one, --group p1 --scale 4 (target: within 2x):"
+  scaled() { "$bin/mosalith-render" --group p1 --scale 4 "$crafted/$1" "$work/scaled.png"; }
+  read -r tall wide < <(paired_ms scaled tall.bmp -- scaled wide.bmp)
+  printf '  tall %s ms, wide %s ms, ratio %s\n' "$tall" "$wide" "$(ratio "$tall" "$wide")"
+  rm -rf "$crafted"
 fi

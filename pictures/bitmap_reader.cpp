@@ -1,5 +1,6 @@
 #include "bitmap_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
@@ -172,27 +173,54 @@ class RowReader {
   // unset: the byte of pixels the data do not reach.
   template <typename DecodeRow>
   void ForEachRow(DecodeRow decodeRow, std::uint8_t unset = 0) {
+    ForEachRun(
+        [&](std::span<const std::uint8_t> rows, int k) {
+          for (std::size_t i = 0; i < rows.size() / bytes_; ++i) {
+            decodeRow(rows.subspan(i * bytes_, bytes_), Target(k + static_cast<int>(i)));
+          }
+        },
+        unset);
+  }
+
+  // Rows stored as the picture keeps them, width x pixelBytes bytes each:
+  // where the picture's rows follow one another as the file's do, padding
+  // and all, whole runs of rows are copied at once.
+  void CopyRows(std::size_t pixelBytes) {
+    const std::size_t used = static_cast<std::size_t>(image_.Width()) * pixelBytes;
+    const bool asStored = image_.Height() >= 2 && Target(1) == Target(0) + bytes_;
+    if (!asStored) {
+      ForEachRow([&](std::span<const std::uint8_t> in, std::uint8_t* out) { std::memcpy(out, in.data(), used); });
+      return;
+    }
+    ForEachRun([&](std::span<const std::uint8_t> rows, int k) { std::memcpy(Target(k), rows.data(), rows.size()); }, 0);
+  }
+
+ private:
+  // decodeRun(rows, k): whole rows, the first of them the k-th of the file.
+  // Rows are taken a window's worth at a time: a narrow picture's rows are a
+  // few bytes each.
+  template <typename DecodeRun>
+  void ForEachRun(DecodeRun decodeRun, std::uint8_t unset) {
     const int height = image_.Height();
-    std::vector<std::uint8_t> partial;
+    const std::size_t batch = std::max<std::size_t>(1, kPictureReadWindowBytes / bytes_);
     int k = 0;
-    for (; k < height; ++k) {
-      std::span<const std::uint8_t> row = stream_.Take(bytes_);
-      if (row.size() != bytes_) {
-        if (h_.bitsPerPixel != 1 && h_.bitsPerPixel != 8) break;
-        partial.assign(row.begin(), row.end());
+    while (k < height) {
+      const std::size_t wanted = std::min(batch, static_cast<std::size_t>(height - k));
+      const std::span<const std::uint8_t> rows = stream_.Take(wanted * bytes_);
+      const std::size_t whole = rows.size() / bytes_;
+      if (whole > 0) decodeRun(rows.first(whole * bytes_), k);
+      k += static_cast<int>(whole);
+      if (whole == wanted) continue;
+      if (h_.bitsPerPixel == 1 || h_.bitsPerPixel == 8) {
+        std::vector<std::uint8_t> partial(rows.begin() + static_cast<std::ptrdiff_t>(whole * bytes_), rows.end());
         partial.resize(bytes_, 0);
-        row = partial;
+        decodeRun(std::span<const std::uint8_t>(partial), k++);
       }
-      decodeRow(row, Target(k));
-      if (!partial.empty()) {
-        ++k;
-        break;
-      }
+      break;
     }
     for (; k < height; ++k) std::memset(Target(k), unset, static_cast<std::size_t>(image_.Stride()));
   }
 
- private:
   static std::size_t RowBytes(const BitmapHeader& h) {
     return static_cast<std::size_t>((h.width * h.bitsPerPixel + 31) / 32 * 4);
   }
@@ -222,10 +250,7 @@ void DecodeTrueColourRows(RowReader& rows, const BitmapHeader& h, ChannelMasks m
   const int inBytes = h.bitsPerPixel / 8;
   const int width = static_cast<int>(h.width);
   if (h.bitsPerPixel == 24 && h.compression == kRgb && outBytes == 3) {
-    // Stored as the picture stores it: blue, green, red.
-    rows.ForEachRow([&](std::span<const std::uint8_t> in, std::uint8_t* out) {
-      std::memcpy(out, in.data(), static_cast<std::size_t>(width) * 3);
-    });
+    rows.CopyRows(3);  // stored as the picture stores it: blue, green, red
     return;
   }
   const Channel red(masks.red), green(masks.green), blue(masks.blue);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -46,7 +47,7 @@ struct SourceManager {
   const PictureFileReader* file;
   std::vector<JOCTET>* window;
   std::int64_t fileOffset;
-  bool readFailed;
+  std::exception_ptr readFailure;  // what a failed read threw
 };
 
 struct ProgressMonitor {
@@ -103,15 +104,16 @@ void TermSource(j_decompress_ptr) {}
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
   SourceManager* source = Source(cinfo);
   if (source->file != nullptr) {
-    // A read error cannot leave libjpeg's frames as an exception: it ends the
-    // decoding as a library error, told apart when thrown.
+    // A read error cannot leave libjpeg's frames as an exception: it is
+    // kept, and ends the decoding as a library error, rethrown once outside.
+    // The jump comes after the handler has ended.
     std::size_t got = 0;
     try {
       got = source->file->ReadAt(source->fileOffset, *source->window);
-    } catch (const PictureError&) {
-      source->readFailed = true;
-      ERREXIT(cinfo, JERR_INPUT_EOF);
+    } catch (...) {
+      source->readFailure = std::current_exception();
     }
+    if (source->readFailure) ERREXIT(cinfo, JERR_INPUT_EOF);
     if (got > 0) {
       source->pub.next_input_byte = source->window->data();
       source->pub.bytes_in_buffer = got;
@@ -237,10 +239,7 @@ struct Decompressor {
 }
 
 [[noreturn]] void TooMuchWork(std::int64_t width, std::int64_t height, int scans) {
-  throw PictureError(PictureFailure::TooMuchWork,
-                     "Picture needs too much work to decode: " + std::to_string(width) + " x " +
-                         std::to_string(height) + " pixels in " + std::to_string(scans) + " scans",
-                     {.width = width, .height = height, .amount = scans});
+  ThrowTooMuchWork(PictureFailure::TooMuchWork, width, height, scans, "in " + std::to_string(scans) + " scans");
 }
 
 // The library's memory manager is given what is left of the load's budget
@@ -248,7 +247,7 @@ struct Decompressor {
 [[noreturn]] void ThrowFailure(const Decompressor& d) {
   const ErrorManager& errors = d.errors;
   const int code = errors.base.pub.msg_code;
-  if (d.source.readFailed) throw CannotOpenFile(d.source.file->FileName());
+  if (d.source.readFailure) std::rethrow_exception(d.source.readFailure);
   if (errors.tooManyScans) TooManyScans();
   if (errors.tooMuchWork) TooMuchWork(d.cinfo.image_width, d.cinfo.image_height, d.progress.done.scans);
   if (code == JERR_OUT_OF_MEMORY) throw LoadOutOfMemory();

@@ -28,6 +28,8 @@ enum class PictureFailure {
   TooMuchWork,    // width x height in amount scans
   OutOfMemory,    // memory ran out while loading
   PngNotValid,    // "PNG image is not valid"
+  PngRowsTooNarrow,  // width x height, rows of width (amount) pixels costing more than their pixels
+  PngTooMuchData,    // width x height from more than amount bytes of PNG data
 };
 
 // What a message names besides its kind; each kind sets the fields its

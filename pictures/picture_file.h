@@ -1,7 +1,8 @@
 #pragma once
-// Reading a picture file: whole into memory, or a window at a time for the
-// decoders, so that bytes a decoder never reaches (padding, data after the
-// picture, the pixels of a refused header) are never read and never held.
+// Reading a picture file a window at a time, as every decoder does, so that
+// bytes a decoder never reaches (padding, data after the picture, the pixels
+// of a refused header) are never read and never held; or whole, for tests
+// and tools that compare files.
 
 #include <cstdint>
 #include <span>
@@ -24,14 +25,15 @@ class PictureFileReader {
   explicit PictureFileReader(const std::string& fileName);
   PictureFileReader(const PictureFileReader&) = delete;
   PictureFileReader& operator=(const PictureFileReader&) = delete;
-  ~PictureFileReader();
+  virtual ~PictureFileReader();
 
   const std::string& FileName() const { return fileName_; }
   // The size when opened.
   std::int64_t Size() const { return size_; }
   // Fills buffer from offset on: fewer bytes only at the end of the file
-  // (also where it shrank since it was opened).
-  std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) const;
+  // (also where it shrank since it was opened). Virtual so that tests can
+  // make a read fail where a disk would.
+  virtual std::size_t ReadAt(std::int64_t offset, std::span<std::uint8_t> buffer) const;
 
  private:
   std::string fileName_;

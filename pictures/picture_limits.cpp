@@ -33,6 +33,12 @@ void CheckLoadMemory(std::int64_t width, std::int64_t height, std::int64_t bytes
   }
 }
 
+void ThrowTooMuchWork(PictureFailure kind, std::int64_t width, std::int64_t height, std::int64_t amount,
+                      const std::string& how) {
+  throw PictureError(kind, "Picture needs too much work to decode: " + Pixels(width, height) + " " + how,
+                     {.width = width, .height = height, .amount = amount});
+}
+
 void CheckPictureFileSize(const std::string& fileName, std::int64_t bytes) {
   if (bytes > kMaxPictureFileBytes) {
     throw PictureError(PictureFailure::FileTooLarge, "File " + fileName + " is too large (more than 1 GiB)",

@@ -14,7 +14,7 @@ namespace mosalith {
 // load, and at 24 bits 384 MiB, inside what the raster layer accepts.
 inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 27;
 
-// A picture file is read whole; beyond this it is refused unread.
+// A larger picture file is refused unread.
 inline constexpr std::int64_t kMaxPictureFileBytes = std::int64_t{1} << 30;
 
 // What one load may take: the picture at the depth it is stored plus the
@@ -34,6 +34,12 @@ void CheckPictureFileSize(const std::string& fileName, std::int64_t bytes);
 // 1024 MiB)" when a load of a width x height picture would need more than
 // kMaxLoadBytes; N is rounded up.
 void CheckLoadMemory(std::int64_t width, std::int64_t height, std::int64_t bytes);
+
+// Fails with "Picture needs too much work to decode: W x H pixels " and how
+// (for example "in 71 scans"): the one wording of every reader's work limit.
+// The failure is of the given kind, with amount among its facts.
+[[noreturn]] void ThrowTooMuchWork(PictureFailure kind, std::int64_t width, std::int64_t height,
+                                   std::int64_t amount, const std::string& how);
 
 // A load that ran out of memory on the way: "Not enough memory to load the picture".
 PictureError LoadOutOfMemory();

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "bitmap_reader.h"
 #include "foreign_graphics.h"
@@ -34,28 +33,24 @@ Kind KindOf(std::string_view extension) {
 }
 
 void LoadKnownKind(Kind kind, const std::string& fileName, PictureHolder& holder) {
-  // Each graphic is made whole before it replaces the holder's, so a failed
-  // load leaves the previous picture in place.
-  if (kind == Kind::Bitmap) {
-    // Read as far as the decoder gets, never whole.
-    const PictureFileReader file(fileName);
-    if (file.Size() == 0) {
-      holder.SetBitmap(RasterImage{});  // an empty bitmap file is an empty picture
-    } else {
-      holder.SetBitmap(DecodeBitmap(file));
-    }
-    return;
-  }
   // JPEG and PNG files are decoded: kept undecoded, they would give way to
   // an empty picture at the next redraw, as if the load had failed unseen.
   if (kind == Kind::Jpeg || kind == Kind::Png) {
     LoadPictureWith(kind == Kind::Jpeg ? PictureReader::Jpeg : PictureReader::Png, fileName, holder);
     return;
   }
-  // Icons and metafiles keep the file's bytes.
-  std::vector<std::uint8_t> data = ReadPictureFile(fileName);
-  if (kind == Kind::Icon) holder.SetGraphic(std::make_unique<IconPicture>(std::move(data)));
-  if (kind == Kind::Metafile) holder.SetGraphic(std::make_unique<Metafile>(std::move(data)));
+  // Each graphic is made whole before it replaces the holder's, so a failed
+  // load leaves the previous picture in place. The file is read as far as
+  // its reader gets, never whole.
+  const PictureFileReader file(fileName);
+  if (kind == Kind::Bitmap) {
+    // An empty bitmap file is an empty picture.
+    holder.SetBitmap(file.Size() == 0 ? RasterImage{} : DecodeBitmap(file));
+  } else if (kind == Kind::Icon) {
+    holder.SetGraphic(std::make_unique<IconPicture>(file));
+  } else {
+    holder.SetGraphic(std::make_unique<Metafile>(file));
+  }
 }
 
 }  // namespace

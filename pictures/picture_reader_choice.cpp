@@ -63,8 +63,8 @@ void LoadPictureWith(PictureReader reader, const std::string& fileName, PictureH
                      const TopRowsNeeded& topRowsNeeded) {
   switch (reader) {
     case PictureReader::Jpeg: LoadJpegFile(fileName, holder.Bitmap(), topRowsNeeded); return;
-    case PictureReader::Bitmap: RunLoad([&] { holder.SetBitmap(DecodeBitmap(ReadPictureFile(fileName))); }); return;
-    case PictureReader::Png: RunLoad([&] { holder.SetBitmap(DecodePng(ReadPictureFile(fileName))); }); return;
+    case PictureReader::Bitmap: RunLoad([&] { holder.SetBitmap(DecodeBitmap(PictureFileReader(fileName))); }); return;
+    case PictureReader::Png: RunLoad([&] { holder.SetBitmap(DecodePng(PictureFileReader(fileName))); }); return;
     case PictureReader::PictureLoader: LoadPictureFile(fileName, holder); return;
   }
 }

@@ -11,7 +11,9 @@
 // permission, missing folder, full disk, encoder error, a row source that
 // throws) removes the temporary file, leaves an existing target as it was and
 // throws; a PictureWriteError's what() names the file, e.g. "Cannot create
-// file /x/y.png: Permission denied".
+// file /x/y.png: Permission denied". The one error thrown after the file has
+// taken its name is FolderNotSynced: "File /x/y.png is saved but may not
+// survive a power cut: cannot sync its folder: Input/output error".
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +33,10 @@ enum class WriteFailure {
   CannotCreate,      // the (temporary) file could not be made: errorNumber says why
   CannotWrite,       // writing, flushing or renaming failed: errorNumber says why
   EncoderFailed,     // libpng/libjpeg/the row source failed
+  // Not a failed save: the new file has taken its name, but its folder could
+  // not be synced (errorNumber says why), so a power cut soon after may
+  // still leave the old file there.
+  FolderNotSynced,
 };
 
 class PictureWriteError : public std::runtime_error {

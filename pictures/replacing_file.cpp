@@ -160,6 +160,11 @@ int LinkUnnamed(int fd, const std::string& to) {
   return error;
 }
 
+// Whether a failed fchmod says only that the file system keeps no modes of
+// its own (FAT, some FUSE mounts) or will not let us set them: the file is
+// then saved as that file system keeps files. (ENOTSUP is EOPNOTSUPP here.)
+bool KeepsNoModes(int error) { return error == ENOSYS || error == EPERM || error == ENOTSUP; }
+
 }  // namespace
 
 [[noreturn]] void ThrowWriteFailure(const std::string& fileName, WriteFailure failure, int error) {
@@ -222,7 +227,8 @@ void ReplacingFile::Discard() {
   }
 }
 
-// A file with no name at all: nothing is left behind, whatever ends the program.
+// A file with no name at all, until it is linked into place (through a
+// temporary name when it replaces a file: see PutInPlace).
 void ReplacingFile::OpenUnnamed(const std::string& folder) {
   fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   unnamed_ = fd_ >= 0;
@@ -252,7 +258,9 @@ void ReplacingFile::KeepOwnerAndMode() {
   if (info.st_uid != oldOwner_ || info.st_gid != oldGroup_) {
     if (::fchown(fd_, oldOwner_, oldGroup_) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), oldGroup_);
   }
-  if (::fchmod(fd_, oldMode_ & 0777) != 0) ThrowWriteFailure(target_, WriteFailure::CannotCreate, errno);
+  if (::fchmod(fd_, oldMode_ & 0777) != 0 && !KeepsNoModes(errno)) {
+    ThrowWriteFailure(target_, WriteFailure::CannotCreate, errno);
+  }
 }
 
 void ReplacingFile::Write(const void* data, std::size_t size) {
@@ -319,13 +327,18 @@ void ReplacingFile::LinkUnderTemporaryName() {
 
 // After the rename, so that the new name itself survives a power cut. A
 // folder that cannot be opened for reading (write-only) is left unsynced.
+// The file is saved by now: a failure here says so, and that it may not
+// survive a power cut.
 void ReplacingFile::SyncFolder() {
   const int folder = ::open(FolderOf(resolved_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return;
   const bool synced = ::fsync(folder) == 0 || errno == EINVAL;
   const int error = errno;
   ::close(folder);
-  if (!synced) Fail(error);
+  if (synced) return;
+  throw PictureWriteError(WriteFailure::FolderNotSynced, target_, error,
+                          "File " + target_ + " is saved but may not survive a power cut: cannot sync its folder: " +
+                              std::strerror(error));
 }
 
 }  // namespace mosalith

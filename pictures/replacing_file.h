@@ -7,17 +7,21 @@
 //   linked into place only when whole. Where the file system has no unnamed
 //   files, a short random name is used instead (".mosalith-" and 10 random
 //   letters, whatever the target's length) and removed again on SIGINT,
-//   SIGTERM, SIGHUP and SIGXFSZ.
+//   SIGTERM, SIGHUP and SIGXFSZ. An unnamed file that replaces one takes
+//   such a name too, between its link and the rename: only a rename
+//   replaces.
 // - A symbolic link stays a link: the file it points to is replaced, and a
 //   dangling link gets its target made.
 // - An existing file the user may not write is refused, as a plain write
 //   would be; a folder is refused.
 // - A replaced file keeps its permission bits (never setuid, setgid or
 //   sticky) and, where allowed, its owner and group; a new file gets 0666
-//   less the umask, applied by the kernel.
+//   less the umask, applied by the kernel. A file system that keeps no modes
+//   (ENOSYS, EPERM, ENOTSUP from fchmod) takes the file all the same.
 // - The data reach the disk (fsync) before the new file takes the target's
 //   name, and the folder is synced after, so a power cut leaves the old file
-//   or the new one. Hard links to the old file keep the old content.
+//   or the new one; a failed folder sync is reported as FolderNotSynced, the
+//   file saved. Hard links to the old file keep the old content.
 
 #include <sys/types.h>
 

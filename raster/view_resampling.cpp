@@ -12,91 +12,108 @@ namespace {
 // Along one axis a picture pixel i covers [i * viewLength, (i + 1) * viewLength)
 // and a view pixel t covers [t * pictureLength, (t + 1) * pictureLength): in
 // these units every overlap is a whole number, and each view pixel's
-// overlaps add up to pictureLength.
+// overlaps add up to pictureLength. Only a view pixel's first and last
+// picture pixels can overlap it in part; those between overlap it whole, so
+// only the two partial overlaps are kept, however many pixels lie between.
 class BoxAxis {
  public:
-  BoxAxis(std::int64_t pictureLength, std::int64_t viewLength, int begin, int end) {
-    offsets_.push_back(0);
+  BoxAxis(std::int64_t pictureLength, std::int64_t viewLength, int begin, int end) : viewLength_(viewLength) {
     for (std::int64_t t = begin; t < end; ++t) {
       const std::int64_t low = t * pictureLength, high = low + pictureLength;
-      const std::int64_t first = low / viewLength;
-      firsts_.push_back(static_cast<int>(first));
-      for (std::int64_t i = first; i * viewLength < high; ++i) {
-        weights_.push_back(std::min((i + 1) * viewLength, high) - std::max(i * viewLength, low));
-      }
-      offsets_.push_back(weights_.size());
+      const std::int64_t first = low / viewLength, last = (high - 1) / viewLength;
+      spans_.push_back({static_cast<int>(first), static_cast<int>(last - first + 1),
+                        std::min((first + 1) * viewLength, high) - low, high - last * viewLength});
     }
   }
-  // The first picture pixel under view pixel begin + t, and the overlaps of
-  // it and the following ones.
-  int First(int t) const { return firsts_[t]; }
-  const std::int64_t* Weights(int t) const { return weights_.data() + offsets_[t]; }
-  int Count(int t) const { return static_cast<int>(offsets_[t + 1] - offsets_[t]); }
-  int Last() const { return firsts_.back() + Count(static_cast<int>(firsts_.size()) - 1) - 1; }
+  // The first picture pixel under view pixel begin + t, how many there are,
+  // and the overlap of the k-th of them.
+  int First(int t) const { return spans_[t].first; }
+  int Count(int t) const { return spans_[t].count; }
+  std::int64_t Weight(int t, int k) const {
+    const Span& span = spans_[t];
+    return k == 0 ? span.firstWeight : k == span.count - 1 ? span.lastWeight : viewLength_;
+  }
+  int Last() const { return spans_.back().first + spans_.back().count - 1; }
 
  private:
-  std::vector<int> firsts_;
-  std::vector<std::size_t> offsets_;
-  std::vector<std::int64_t> weights_;
+  struct Span {
+    int first, count;
+    std::int64_t firstWeight, lastWeight;
+  };
+  std::int64_t viewLength_;
+  std::vector<Span> spans_;
 };
 
-// One picture row's sums across each view column: blue, green, red.
-class RowSums {
+// The picture's columns under the area, summed down the picture rows under
+// one view row at a time, each row weighted by its overlap: blue, green,
+// red. The view row's pixels are then summed across these column sums, so
+// the cost is the area read plus the view's pixels, whatever the picture's
+// shape.
+class ColumnSums {
  public:
-  RowSums(const RasterImage& picture, const BoxAxis& columns, int viewColumns)
-      : picture_(picture), columns_(columns), viewColumns_(viewColumns),
-        pixels_(4 * static_cast<std::size_t>(columns.Last() - columns.First(0) + 1)),
-        sums_(3 * static_cast<std::size_t>(viewColumns)) {}
-
-  const std::int64_t* Of(int pictureRow) {
-    if (pictureRow == row_) return sums_.data();
-    row_ = pictureRow;
-    const int firstColumn = columns_.First(0);
-    detail::ConvertRow(picture_.Row(pictureRow), picture_.Depth(), picture_.Palette().data(),
-                       static_cast<int>(picture_.Palette().size()), firstColumn,
-                       static_cast<int>(pixels_.size() / 4), pixels_.data(), PixelDepth::Device);
-    for (int t = 0; t < viewColumns_; ++t) {
-      const std::uint8_t* pixel = pixels_.data() + 4 * static_cast<std::size_t>(columns_.First(t) - firstColumn);
-      const std::int64_t* weight = columns_.Weights(t);
-      std::int64_t b = 0, g = 0, r = 0;
-      for (int k = 0; k < columns_.Count(t); ++k, pixel += 4) {
-        b += weight[k] * pixel[0];
-        g += weight[k] * pixel[1];
-        r += weight[k] * pixel[2];
-      }
-      sums_[3 * t] = b, sums_[3 * t + 1] = g, sums_[3 * t + 2] = r;
-    }
-    return sums_.data();
+  ColumnSums(const RasterImage& picture, int firstColumn, int columns)
+      : picture_(picture), firstColumn_(firstColumn), columns_(columns), sums_(3 * static_cast<std::size_t>(columns)) {
+    if (picture.Depth() == PixelDepth::Indexed8) converted_.resize(4 * static_cast<std::size_t>(columns));
   }
 
+  void Clear() { std::fill(sums_.begin(), sums_.end(), 0); }
+
+  void Add(int pictureRow, std::int64_t weight) {
+    const std::uint8_t* row = picture_.Row(pictureRow);
+    switch (picture_.Depth()) {
+      case PixelDepth::Bits24: return AddPixels(row + 3 * static_cast<std::size_t>(firstColumn_), 3, weight);
+      case PixelDepth::Bits32:
+      case PixelDepth::Device: return AddPixels(row + 4 * static_cast<std::size_t>(firstColumn_), 4, weight);
+      case PixelDepth::Indexed8:
+        detail::ConvertRow(row, picture_.Depth(), picture_.Palette().data(),
+                           static_cast<int>(picture_.Palette().size()), firstColumn_, columns_, converted_.data(),
+                           PixelDepth::Device);
+        return AddPixels(converted_.data(), 4, weight);
+    }
+  }
+
+  // Blue, green, red of the area's column i (0 is its first).
+  const std::int64_t* Of(int i) const { return sums_.data() + 3 * static_cast<std::size_t>(i); }
+
  private:
+  // Pixels of the given size whose first three bytes are blue, green, red.
+  void AddPixels(const std::uint8_t* pixel, int pixelBytes, std::int64_t weight) {
+    std::int64_t* sum = sums_.data();
+    for (int i = 0; i < columns_; ++i, pixel += pixelBytes, sum += 3) {
+      sum[0] += weight * pixel[0];
+      sum[1] += weight * pixel[1];
+      sum[2] += weight * pixel[2];
+    }
+  }
+
   const RasterImage& picture_;
-  const BoxAxis& columns_;
-  int viewColumns_;
-  int row_ = -1;
-  std::vector<std::uint8_t> pixels_;
+  int firstColumn_;
+  int columns_;
   std::vector<std::int64_t> sums_;
+  std::vector<std::uint8_t> converted_;  // an indexed row as blue, green, red and a fourth byte
 };
 
 RasterImage BoxArea(const RasterImage& picture, int viewWidth, int viewHeight, Rect area) {
   const BoxAxis columns(picture.Width(), viewWidth, area.left, area.right);
   const BoxAxis rows(picture.Height(), viewHeight, area.top, area.bottom);
-  RowSums rowSums(picture, columns, area.Width());
+  const int firstColumn = columns.First(0);
+  ColumnSums columnSums(picture, firstColumn, columns.Last() - firstColumn + 1);
   // Every view pixel's weights add up to the picture's width x height.
   const std::int64_t total = std::int64_t{picture.Width()} * picture.Height();
-  std::vector<std::int64_t> sums(3 * static_cast<std::size_t>(area.Width()));
   RasterImage result;
   result.Recreate(area.Width(), area.Height());
   for (int y = 0; y < area.Height(); ++y) {
-    std::fill(sums.begin(), sums.end(), 0);
-    for (int k = 0; k < rows.Count(y); ++k) {
-      const std::int64_t weight = rows.Weights(y)[k];
-      const std::int64_t* rowSum = rowSums.Of(rows.First(y) + k);
-      for (std::size_t i = 0; i < sums.size(); ++i) sums[i] += weight * rowSum[i];
-    }
+    columnSums.Clear();
+    for (int k = 0; k < rows.Count(y); ++k) columnSums.Add(rows.First(y) + k, rows.Weight(y, k));
     std::uint8_t* out = result.Row(y);
-    for (std::size_t i = 0; i < sums.size(); i += 3, out += 4) {
-      for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((2 * sums[i + c] + total) / (2 * total));
+    for (int t = 0; t < area.Width(); ++t, out += 4) {
+      std::int64_t sum[3] = {0, 0, 0};
+      for (int k = 0; k < columns.Count(t); ++k) {
+        const std::int64_t weight = columns.Weight(t, k);
+        const std::int64_t* column = columnSums.Of(columns.First(t) - firstColumn + k);
+        for (int c = 0; c < 3; ++c) sum[c] += weight * column[c];
+      }
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((2 * sum[c] + total) / (2 * total));
       out[3] = 0xFF;
     }
   }

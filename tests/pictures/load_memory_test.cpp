@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <zlib.h>
 
 #include "pictures/bitmap_reader.h"
 #include "pictures/jpeg_decoder.h"
@@ -20,33 +24,13 @@
 #include "pictures/picture_writer.h"
 #include "pictures/png_reader.h"
 #include "tests/pictures/picture_fixtures.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/fixtures.h"
-
-namespace {
-
-std::atomic<std::size_t> largestAllocation{0};
-std::atomic<std::size_t> refuseAbove{static_cast<std::size_t>(-1)};
-
-void* Allocate(std::size_t bytes) {
-  if (bytes > refuseAbove) throw std::bad_alloc();
-  std::size_t largest = largestAllocation;
-  while (bytes > largest && !largestAllocation.compare_exchange_weak(largest, bytes)) {
-  }
-  if (void* p = std::malloc(bytes == 0 ? 1 : bytes)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t bytes) { return Allocate(bytes); }
-void* operator new[](std::size_t bytes) { return Allocate(bytes); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace mosalith {
 namespace {
+
+using testing::largestAllocation;
 
 using testing::EncodeJpeg;
 using testing::FindMarker;
@@ -62,10 +46,10 @@ constexpr std::size_t kSmallAllocation = std::size_t{64} << 20;
 // New allocations are refused above the given size while the object lives.
 class AllocationLimit {
  public:
-  explicit AllocationLimit(std::size_t bytes) { refuseAbove = bytes; }
+  explicit AllocationLimit(std::size_t bytes) { testing::refuseAllocationsAbove = bytes; }
   AllocationLimit(const AllocationLimit&) = delete;
   AllocationLimit& operator=(const AllocationLimit&) = delete;
-  ~AllocationLimit() { refuseAbove = static_cast<std::size_t>(-1); }
+  ~AllocationLimit() { testing::refuseAllocationsAbove = static_cast<std::size_t>(-1); }
 };
 
 template <typename Load>
@@ -193,9 +177,21 @@ TEST(LoadMemory, WorkBudgetHoldsAtItsLimitAndIsRefusedBeyondBeforeDecoding) {
   EXPECT_LT(largestAllocation, kSmallAllocation);
 }
 
+// What this process has read from files so far (the kernel's count).
+std::int64_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  for (std::string field; io >> field;) {
+    std::int64_t value = 0;
+    io >> value;
+    if (field == "rchar:") return value;
+  }
+  return -1;
+}
+
 // Files padded with a gigabyte of zeros (sparse: no disk is used) are read
-// only as far as their decoder gets: loads give the unpadded file's pixels
-// and refusals come from the header, neither taking the file's size.
+// only as far as their decoder gets, through every door: loads give the
+// unpadded file's pixels and refusals come from the header, neither taking
+// nor reading the file's size.
 TEST(LoadMemory, PaddedFilesAreReadOnlyAsFarAsTheDecoderGets) {
   TempDir dir;
   const auto padded = [&](const std::string& name, const Bytes& bytes) {
@@ -205,23 +201,102 @@ TEST(LoadMemory, PaddedFilesAreReadOnlyAsFarAsTheDecoderGets) {
   };
   const Bytes jpeg = EncodeJpeg(PhotoLike(64, 48, 3), {.progressive = true});
   const Bytes bitmap = testing::WriteBitmap({.bits = 24, .width = 13, .height = 5});
-  const std::string jpegFile = padded("photo.jpg", jpeg), bitmapFile = padded("photo.bmp", bitmap);
-  const std::string largeJpeg = padded("large.jpg", JpegClaiming(16385, 8192, {}));
-  const std::string hungryJpeg = padded("hungry.jpg", JpegClaiming(16384, 8192, {.progressive = true}, true));
-  const std::string largeBitmap = padded("large.bmp", testing::BitmapClaiming(16385, 8192));
+  WritePictureFile(dir.Path("small.png"), PhotoLike(64, 48, 4));
+  std::ifstream in(dir.Path("small.png"), std::ios::binary);
+  const Bytes png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string tooLarge = "Picture too large: 16385 x 8192 pixels (at most 134217728 pixels)";
+  const auto byContent = [](const std::string& path) {
+    PictureHolder holder(4, 4);
+    LoadPictureByContent(path, holder);
+    return std::move(holder.Bitmap());
+  };
+  const auto byName = [](const std::string& path) {
+    PictureHolder holder(4, 4);
+    LoadPictureFile(path, holder);
+    return std::move(holder.Bitmap());
+  };
+  const auto asJpeg = [](const std::string& path) {
+    RasterImage target;
+    LoadJpegFile(path, target);
+    return target;
+  };
+  const struct {
+    std::string name;
+    Bytes bytes;
+    std::function<RasterImage(const std::string&)> load;
+    std::string outcome;  // "" for the unpadded file's pixels
+    RasterImage expected;
+  } cases[] = {
+      {"photo.jpg", jpeg, asJpeg, "", DecodeJpeg(jpeg)},
+      {"photo", jpeg, byContent, "", DecodeJpeg(jpeg)},
+      {"named.jpg", jpeg, byName, "", DecodeJpeg(jpeg)},
+      {"photo.bmp", bitmap, byName, "", DecodeBitmap(bitmap)},
+      {"photo", bitmap, byContent, "", DecodeBitmap(bitmap)},
+      {"photo", png, byContent, "", DecodePng(png)},
+      {"large.jpg", JpegClaiming(16385, 8192, {}), asJpeg, tooLarge, {}},
+      {"large", JpegClaiming(16385, 8192, {}), byContent, tooLarge, {}},
+      {"large.bmp", testing::BitmapClaiming(16385, 8192), byName, tooLarge, {}},
+      {"large", testing::BitmapClaiming(16385, 8192), byContent, tooLarge, {}},
+      {"large", testing::PngClaiming(16385, 8192), byContent, tooLarge, {}},
+      {"hungry.jpg", JpegClaiming(16384, 8192, {.progressive = true}, true), asJpeg, "memory", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.outcome);
+    const std::string path = padded(c.name, c.bytes);
+    largestAllocation = 0;
+    const std::int64_t readBefore = BytesReadSoFar();
+    if (c.outcome.empty()) {
+      EXPECT_EQ(FirstMismatch(c.load(path), c.expected), "");
+    } else if (c.outcome == "memory") {
+      EXPECT_TRUE(NeedsTooMuch(FailureOf([&] { c.load(path); }), "16384 x 8192"));
+    } else {
+      EXPECT_EQ(FailureOf([&] { c.load(path); }), c.outcome);
+    }
+    EXPECT_LT(largestAllocation, kSmallAllocation);
+    // A signature, a window or two, and nothing of the padding beyond.
+    EXPECT_LE(BytesReadSoFar() - readBefore, std::int64_t{3} << 20);
+    std::filesystem::remove(path);
+  }
+}
 
+// Text that inflates to gigabytes is never inflated: a thousand chunks of
+// compressed zeros, each of 8 MB, cost nothing.
+TEST(LoadMemory, CompressedTextIsNotInflated) {
+  Bytes zeros(8'000'000, 0), compressed(compressBound(zeros.size()) + 3, 0);
+  uLongf size = compressed.size() - 3;
+  ASSERT_EQ(compress2(compressed.data() + 3, &size, zeros.data(), zeros.size(), 9), Z_OK);
+  compressed.resize(size + 3);
+  compressed[0] = 'k';  // keyword "k", its end, compression method 0
+  Bytes chunks;
+  for (int i = 0; i < 1000; ++i) testing::AppendChunk(chunks, "zTXt", compressed);
+  TempDir dir;
+  WritePictureFile(dir.Path("small.png"), PhotoLike(64, 48, 5));
+  std::ifstream in(dir.Path("small.png"), std::ios::binary);
+  const Bytes png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const Bytes bomb = testing::InsertBeforePixelData(png, chunks);
   largestAllocation = 0;
-  RasterImage target;
-  LoadJpegFile(jpegFile, target);
-  EXPECT_EQ(FirstMismatch(target, DecodeJpeg(jpeg)), "");
+  EXPECT_EQ(FirstMismatch(DecodePng(bomb), DecodePng(png)), "");
+  EXPECT_LT(largestAllocation, std::size_t{1} << 20);
+}
+
+// libpng's row buffers are taken only after the picture's memory is
+// checked: a one-row picture of 2^27 pixels of 16-bit colour and alpha
+// (1 GiB per row) is refused before any of them.
+TEST(LoadMemory, APngRefusedForMemoryTakesNoneOfItsRows) {
+  TempDir dir;
+  Bytes png = testing::PngClaiming(kMaxPicturePixels, 1);
+  png[24] = 16, png[25] = 6;  // bit depth and colour type of the header
+  // The header's checksum, as PngClaiming computes it, follows the changed bytes.
+  Bytes fixed(png.begin(), png.begin() + 8);
+  testing::AppendChunk(fixed, "IHDR", Bytes(png.begin() + 16, png.begin() + 29));
+  fixed.insert(fixed.end(), png.begin() + 33, png.end());
+  // Sparse padding, so the file could hold the data its header claims.
+  const std::string path = dir.Write("wide.png", fixed);
+  std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
   PictureHolder holder(4, 4);
-  LoadPictureFile(bitmapFile, holder);
-  EXPECT_EQ(FirstMismatch(holder.Bitmap(), DecodeBitmap(bitmap)), "");
-  EXPECT_EQ(FailureOf([&] { LoadJpegFile(largeJpeg, target); }),
-            "Picture too large: 16385 x 8192 pixels (at most 134217728 pixels)");
-  EXPECT_TRUE(NeedsTooMuch(FailureOf([&] { LoadJpegFile(hungryJpeg, target); }), "16384 x 8192"));
-  EXPECT_EQ(FailureOf([&] { LoadPictureFile(largeBitmap, holder); }),
-            "Picture too large: 16385 x 8192 pixels (at most 134217728 pixels)");
+  largestAllocation = 0;
+  const std::string message = FailureOf([&] { LoadPictureByContent(path, holder); });
+  EXPECT_TRUE(NeedsTooMuch(message, "134217728 x 1")) << message;
   EXPECT_LT(largestAllocation, kSmallAllocation);
 }
 

@@ -53,6 +53,7 @@ TEST(PictureError, EachFailureNamesItsKindAndTheFactsOfItsMessage) {
   const testing::TempDir dir;
   const std::string missing = dir.Path("fehlt.jpg");
   const Bytes text{'t', 'e', 'x', 't'};
+  const std::string textFile = dir.Write("text", text);
   const std::vector<Case> cases = {
       {"missing file", [&] { PictureFileReader{missing}; }, PictureFailure::CannotOpen, "",
        "Cannot open file " + missing},
@@ -60,8 +61,10 @@ TEST(PictureError, EachFailureNamesItsKindAndTheFactsOfItsMessage) {
        PictureFailure::UnknownExtension, "", "Unknown picture file extension (.tif)"},
       {"no JPEG", [&] { DecodeJpeg(text); }, PictureFailure::JpegError, "", "JPEG error #53"},
       {"no bitmap", [&] { DecodeBitmap(text); }, PictureFailure::BitmapNotValid, "", "Bitmap image is not valid"},
-      {"no icon", [&] { IconPicture{text}; }, PictureFailure::IconNotValid, "", "Icon image is not valid"},
-      {"no metafile", [&] { Metafile{text}; }, PictureFailure::MetafileNotValid, "", "Metafile is not valid"},
+      {"no icon", [&] { IconPicture{PictureFileReader(textFile)}; }, PictureFailure::IconNotValid, "",
+       "Icon image is not valid"},
+      {"no metafile", [&] { Metafile{PictureFileReader(textFile)}; }, PictureFailure::MetafileNotValid, "",
+       "Metafile is not valid"},
       {"no resource", [] { FindResource("Jpeg", "puz1"); }, PictureFailure::ResourceNotFound, "",
        "Resource puz1 not found"},
       {"too many pixels", [] { CheckPictureSize(60000, 60000); }, PictureFailure::TooManyPixels,
@@ -79,6 +82,16 @@ TEST(PictureError, EachFailureNamesItsKindAndTheFactsOfItsMessage) {
       {"out of memory", [] { throw LoadOutOfMemory(); }, PictureFailure::OutOfMemory, "",
        "Not enough memory to load the picture"},
       {"no PNG", [&] { DecodePng(text); }, PictureFailure::PngNotValid, "", "PNG image is not valid"},
+      {"PNG rows too narrow", [] { CheckPngRowWork(1, 134217728, PngDecodeWork(1, 134217728, 24, false)); },
+       PictureFailure::PngRowsTooNarrow, "1 x 134217728, amount 1, limit 0",
+       "Picture needs too much work to decode: 1 x 134217728 pixels in rows of 1 pixel"},
+      {"too much PNG data", [&] {
+         Bytes chunks;
+         for (int i = 0; i < 17000; ++i) testing::AppendChunk(chunks, "tEXt", {});
+         DecodePng(testing::InsertBeforePixelData(testing::PngClaiming(1, 1), chunks));
+       },
+       PictureFailure::PngTooMuchData, "1 x 1, amount 1048584, limit 0",
+       "Picture needs too much work to decode: 1 x 1 pixels from more than 1048584 bytes of PNG data"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "picture_fixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +113,8 @@ void PutBigEndian32(Bytes& b, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
+}  // namespace
+
 void AppendChunk(Bytes& b, const char* type, const Bytes& content) {
   PutBigEndian32(b, static_cast<std::uint32_t>(content.size()));
   const std::size_t typeAt = b.size();
@@ -120,7 +123,19 @@ void AppendChunk(Bytes& b, const char* type, const Bytes& content) {
   PutBigEndian32(b, Crc32(b.data() + typeAt, b.size() - typeAt));
 }
 
-}  // namespace
+Bytes InsertBeforePixelData(const Bytes& png, const Bytes& chunks) {
+  std::size_t at = 8;
+  while (at + 8 <= png.size() && std::string(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                             png.begin() + static_cast<std::ptrdiff_t>(at + 8)) != "IDAT") {
+    const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
+                               std::size_t{png[at + 2]} << 8 | png[at + 3];
+    at += 12 + length;
+  }
+  Bytes result(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(at));
+  result.insert(result.end(), chunks.begin(), chunks.end());
+  result.insert(result.end(), png.begin() + static_cast<std::ptrdiff_t>(at), png.end());
+  return result;
+}
 
 Bytes PngClaiming(std::uint32_t width, std::uint32_t height) {
   Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -329,6 +344,15 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
+}
+
+std::vector<std::string> TempDir::Files() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
+    names.push_back(entry.path().lexically_relative(dir_).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string TempDir::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {

@@ -85,6 +85,13 @@ std::vector<std::uint8_t> BitmapClaiming(std::int32_t width, std::int32_t height
 // the given size and the start of a pixel data chunk.
 std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height);
 
+// Appends a PNG chunk of that type (four letters) with its length and CRC.
+void AppendChunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& content);
+// The PNG with the chunks (whole, as AppendChunk makes them) put before its
+// first pixel data chunk.
+std::vector<std::uint8_t> InsertBeforePixelData(const std::vector<std::uint8_t>& png,
+                                                const std::vector<std::uint8_t>& chunks);
+
 // An icon file with one 16x16 image.
 std::vector<std::uint8_t> IconFile();
 // A Windows metafile of just its header and end record; with the placeable
@@ -102,6 +109,9 @@ class TempDir {
   ~TempDir();
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  const std::filesystem::path& Folder() const { return dir_; }
+  // Every file and folder in it, named relative to it, sorted.
+  std::vector<std::string> Files() const;
 
  private:
   std::filesystem::path dir_;

@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "pictures/bitmap_header.h"
+#include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
+#include "pictures/picture_writer.h"
 #include "tests/pictures/picture_fixtures.h"
+#include "tests/support/fixtures.h"
 
 namespace mosalith {
 namespace {
@@ -105,18 +110,42 @@ TEST(PictureLimits, BitmapHeadersEndingAtTheLastByteAreReadAndOneByteShortAreNot
   }
 }
 
-// The loader reads a file whole; reading 1 GiB to show the acceptance would
-// make a slow test, so the boundary is shown on the check the loader makes (the
-// loader's own refusal of a file one byte over is a test of its own).
-TEST(PictureLimits, FileOfOneGibibyteIsAcceptedAndOneByteMoreRefused) {
+// A file of exactly 1 GiB loads through every door, as its picture; one byte
+// more is refused unread. The files are sparse (a small picture and zeros to
+// the size), and the readers read only as far as the picture goes.
+TEST(PictureLimits, FileOfOneGibibyteLoadsThroughEveryDoorAndOneByteMoreIsRefused) {
   EXPECT_EQ(kMaxPictureFileBytes, std::int64_t{1} << 30);
-  EXPECT_NO_THROW(CheckPictureFileSize("a.jpg", std::int64_t{1} << 30));
-  try {
-    CheckPictureFileSize("/b/a.jpg", (std::int64_t{1} << 30) + 1);
-    ADD_FAILURE() << "accepted";
-  } catch (const PictureError& e) {
-    EXPECT_STREQ(e.what(), "File /b/a.jpg is too large (more than 1 GiB)");
+  testing::TempDir dir;
+  const RasterImage picture = testing::NoiseImage(5, 3, PixelDepth::Bits24, 1);
+  for (const std::string name : {"picture.bmp", "picture.png", "picture.jpg"}) {
+    WritePictureFile(dir.Path(name), picture);
   }
+  const auto byContent = [](const std::string& path, PictureHolder& holder) { LoadPictureByContent(path, holder); };
+  const auto byName = [](const std::string& path, PictureHolder& holder) { LoadPictureFile(path, holder); };
+  const auto asJpeg = [](const std::string& path, PictureHolder& holder) { LoadJpegFile(path, holder.Bitmap()); };
+  const struct {
+    std::string name;
+    std::function<void(const std::string&, PictureHolder&)> load;
+  } doors[] = {{"picture.bmp", byContent}, {"picture.png", byContent}, {"picture.jpg", byContent},
+               {"picture.bmp", byName},    {"picture.jpg", byName},    {"picture.jpg", asJpeg}};
+  for (const auto& door : doors) {
+    for (const std::int64_t size : {kMaxPictureFileBytes, kMaxPictureFileBytes + 1}) {
+      SCOPED_TRACE(door.name + " of " + std::to_string(size) + " bytes");
+      const std::string path = dir.Path("padded-" + door.name);
+      std::filesystem::copy_file(dir.Path(door.name), path, std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+      PictureHolder holder(4, 4);
+      AssignImage(holder.Bitmap(), testing::FourColours(PixelDepth::Bits24));
+      const std::string failure = testing::FailureOf([&] { door.load(path, holder); });
+      if (size == kMaxPictureFileBytes) {
+        EXPECT_EQ(failure, "");
+      } else {
+        EXPECT_EQ(failure, "File " + path + " is too large (more than 1 GiB)");
+        EXPECT_EQ(testing::FirstMismatch(holder.Bitmap(), testing::FourColours(PixelDepth::Bits24)), "");
+      }
+    }
+  }
+  EXPECT_NO_THROW(CheckPictureFileSize("a.jpg", std::int64_t{1} << 30));
 }
 
 }  // namespace

@@ -153,6 +153,49 @@ TEST_F(PictureWriterTest, JpegDecodesToTheSizeAndCloseColours) {
   }
 }
 
+// The bitmap as its format lays it down, every byte: the 14-byte file
+// header and the 40-byte info header (a positive height: rows bottom-up),
+// then each row's blue, green, red and zeros to four bytes.
+TEST_F(PictureWriterTest, ABitmapIsItsFormatByteForByte) {
+  for (const auto& [width, height] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{8, 2}, std::pair{13, 7}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    const RasterImage picture = NoiseImage(width, height, PixelDepth::Bits24, 17);
+    WritePictureFile(Path("exact.bmp"), picture);
+    const std::uint32_t rowBytes = (3 * static_cast<std::uint32_t>(width) + 3) / 4 * 4;
+    std::string expected;
+    const auto put = [&](std::uint32_t value, int bytes) {
+      for (int i = 0; i < bytes; ++i) expected += static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    expected += "BM";
+    put(54 + rowBytes * static_cast<std::uint32_t>(height), 4), put(0, 4), put(54, 4);
+    put(40, 4), put(static_cast<std::uint32_t>(width), 4), put(static_cast<std::uint32_t>(height), 4);
+    put(1, 2), put(24, 2), put(0, 4), put(rowBytes * static_cast<std::uint32_t>(height), 4);
+    put(0, 4), put(0, 4), put(0, 4), put(0, 4);  // resolution, colours used and important
+    for (int y = height - 1; y >= 0; --y) {
+      for (int x = 0; x < width; ++x) {
+        const Rgb c = picture.PixelAt(x, y);
+        put(c.b, 1), put(c.g, 1), put(c.r, 1);
+      }
+      put(0, static_cast<int>(rowBytes) - 3 * width);
+    }
+    EXPECT_EQ(ReadAll(Path("exact.bmp")), expected);
+  }
+}
+
+// "Quality 92" in every byte: the file is what libjpeg itself makes of the
+// picture at that quality with its defaults (baseline, 4:2:0, the standard
+// tables), start to end of image and nothing after.
+TEST_F(PictureWriterTest, AJpegIsLibjpegsOwnAtQuality92ByteForByte) {
+  for (const auto& [width, height] : {std::pair{1, 1}, std::pair{97, 61}, std::pair{16, 8}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    const RasterImage picture = testing::PhotoLike(width, height, 18);
+    WritePictureFile(Path("exact.jpg"), picture);
+    const std::vector<std::uint8_t> reference = testing::EncodeJpeg(picture, {.quality = kJpegWriteQuality});
+    EXPECT_EQ(kJpegWriteQuality, 92);
+    EXPECT_EQ(ReadAll(Path("exact.jpg")), std::string(reference.begin(), reference.end()));
+  }
+}
+
 TEST_F(PictureWriterTest, ReplacesAnExistingFileWhole) {
   std::ofstream(Path("out.png")) << "the previous file, longer than nothing";
   const RasterImage picture = NoiseImage(9, 7, PixelDepth::Bits24, 6);
@@ -407,27 +450,84 @@ TEST_P(TemporaryFileKinds, AFailedRenameLeavesNothingBehind) {
   EXPECT_TRUE(fs::is_directory(target));
 }
 
-// A signal that ends the program in the middle of a write leaves the old file
-// and no other.
-TEST_P(TemporaryFileKinds, ASignalDuringTheWriteLeavesNothingBehind) {
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signalNumber);
-    std::ofstream(Path("kept.bmp")) << "the previous file";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      // The child has the parent's setting for temporary files.
-      WritePictureFile(Path("kept.bmp"), 64, 64, [&](int y, std::uint8_t* bgr) {
+// Runs the write in a child and says how the child ended.
+template <typename Write>
+int SignalThatEnded(const Write& write) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    write();
+    _exit(0);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+// A signal that ends the program while the data are written leaves the old
+// file and no other: for each signal the README names, and for the file
+// size limit's, which ends a program by default. (The moment the data take
+// their name is in save_calls_test.cpp.)
+TEST_P(TemporaryFileKinds, ASignalThatEndsTheProgramLeavesOnlyTheOldFile) {
+  const RasterImage unit = NoiseImage(64, 64, PixelDepth::Bits24, 9);
+  // The child has the parent's setting for temporary files.
+  const auto writeRaising = [&](const std::string& name, int signalNumber) {
+    if (name.ends_with(".bmp")) {
+      WritePictureFile(Path(name), 64, 64, [&](int y, std::uint8_t* bgr) {
         std::fill_n(bgr, 64 * 3, std::uint8_t{9});
         if (y == 20) raise(signalNumber);
       });
-      _exit(0);
+      return;
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
-    EXPECT_EQ(ReadAll(Path("kept.bmp")), "the previous file");
-    EXPECT_EQ(Files(), std::vector<std::string>{"kept.bmp"});
+    bool raised = false;
+    WriteRepeatedPictureFile(Path(name), unit, 64, 200, [&](std::int64_t done, std::int64_t total) {
+      if (!raised && 2 * done >= total) raise(signalNumber);
+      raised = raised || 2 * done >= total;
+    });
+  };
+  for (const std::string name : {"kept.bmp", "kept.png"}) {
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(name + ", signal " + std::to_string(signalNumber));
+      std::ofstream(Path(name)) << "the previous file";
+      EXPECT_EQ(SignalThatEnded([&] { writeRaising(name, signalNumber); }), signalNumber);
+      EXPECT_EQ(ReadAll(Path(name)), "the previous file");
+      EXPECT_EQ(Files(), std::vector<std::string>{name});
+    }
+    SCOPED_TRACE(name + ", over the file size limit");
+    EXPECT_EQ(SignalThatEnded([&] {
+                const rlimit limit{4096, 4096};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                writeRaising(name, 0);
+              }),
+              SIGXFSZ);
+    EXPECT_EQ(ReadAll(Path(name)), "the previous file");
+    EXPECT_EQ(Files(), std::vector<std::string>{name});
+    fs::remove(Path(name));
   }
+}
+
+// A relative link is resolved from its own folder, whatever the current
+// one, and so is each link of a chain that crosses folders; a dangling one
+// gets its file made where it points.
+TEST_P(TemporaryFileKinds, LinksAreResolvedFromTheirOwnFolders) {
+  const RasterImage picture = NoiseImage(6, 5, PixelDepth::Bits24, 16);
+  for (const char* folder : {"a", "b/c", "d", "elsewhere"}) fs::create_directories(dir_ / folder);
+  std::ofstream(Path("b/c/real.png")) << "the previous file";
+  fs::create_symlink("../d/next.png", dir_ / "a" / "first.png");  // a/ -> d/
+  fs::create_symlink("../b/c/real.png", dir_ / "d" / "next.png");  // d/ -> b/c/, not a/'s ../b/c
+  fs::create_symlink("../d/made.bmp", dir_ / "a" / "dangling.bmp");
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir_ / "elsewhere");
+  WritePictureFile(Path("a/first.png"), picture);
+  WritePictureFile(Path("a/dangling.bmp"), picture);
+  fs::current_path(dir_ / "a");
+  WritePictureFile("first.png", picture);  // a name relative to the current folder
+  fs::current_path(previous);
+  EXPECT_EQ(FirstMismatch(testing::ReadPngFile(Path("b/c/real.png")), picture), "");
+  EXPECT_EQ(FirstMismatch(testing::ReadBmp24File(Path("d/made.bmp")), picture), "");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"a", "a/dangling.bmp", "a/first.png", "b", "b/c", "b/c/real.png", "d",
+                                               "d/made.bmp", "d/next.png", "elsewhere"}));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "a" / "first.png"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "d" / "next.png"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pictures/picture_file.h"
+#include "pictures/picture_limits.h"
 #include "pictures/picture_sources.h"
 #include "pictures/picture_writer.h"
 #include "tests/pictures/picture_fixtures.h"
@@ -286,6 +287,16 @@ TEST(PngReader, PictureOverThePixelLimitIsRefusedFromItsHeader) {
   // Not libpng's own limit of a million pixels a side: the program's.
   EXPECT_EQ(DecodeFailure(testing::PngClaiming(2000000, 100)),
             "Picture too large: 2000000 x 100 pixels (at most 134217728 pixels)");
+  // At the limit the size passes and the file's few bytes cannot hold the
+  // pixels; one row or column more, and the size is refused.
+  for (const auto& [width, height] : {std::pair{16384u, 8192u}, std::pair{1u, 134217728u}}) {
+    EXPECT_EQ(DecodeFailure(testing::PngClaiming(width, height)), "PNG image is not valid");
+    EXPECT_EQ(DecodeFailure(testing::PngClaiming(width, height + 1)),
+              "Picture too large: " + std::to_string(width) + " x " + std::to_string(height + 1) +
+                  " pixels (at most 134217728 pixels)");
+  }
+  EXPECT_EQ(DecodeFailure(testing::PngClaiming(16385, 8192)),
+            "Picture too large: 16385 x 8192 pixels (at most 134217728 pixels)");
 }
 
 TEST(PngReader, ReadsBackWhatThePictureWriterSaves) {
@@ -294,6 +305,144 @@ TEST(PngReader, ReadsBackWhatThePictureWriterSaves) {
   const std::string file = dir.Path("pattern.png");
   WritePictureFile(file, noise);
   EXPECT_EQ(FirstMismatch(DecodePng(ReadPictureFile(file)), noise), "");
+}
+
+// Interlaced files come pass by pass, and narrow or short ones leave some
+// passes empty: every size up to two blocks of 8, each pixel checked.
+TEST(PngReader, EveryPixelOfAnInterlacedFileOfAnySizeLandsInPlace) {
+  std::uint32_t seed = 100;
+  for (int width = 1; width <= 17; ++width) {
+    for (int height = 1; height <= 17; ++height) {
+      for (const PngKind& kind : {PngKind{"RGB 8", PNG_COLOR_TYPE_RGB, 8, true, false, width, height},
+                                  PngKind{"grey and alpha 16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, true, false, width, height},
+                                  PngKind{"palette 2, tRNS", PNG_COLOR_TYPE_PALETTE, 2, true, true, width, height}}) {
+        SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(width) + " x " + std::to_string(height));
+        const PngModel model = RandomModel(kind, seed++);
+        const RasterImage image = DecodePng(WritePng(model));
+        ASSERT_EQ(FirstMismatch(image, width, height, [&](int x, int y) { return model.Expected(x, y); }), "");
+      }
+    }
+  }
+}
+
+Bytes TextChunks(int count, const char* type, const Bytes& content) {
+  Bytes chunks;
+  for (int i = 0; i < count; ++i) testing::AppendChunk(chunks, type, content);
+  return chunks;
+}
+
+// Text, profiles and any chunk the reader does not use are passed over: not
+// inflated, not even checked, so damage there changes nothing.
+TEST(PngReader, ChunksItDoesNotUseArePassedOverUnchecked) {
+  const PngModel model = RandomModel({"RGB", PNG_COLOR_TYPE_RGB, 8, false, false, 13, 7}, 21);
+  const Bytes plain = WritePng(model);
+  Bytes damaged;
+  testing::AppendChunk(damaged, "zTXt", {'k', 0, 0, 0x78, 0x9C, 0xFF, 0xFF});  // not deflate data
+  testing::AppendChunk(damaged, "iCCP", {'p', 0, 0, 1, 2, 3});
+  testing::AppendChunk(damaged, "prIv", Bytes(100, 7));
+  damaged[damaged.size() - 1] ^= 0xFF;  // the private chunk's CRC
+  for (const Bytes& extra : {damaged, TextChunks(500, "tEXt", {'k', 0, 'v'})}) {
+    const RasterImage image = DecodePng(testing::InsertBeforePixelData(plain, extra));
+    EXPECT_EQ(FirstMismatch(image, 13, 7, [&](int x, int y) { return model.Expected(x, y); }), "");
+  }
+}
+
+// The chunks of a PNG file after its signature: type and content.
+std::vector<std::pair<std::string, Bytes>> ChunksOf(const Bytes& png) {
+  std::vector<std::pair<std::string, Bytes>> chunks;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
+                               std::size_t{png[at + 2]} << 8 | png[at + 3];
+    const auto data = png.begin() + static_cast<std::ptrdiff_t>(at + 8);
+    chunks.emplace_back(std::string(data - 4, data), Bytes(data, data + static_cast<std::ptrdiff_t>(length)));
+    at += 12 + length;
+  }
+  return chunks;
+}
+
+// What libpng refuses for its order still is: a file that does not begin
+// with its header, and text between two chunks of pixel data.
+TEST(PngReader, ChunksOutOfPlaceAreRefusedAsBefore) {
+  const Bytes plain = WritePng(RandomModel({"RGB", PNG_COLOR_TYPE_RGB, 8, false, false, 40, 30}, 22));
+  Bytes textFirst(plain.begin(), plain.begin() + 8), split = textFirst;
+  testing::AppendChunk(textFirst, "tEXt", {'k', 0, 'v'});
+  textFirst.insert(textFirst.end(), plain.begin() + 8, plain.end());
+  EXPECT_EQ(DecodeFailure(textFirst), "PNG image is not valid");
+
+  for (const auto& [type, data] : ChunksOf(plain)) {
+    if (type != "IDAT") {
+      testing::AppendChunk(split, type.c_str(), data);
+      continue;
+    }
+    const auto half = data.begin() + static_cast<std::ptrdiff_t>(data.size() / 2);
+    testing::AppendChunk(split, "IDAT", Bytes(data.begin(), half));
+    testing::AppendChunk(split, "tEXt", {'k', 0, 'v'});
+    testing::AppendChunk(split, "IDAT", Bytes(half, data.end()));
+  }
+  EXPECT_EQ(DecodeFailure(split), "PNG image is not valid");
+}
+
+std::string RowsRefusal(int width, int height) {
+  return "Picture needs too much work to decode: " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels in rows of " + std::to_string(width) + (width == 1 ? " pixel" : " pixels");
+}
+
+// The rows of one column as an interlaced file delivers them: Adam7's passes
+// that start in column 0 begin in rows 0, 4, 2 and 1 and step 8, 8, 4 and 2.
+std::int64_t InterlacedRowsOfOneColumn(std::int64_t height) {
+  std::int64_t rows = 0;
+  for (const auto& [first, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}}) {
+    if (height > first) rows += (height - first + step - 1) / step;
+  }
+  return rows;
+}
+
+// A picture whose rows cost more than its pixels (the free work aside) is
+// refused from its header: a tall one a pixel wide, at the last height
+// decoded and the first refused, interlaced or not.
+TEST(PngReader, RowsThatCostMoreThanTheirPixelsAreRefusedExactlyPastTheBound) {
+  const std::int64_t plainMost = kPngFreeWork / (kPngRowWork - 1);
+  std::int64_t interlacedMost = 1;
+  while (kPngPassRowWork * InterlacedRowsOfOneColumn(interlacedMost + 1) <= interlacedMost + 1 + kPngFreeWork) {
+    ++interlacedMost;
+  }
+  for (const auto& [interlaced, most] : {std::pair{false, plainMost}, std::pair{true, interlacedMost}}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "not interlaced");
+    const int height = static_cast<int>(most);
+    const PngModel model = RandomModel({"tall", PNG_COLOR_TYPE_RGB, 8, interlaced, false, 1, height}, 23);
+    const RasterImage image = DecodePng(WritePng(model));
+    EXPECT_EQ(FirstMismatch(image, 1, height, [&](int x, int y) { return model.Expected(x, y); }), "");
+    const PngModel over = RandomModel({"taller", PNG_COLOR_TYPE_RGB, 8, interlaced, false, 1, height + 1}, 24);
+    EXPECT_EQ(DecodeFailure(WritePng(over)), RowsRefusal(1, height + 1));
+  }
+  // At the pixel limit a picture must be wider than a row's cost.
+  EXPECT_NO_THROW(CheckPngRowWork(kPngRowWork, kMaxPicturePixels / kPngRowWork,
+                                  PngDecodeWork(kPngRowWork, kMaxPicturePixels / kPngRowWork, 24, false)));
+  const std::int64_t narrower = kPngRowWork - 1, tall = kMaxPicturePixels / narrower;
+  EXPECT_EQ(testing::FailureOf([&] { CheckPngRowWork(narrower, tall, PngDecodeWork(narrower, tall, 24, false)); }),
+            RowsRefusal(static_cast<int>(narrower), static_cast<int>(tall)));
+}
+
+// Data beyond what the pixels can need are refused once they pass the
+// budget: twice the filtered rows and the free work, each chunk counting
+// kPngChunkWork besides its bytes, passed over or not.
+TEST(PngReader, DataBeyondTheBudgetAreRefusedWhereTheyPassIt) {
+  const PngModel model = RandomModel({"one pixel", PNG_COLOR_TYPE_RGB, 8, false, false, 1, 1}, 25);
+  const Bytes plain = WritePng(model);
+  const std::int64_t budget = 2 * (1 + 3) + kPngFreeWork;
+  EXPECT_EQ(PngDataBudget(PngDecodeWork(1, 1, 24, false)), budget);
+  // The signature, the header, the pixel data and their chunks take less
+  // than 1024 of it.
+  const int fitting = static_cast<int>((budget - 1024) / kPngChunkWork), over = static_cast<int>(budget / kPngChunkWork + 1);
+  const RasterImage image = DecodePng(testing::InsertBeforePixelData(plain, TextChunks(fitting, "tEXt", {})));
+  EXPECT_EQ(FirstMismatch(image, 1, 1, [&](int x, int y) { return model.Expected(x, y); }), "");
+  EXPECT_EQ(DecodeFailure(testing::InsertBeforePixelData(plain, TextChunks(over, "tEXt", {}))),
+            "Picture needs too much work to decode: 1 x 1 pixels from more than " + std::to_string(budget) +
+                " bytes of PNG data");
+  // Empty pixel data chunks count alike.
+  EXPECT_EQ(DecodeFailure(testing::InsertBeforePixelData(plain, TextChunks(over, "IDAT", {}))),
+            "Picture needs too much work to decode: 1 x 1 pixels from more than " + std::to_string(budget) +
+                " bytes of PNG data");
 }
 
 }  // namespace

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
 
-#include "pictures/foreign_graphics.h"
+#include "raster/picture_holder.h"
 #include "pictures/picture_sources.h"
 #include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
@@ -74,9 +75,13 @@ TEST(LoadSampleJpeg, EverySampleGives480x360At24BitsInTheHolder) {
   }
 }
 
+struct UndecodedJpeg : ForeignGraphic {
+  std::string KindName() const override { return "JPEG picture"; }
+};
+
 TEST(LoadSampleJpeg, ReplacesAnotherKindOfGraphicAndKeepsThePictureOnFailure) {
   PictureHolder holder(480, 360);
-  holder.SetGraphic(std::make_unique<IconPicture>(testing::IconFile()));
+  holder.SetGraphic(std::make_unique<UndecodedJpeg>());
   LoadSampleJpeg("puz62", holder);
   ASSERT_TRUE(holder.HoldsBitmap());
   EXPECT_EQ(holder.Bitmap().Width(), 480);

@@ -59,6 +59,8 @@ TEST(ViewResampling, BoxIsTheMeanOverEachViewPixelsArea) {
       {37, 23, PixelDepth::Bits32, 960, 720, {250, 530, 410, 690}},       // smaller, at twice the view
       {1, 1, PixelDepth::Bits24, 480, 360, {400, 280, 480, 360}},
       {101, 3, PixelDepth::Device, 480, 360, {17, 5, 97, 85}},            // shrunk across, enlarged down
+      {1, 1501, PixelDepth::Bits24, 480, 360, {100, 100, 180, 180}},      // a column, shrunk down
+      {1201, 2, PixelDepth::Bits32, 960, 720, {0, 600, 160, 720}},        // a row, shrunk across
   };
   for (const BoxCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.pictureWidth) + " x " + std::to_string(c.pictureHeight) + " to " +
@@ -72,6 +74,28 @@ TEST(ViewResampling, BoxIsTheMeanOverEachViewPixelsArea) {
                             }),
               "");
   }
+}
+
+// Means that fall exactly on a half round up, channel by channel: shrunk
+// two to one (0 and 1 give 1, 254 and 255 give 255), four to one (a sum of 6
+// gives 2), and enlarged two to three, where the middle view pixel lies half
+// on each picture pixel.
+TEST(ViewResampling, BoxMeansOnAHalfRoundUp) {
+  const auto picture = [](int width, int height, std::vector<Rgb> pixels) {
+    return testing::ImageFrom(width, height, [=](int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; });
+  };
+  const RasterImage pair = picture(2, 1, {{0, 254, 10}, {1, 255, 11}});
+  EXPECT_EQ(FirstMismatch(ResampleArea(pair, 1, 1, Rect{0, 0, 1, 1}, Resampling::Box), 1, 1,
+                          [](int, int) { return Rgb{1, 255, 11}; }),
+            "");
+  const RasterImage square = picture(2, 2, {{0, 1, 2}, {1, 2, 3}, {2, 3, 4}, {3, 2, 1}});  // sums 6, 8, 10
+  EXPECT_EQ(FirstMismatch(ResampleArea(square, 1, 1, Rect{0, 0, 1, 1}, Resampling::Box), 1, 1,
+                          [](int, int) { return Rgb{2, 2, 3}; }),
+            "");
+  const Rgb enlarged[] = {{0, 254, 10}, {1, 255, 11}, {1, 255, 11}};
+  EXPECT_EQ(FirstMismatch(ResampleArea(pair, 3, 1, Rect{0, 0, 3, 1}, Resampling::Box), 3, 1,
+                          [&](int x, int) { return enlarged[x]; }),
+            "");
 }
 
 TEST(ViewResampling, BoxKeepsAPictureOfTheViewsSizeAndReadsAColourTable) {

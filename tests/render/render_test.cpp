@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +30,7 @@
 #include "pictures/picture_sources.h"
 #include "tests/support/composer_steps.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/system_call_log.h"
 #include "tests/support/written_pictures.h"
 #include "pictures/picture_writer.h"
 #include "raster/picture_orientation.h"
@@ -241,6 +244,76 @@ TEST_F(RenderTest, WriteFailureExitsOneAndLeavesNothingBehind) {
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.err, "Cannot create file " + target + ": No such file or directory.\n");
   EXPECT_EQ(Files(), std::vector<std::string>{"in.bmp"});
+}
+
+// The renderer run with the shim in front of its C library (LD_PRELOAD).
+class ShimmedRun {
+ public:
+  ShimmedRun() { ::setenv("LD_PRELOAD", MOSALITH_CALL_SHIM, 1); }
+  ShimmedRun(const ShimmedRun&) = delete;
+  ShimmedRun& operator=(const ShimmedRun&) = delete;
+  ~ShimmedRun() { ::unsetenv("LD_PRELOAD"); }
+};
+
+// The calls and their first word ("fsync file", "link 1234", ...) among
+// the lines, of those that sync or name a file.
+std::vector<std::string> SyncsAndNames(const std::vector<std::string>& lines) {
+  std::vector<std::string> calls;
+  for (const std::string& line : lines) {
+    if (line.find("sync") == std::string::npos && !line.starts_with("link") && !line.starts_with("rename")) continue;
+    calls.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
+  }
+  return calls;
+}
+
+// What the program asks of the disk: by default the data are synced before
+// they take the output's name and the folder after; with --no-sync nothing
+// at all is synced. Either way the file is whole.
+TEST_F(RenderTest, TheOutputIsSyncedUnlessNoSyncIsGiven) {
+  const RasterImage noise = NoiseImage(37, 23, PixelDepth::Bits24, 3);
+  WritePictureFile(Path("in.bmp").string(), noise);
+  const std::string out = Path("out.png").string();
+  for (const bool noSync : {false, true}) {
+    SCOPED_TRACE(noSync ? "--no-sync" : "default");
+    std::vector<std::string> lines;
+    {
+      const testing::SystemCallLog log;
+      const ShimmedRun shim;
+      std::vector<std::string> args{"--view", "source", Path("in.bmp").string(), out};
+      if (noSync) args.insert(args.begin(), "--no-sync");
+      ASSERT_EQ(Run(args).exitCode, 0);
+      lines = log.Lines();
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(out.c_str(), &info), 0);
+    const std::string link = "link " + std::to_string(info.st_ino);
+    if (noSync) {
+      EXPECT_EQ(SyncsAndNames(lines), std::vector<std::string>{link});
+    } else {
+      EXPECT_EQ(SyncsAndNames(lines), (std::vector<std::string>{"fsync file", link, "fsync folder"}));
+      EXPECT_EQ(lines.back(), "fsync folder " + dir_.string());
+    }
+    EXPECT_EQ(FirstMismatch(ReadPngFile(out), noise), "");
+    fs::remove(out);
+  }
+}
+
+// A file system without unnamed files and without modes (FAT, some FUSE
+// mounts) still takes the output whole, in place of the old file.
+TEST_F(RenderTest, AFileSystemWithoutUnnamedFilesOrModesTakesTheOutput) {
+  const RasterImage noise = NoiseImage(37, 23, PixelDepth::Bits24, 3);
+  WritePictureFile(Path("in.bmp").string(), noise);
+  WriteAll(Path("out.bmp"), "the previous file");
+  const testing::SystemCallLog log("tmpfile=" + std::to_string(EOPNOTSUPP) + ",fchmod=" + std::to_string(EPERM));
+  const ShimmedRun shim;
+  const Outcome outcome = Run({"--view", "source", Path("in.bmp").string(), Path("out.bmp").string()});
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(FirstMismatch(ReadBitmapFile(Path("out.bmp")), noise), "");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"in.bmp", "out.bmp"}));
+  // The mode was asked for, and a named temporary file renamed into place.
+  const std::vector<std::string> lines = log.Lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("fchmod"); }), 1);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("rename"); }), 1);
 }
 
 // A bitmap with a colour table: 8 bits per pixel, rows bottom-up and padded.
@@ -576,7 +649,8 @@ TEST_F(RenderTest, ScaleTakesTheCutOutOfAPictureOfTheScaledViewsSize) {
     int scale;
     std::string group, resample, fields;
   };
-  for (const Case& c : {Case{2, "p1", "box", "16"}, Case{3, "p6m", "nearest", "36"}, Case{2, "cmm", "box", "36"}}) {
+  for (const Case& c : {Case{2, "p1", "box", "16"}, Case{3, "p6m", "nearest", "36"}, Case{2, "cmm", "box", "36"},
+                        Case{1, "p4m", "box", "16"}}) {
     SCOPED_TRACE("K = " + std::to_string(c.scale) + ", " + c.group);
     const int k = c.scale;
     WritePictureFile(Path("in.bmp").string(), NoiseImage(480 * k, 360 * k, PixelDepth::Bits24, 13));
@@ -640,6 +714,35 @@ TEST_F(RenderTest, SheetPanelsShowEachGroupsPatternAndName) {
     EXPECT_EQ(std::find(names.begin(), names.end(), strip), names.end()) << "the same name strip as another group";
     names.push_back(strip);
   }
+}
+
+// Each side at its most, 16384, with the other at its least: the pattern's
+// repeat unit continued that far.
+TEST_F(RenderTest, SizesAtTheirMostAreTheUnitContinued) {
+  const std::vector<std::string> common{"--sample", "62", "--method", "4", "--fields", "36"};
+  std::vector<std::string> args = common;
+  args.insert(args.end(), {"--view", "tile", Path("tile.png").string()});
+  ASSERT_EQ(Run(args).exitCode, 0);
+  const RasterImage unit = ReadPngFile(Path("tile.png"));
+  for (const std::string size : {"16384x1", "1x16384"}) {
+    SCOPED_TRACE(size);
+    args = common;
+    args.insert(args.end(), {"--size", size, Path("out.png").string()});
+    const Outcome outcome = Run(args);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    const bool wide = size == "16384x1";
+    EXPECT_EQ(FirstMismatch(ReadPngFile(Path("out.png")), wide ? 16384 : 1, wide ? 1 : 16384, Repeated(unit)), "");
+  }
+}
+
+// The greatest scale, 16: a group's repeat unit 16 times as large.
+TEST_F(RenderTest, TheGreatestScaleIsAccepted) {
+  const Outcome outcome = Run({"--sample", "62", "--group", "p2", "--scale", "16", "--view", "tile",
+                               Path("tile.png").string()});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const RasterImage unit = ReadPngFile(Path("tile.png"));
+  EXPECT_EQ(unit.Width(), 160 * 16);
+  EXPECT_EQ(unit.Height(), 80 * 16);
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ class TestWindowAdditions : public QObject {
   void quotedNameIsSavedAsTyped();
   void saveFailuresAreWordedInGerman_data();
   void saveFailuresAreWordedInGerman();
+  void aSavedFileWhoseFolderWasNotSyncedIsReportedAsSaved();
   void pictureFailuresAreWordedInGerman();
   void failedSaveLeavesNoFileAndReports_data();
   void failedSaveLeavesNoFileAndReports();
@@ -537,6 +538,15 @@ void TestWindowAdditions::saveFailuresAreWordedInGerman() {
   QCOMPARE(FailureReportMessage(text.toUtf8().constData()), text);  // the report adds no second full stop
 }
 
+void TestWindowAdditions::aSavedFileWhoseFolderWasNotSyncedIsReportedAsSaved() {
+  const QString fileName = QStringLiteral("/ordner/Müster.png");
+  const PictureWriteError error(WriteFailure::FolderNotSynced, QFile::encodeName(fileName).toStdString(), EIO,
+                                "File is saved");
+  QCOMPARE(SaveFailureText(error), QStringLiteral("Die Datei „/ordner/Müster.png“ ist gespeichert, übersteht aber "
+                                                  "vielleicht keinen Stromausfall: Ihr Ordner ließ sich nicht auf "
+                                                  "den Datenträger schreiben."));
+}
+
 void TestWindowAdditions::pictureFailuresAreWordedInGerman() {
   // Each refusal as the picture sources throw it.
   const std::vector<std::uint8_t> text{'t', 'e', 'x', 't'};
@@ -561,6 +571,13 @@ void TestWindowAdditions::pictureFailuresAreWordedInGerman() {
        "Für dieses Bild reicht der Arbeitsspeicher nicht. Bitte andere Programme schließen oder ein kleineres "
        "Bild öffnen."},
       {"no PNG", [&] { DecodePng(text); }, "Die Datei ist kein gültiges PNG-Bild, oder sie ist beschädigt."},
+      {"PNG rows too narrow", [] { CheckPngRowWork(1, 134217728, PngDecodeWork(1, 134217728, 24, false)); },
+       "Das Bild ist zu aufwendig zu entpacken: 1 × 134217728 Pixel in Zeilen von nur 1 Pixel Breite. "
+       "Bitte das Bild mit einem anderen Programm neu speichern."},
+      {"too much PNG data", [] { throw PictureError(PictureFailure::PngTooMuchData, "", {.width = 1, .height = 1,
+                                                                                         .amount = 1048584}); },
+       "Das Bild ist zu aufwendig zu entpacken: 1 × 1 Pixel aus mehr als 1 048 584 Byte PNG-Daten. "
+       "Bitte das Bild mit einem anderen Programm neu speichern."},
       // The messages the window has always shown stay as they are.
       {"no JPEG", [&] { DecodeJpeg(text); }, "JPEG error #53."},
       {"no bitmap", [] { throw PictureError(PictureFailure::BitmapNotValid, "Bitmap image is not valid"); },

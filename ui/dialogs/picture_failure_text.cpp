@@ -56,6 +56,15 @@ QString PictureFailureText(const PictureError& failure) {
                             "Bitte andere Programme schließen oder ein kleineres Bild öffnen.");
     case PictureFailure::PngNotValid:
       return QStringLiteral("Die Datei ist kein gültiges PNG-Bild, oder sie ist beschädigt.");
+    case PictureFailure::PngRowsTooNarrow:
+      return QStringLiteral("Das Bild ist zu aufwendig zu entpacken: %1 in Zeilen von nur %2 Pixel Breite. "
+                            "Bitte das Bild mit einem anderen Programm neu speichern.")
+          .arg(Pixels(facts))
+          .arg(facts.amount);
+    case PictureFailure::PngTooMuchData:
+      return QStringLiteral("Das Bild ist zu aufwendig zu entpacken: %1 aus mehr als %2 Byte PNG-Daten. "
+                            "Bitte das Bild mit einem anderen Programm neu speichern.")
+          .arg(Pixels(facts), Grouped(facts.amount));
   }
   return QString::fromStdString(failure.what());
 }

@@ -42,6 +42,7 @@ QString Reason(const PictureWriteError& failure) {
       return QStringLiteral("Das Bild ließ sich nicht in das Dateiformat umwandeln.");
     case WriteFailure::CannotCreate:
     case WriteFailure::CannotWrite:
+    case WriteFailure::FolderNotSynced:
       break;
   }
   return SystemReason(failure.Failure(), failure.ErrorNumber());
@@ -50,8 +51,14 @@ QString Reason(const PictureWriteError& failure) {
 }  // namespace
 
 QString SaveFailureText(const PictureWriteError& failure) {
-  return QStringLiteral("Die Datei „%1“ kann nicht gespeichert werden: %2")
-      .arg(QFile::decodeName(failure.FileName().c_str()), Reason(failure));
+  const QString fileName = QFile::decodeName(failure.FileName().c_str());
+  if (failure.Failure() == WriteFailure::FolderNotSynced) {
+    // The file is saved; only the power-cut promise is not kept.
+    return QStringLiteral("Die Datei „%1“ ist gespeichert, übersteht aber vielleicht keinen Stromausfall: "
+                          "Ihr Ordner ließ sich nicht auf den Datenträger schreiben.")
+        .arg(fileName);
+  }
+  return QStringLiteral("Die Datei „%1“ kann nicht gespeichert werden: %2").arg(fileName, Reason(failure));
 }
 
 }  // namespace mosalith
