@@ -5,19 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 
 #include "picture_writer.h"
 #include "png_chunk.h"
 #include "raster/raster_image.h"
 
 namespace mosalith {
-
-// A failure inside the encoder; the writer adds the file's name.
-class PngEncodingError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The rows of the width-wide picture whose pixel (x, y) is the unit's pixel
 // (x mod unit width, y mod unit height). The unit (any depth, not empty)
