@@ -26,6 +26,9 @@ constexpr int kTrialShare = 4;
 // A segment of at most this many bytes is deflated every way and the
 // smallest kept.
 constexpr std::size_t kWholeTrialBytes = std::size_t{512} << 10;
+// Each way's sample is held apart from the segment: rows so wide that it
+// would take more than this are filtered as the heuristic picks, untried.
+constexpr std::size_t kSampleBytesAtMost = std::size_t{1} << 20;
 
 constexpr std::size_t kPixelBytes = 3;
 
@@ -104,16 +107,19 @@ int RowDeflater::EndBeforeAChange(int rows) {
 
 void RowDeflater::FilterAndDeflate(int rows, DeflatedRows& deflated) {
   const std::size_t segmentBytes = rowBytes_ * static_cast<std::size_t>(rows);
-  if (segmentBytes <= kWholeTrialBytes || rows <= kSampleRows) {
+  const int samples = std::min(rows, sampleRows_);
+  const std::size_t sampleBytes = rowBytes_ * static_cast<std::size_t>(samples);
+  if (segmentBytes <= kWholeTrialBytes || (samples == rows && sampleBytes <= kSampleBytesAtMost)) {
     const Candidates all = LayCandidates(kFilterings, 0, rows);
     deflater_.DeflateSmallest(all.rows, segmentBytes, deflated.emplace_back());
     return;
   }
-  const int samples = sampleRows_;
-  const auto tried = static_cast<std::size_t>(std::clamp(rows / (kTrialShare * samples), 2, 4));
-  const Candidates sample = LayCandidates(std::span(kFilterings).first(tried), (rows - samples) / 2, samples);
-  const RowFiltering best =
-      sample.kinds[deflater_.SmallestOf(sample.rows, rowBytes_ * static_cast<std::size_t>(samples))];
+  RowFiltering best = RowFiltering::Heuristic;
+  if (sampleBytes <= kSampleBytesAtMost) {
+    const auto tried = static_cast<std::size_t>(std::clamp(rows / (kTrialShare * samples), 2, 4));
+    const Candidates sample = LayCandidates(std::span(kFilterings).first(tried), (rows - samples) / 2, samples);
+    best = sample.kinds[deflater_.SmallestOf(sample.rows, sampleBytes)];
+  }
   // From the bottom up, so that the row above is still raw.
   for (int i = rows - 1; i >= 0; --i) FilterRowInPlace(best, Head(i), Above(i));
   deflater_.Deflate(segment_.get(), segmentBytes, deflated.emplace_back());

@@ -183,6 +183,7 @@ TEST(PeriodicPngTest, TheStreamHoldsTheUnitRepeatedByteForByte) {
       {"width 16384: rows longer than deflate's window", NoiseImage(37, 23, PixelDepth::Bits24, 11), 16384, 50},
       {"width 16384 of a smooth unit", PhotoLike(300, 20, 12), 16384, 45},
       {"device depth", NoiseImage(29, 31, PixelDepth::Device, 13), 100, 100},
+      {"rows too wide to try ways on", PhotoLike(5000, 4, 14), 400000, 3},
       // 7201 x 2331 bytes of rows: over the 16 MiB up to which pictures
       // were once deflated whole.
       {"a unit over the old limit, the output taller and wider", PhotoLike(2400, 2331, 1), 2401, 2400},
