@@ -178,15 +178,21 @@ class HuffmanCode {
 // The codes of one block up to its end-of-block code.
 bool SkipCodes(BitReader& in, const HuffmanCode& literals, const HuffmanCode& distances) {
   while (!in.Overrun()) {
-    // 56 bits hold the longest length code with its extra bits (20) and
-    // the longest distance code with its extra bits (28).
+    // A refill holds 56 bits: three literal codes (15 bits each at most),
+    // or a length code with its extra bits (20) and a distance code with
+    // its extra bits (28) after a second refill.
     in.Refill();
-    const Code code = literals.Decode(in.Peek(kMaxCodeBits));
-    in.Skip(code.bits);
+    Code code = literals.Decode(in.Peek(kMaxCodeBits));
+    for (int more = 0; code.kind == kLiteral && more < 2; ++more) {
+      in.Skip(code.bits);
+      code = literals.Decode(in.Peek(kMaxCodeBits));
+    }
     switch (code.kind) {
-      case kLiteral: continue;
-      case kEndOfBlock: return true;
+      case kLiteral: in.Skip(code.bits); continue;
+      case kEndOfBlock: in.Skip(code.bits); return true;
       case kLength: {
+        in.Refill();
+        in.Skip(code.bits);
         const Code distance = distances.Decode(in.Peek(kMaxCodeBits));
         if (distance.kind != kDistance) return false;
         in.Skip(distance.bits);

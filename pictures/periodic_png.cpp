@@ -53,12 +53,14 @@ void RepeatBytes(const std::uint8_t* period, std::size_t periodBytes, std::uint8
 
 class UnitRowHeads final : public RowHeads {
  public:
-  UnitRowHeads(const RasterImage& unit, int pixels) : rows_(unit), pixels_(pixels) {}
+  UnitRowHeads(const RasterImage& unit, int pixels)
+      : unit_(unit), rows_(unit), pixels_(pixels), pixelBytes_(DirectPixelBytes(unit.Depth())) {}
 
   void Read(int unitRow, std::uint8_t* rgb) override {
-    const std::uint8_t* bgr = rows_.Bgr(unitRow);
+    const std::uint8_t* bgr = pixelBytes_ > 0 ? PixelRow(unit_, unitRow) : rows_.Bgr(unitRow);
+    const std::size_t step = pixelBytes_ > 0 ? pixelBytes_ : kPixelBytes;
     for (int x = 0; x < pixels_; ++x) {
-      const std::uint8_t* pixel = bgr + Bytes(x % rows_.Width());
+      const std::uint8_t* pixel = bgr + step * static_cast<std::size_t>(x % unit_.Width());
       rgb[Bytes(x)] = pixel[2];
       rgb[Bytes(x) + 1] = pixel[1];
       rgb[Bytes(x) + 2] = pixel[0];
@@ -66,8 +68,17 @@ class UnitRowHeads final : public RowHeads {
   }
 
  private:
+  // Depths whose pixels are blue, green, red bytes (and one more), read as
+  // they are; 0 for those the raster layer converts.
+  static std::size_t DirectPixelBytes(PixelDepth depth) {
+    if (depth == PixelDepth::Bits24) return 3;
+    return depth == PixelDepth::Device || depth == PixelDepth::Bits32 ? 4 : 0;
+  }
+
+  const RasterImage& unit_;
   UnitRows rows_;
   int pixels_;
+  std::size_t pixelBytes_;
 };
 
 class StreamedRowHeads final : public RowHeads {

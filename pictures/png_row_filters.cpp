@@ -26,6 +26,22 @@ std::uint32_t Magnitude(int filtered) {
   return static_cast<std::uint32_t>(std::abs(static_cast<int>(static_cast<std::int8_t>(filtered))));
 }
 
+// The same two in 16-bit arithmetic, for the heuristic's loop.
+std::int16_t Abs16(std::int16_t v) { return static_cast<std::int16_t>(v < 0 ? -v : v); }
+
+std::uint16_t Magnitude16(std::int16_t filtered) {
+  return static_cast<std::uint16_t>(Abs16(static_cast<std::int16_t>(static_cast<std::int8_t>(filtered))));
+}
+
+std::int16_t PaethPredictor16(std::int16_t a, std::int16_t b, std::int16_t c) {
+  const auto pa = Abs16(static_cast<std::int16_t>(b - c)), pb = Abs16(static_cast<std::int16_t>(a - c)),
+             pc = Abs16(static_cast<std::int16_t>(a + b - 2 * c));
+  const auto useA = static_cast<std::int16_t>(-((pa <= pb) & (pa <= pc)));
+  const auto useB = static_cast<std::int16_t>(-(pb <= pc));
+  auto predicted = static_cast<std::int16_t>(c + ((b - c) & useB));
+  return static_cast<std::int16_t>(predicted + ((a - predicted) & useA));
+}
+
 // Each byte less predict(left, above, above left); the first pixel has
 // zeros on its left.
 template <typename Predict>
@@ -53,24 +69,32 @@ void FilterPngRow(PngFilter filter, const std::uint8_t* raw, const std::uint8_t*
 
 PngFilterCosts PngFilterCostsOf(const std::uint8_t* raw, const std::uint8_t* above, std::size_t begin,
                                 std::size_t end) {
-  const auto add = [](std::array<std::uint32_t, 5>& sum, int x, int a, int b, int c) {
-    sum[0] += Magnitude(x);
-    sum[1] += Magnitude(x - a);
-    sum[2] += Magnitude(x - b);
-    sum[3] += Magnitude(x - (a + b) / 2);
-    sum[4] += Magnitude(x - PaethPredictor(a, b, c));
-  };
-  // All five sums in one pass, in pieces whose sums fit 32 bits (at most
-  // 128 a byte), which the loop adds in vector lanes.
-  constexpr std::size_t kPieceBytes = std::size_t{1} << 24;
   PngFilterCosts costs{};
-  for (std::size_t start = begin; start < end; start += kPieceBytes) {
+  std::size_t i = begin;
+  for (; i < end && i < kPixelBytes; ++i) {
+    const int x = raw[i], b = above[i];
+    const int filtered[5] = {x, x, x - b, x - b / 2, x - PaethPredictor(0, b, 0)};
+    for (std::size_t f = 0; f < costs.size(); ++f) costs[f] += Magnitude(filtered[f]);
+  }
+  // The rest in pieces whose 16-bit sums cannot overflow (at most 128 a
+  // byte), so that the loop runs in 16-bit vector lanes.
+  constexpr std::size_t kPieceBytes = 256;
+  for (std::size_t start = i; start < end; start += kPieceBytes) {
     const std::size_t stop = end - start < kPieceBytes ? end : start + kPieceBytes;
-    std::array<std::uint32_t, 5> sum{};
-    std::size_t i = start;
-    for (; i < stop && i < kPixelBytes; ++i) add(sum, raw[i], 0, above[i], 0);
-    for (; i < stop; ++i) add(sum, raw[i], raw[i - 3], above[i], above[i - 3]);
-    for (std::size_t f = 0; f < costs.size(); ++f) costs[f] += sum[f];
+    std::uint16_t none = 0, sub = 0, up = 0, average = 0, paeth = 0;
+    for (std::size_t k = start; k < stop; ++k) {
+      const std::int16_t x = raw[k], a = raw[k - 3], b = above[k], c = above[k - 3];
+      none = static_cast<std::uint16_t>(none + Magnitude16(x));
+      sub = static_cast<std::uint16_t>(sub + Magnitude16(static_cast<std::int16_t>(x - a)));
+      up = static_cast<std::uint16_t>(up + Magnitude16(static_cast<std::int16_t>(x - b)));
+      average = static_cast<std::uint16_t>(average + Magnitude16(static_cast<std::int16_t>(x - ((a + b) >> 1))));
+      paeth = static_cast<std::uint16_t>(paeth + Magnitude16(static_cast<std::int16_t>(x - PaethPredictor16(a, b, c))));
+    }
+    costs[0] += none;
+    costs[1] += sub;
+    costs[2] += up;
+    costs[3] += average;
+    costs[4] += paeth;
   }
   return costs;
 }

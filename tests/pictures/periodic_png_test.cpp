@@ -183,6 +183,7 @@ TEST(PeriodicPngTest, TheStreamHoldsTheUnitRepeatedByteForByte) {
       {"width 16384: rows longer than deflate's window", NoiseImage(37, 23, PixelDepth::Bits24, 11), 16384, 50},
       {"width 16384 of a smooth unit", PhotoLike(300, 20, 12), 16384, 45},
       {"device depth", NoiseImage(29, 31, PixelDepth::Device, 13), 100, 100},
+      {"32 bits", NoiseImage(23, 19, PixelDepth::Bits32, 19), 60, 50},
       {"rows too wide to try ways on", PhotoLike(5000, 4, 14), 400000, 3},
       // 7201 x 2331 bytes of rows: over the 16 MiB up to which pictures
       // were once deflated whole.
@@ -237,8 +238,8 @@ RasterImage PictureOf(int width, int height, const std::function<int(int x, int 
 }
 
 // A unit of 16 rows is, after row 0, one short segment: deflated each way
-// at libdeflate's level 6 (unfiltered, as the heuristic picks, all Up, all
-// Sub) and the smallest kept, the first of equal ones.
+// at libdeflate's level 6 (unfiltered, as the heuristic picks over the
+// whole row, all Up, all Sub) and the smallest kept, the first of equal ones.
 TEST(PeriodicPngTest, AShortSegmentIsFilteredTheWayItDeflatesSmallest) {
   std::mt19937 random(15);
   std::vector<int> noise(16 * 3 + 600);
@@ -246,23 +247,25 @@ TEST(PeriodicPngTest, AShortSegmentIsFilteredTheWayItDeflatesSmallest) {
   struct Case {
     const char* what;
     RasterImage unit;
+    int width;
     const char* smallest;
   };
   const Case cases[] = {
-      {"two colours at random", TwoColourNoise(200, 16, 16), "none"},
-      {"smooth", PhotoLike(200, 16, 15), "heuristic"},
+      {"two colours at random", TwoColourNoise(200, 16, 16), 200, "none"},
+      {"smooth", PhotoLike(200, 16, 15), 200, "heuristic"},
+      {"smooth, repeated across", PhotoLike(47, 16, 19), 200, "heuristic"},
       {"noise enlarged into blocks of 4 x 4",
-       PictureOf(200, 16, [&](int x, int y, int c) { return noise[3 * (x / 4 + 7 * (y / 4)) + c]; }), "up"},
+       PictureOf(200, 16, [&](int x, int y, int c) { return noise[3 * (x / 4 + 7 * (y / 4)) + c]; }), 200, "up"},
       {"rows of even steps, each its own", PictureOf(200, 16, [&](int x, int y, int c) { return x * noise[3 * y + c]; }),
-       "sub"},
+       200, "sub"},
   };
   const char* names[] = {"none", "heuristic", "up", "sub"};
   libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const HandDecoded d = DecodeByHand(Encode(c.unit, 200, 16));
+    const HandDecoded d = DecodeByHand(Encode(c.unit, c.width, 16));
     ASSERT_EQ(d.error, "");
-    const std::size_t rgbBytes = 3 * 200;
+    const std::size_t rgbBytes = 3 * static_cast<std::size_t>(c.width);
     std::size_t smallestSize = SIZE_MAX, smallest = 0;
     std::vector<std::vector<int>> types(4);
     for (std::size_t way = 0; way < 4; ++way) {
