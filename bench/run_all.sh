@@ -7,7 +7,7 @@
 #   4. mosalith-render against ImageMagick, from a JPEG and from a bitmap, to BMP and PNG
 #   5. the window's first painted frame against a bare Qt window of the same style,
 #      on an idle machine and with every core busy
-#   6. a large repeated PNG (a group's pattern at scale 4, 7680 x 4320) against libvips
+#   6. a large repeated PNG (a group's pattern over 7680 x 4320) against libvips, optipng and its floor
 #   7. the export dialog's preview: repeat unit and summing, against the summing's floor
 #   8. bounded loads: padded files against the plain ones, refusals from the header,
 #      PNG bombs and the worst PNG shapes against a square one, a tall picture at --scale 4
@@ -15,7 +15,7 @@
 #   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 12345678)
 #
 # Needs a build in build/ (cmake --build build). Installs libjpeg-turbo-progs,
-# ImageMagick, libvips-tools and GNU time when missing.
+# ImageMagick, libvips-tools, optipng and GNU time when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,13 +24,14 @@ sections=${2:-12345678}
 want() { [[ $sections == *$1* ]]; }
 bin=build/bin
 for program in mosalith-render mosalith-bench mosalith-drag-bench mosalith-bench-files mosalith-first-frame \
-  mosalith-preview-bench mosalith-crafted-files; do
+  mosalith-preview-bench mosalith-crafted-files mosalith-png-floor; do
   [ -x "$bin/$program" ] || { echo "$bin/$program is missing: build first" >&2; exit 1; }
 done
 missing=()
 command -v cjpeg > /dev/null && command -v djpeg > /dev/null || missing+=(libjpeg-turbo-progs)
 [ -x /usr/bin/time ] || missing+=(time)
 ! want 6 || command -v vips > /dev/null || missing+=(libvips-tools)
+! want 6 || command -v optipng > /dev/null || missing+=(optipng)
 ((${#missing[@]} == 0)) || tools/deps.sh "${missing[@]}"
 
 work=$(mktemp -d)
@@ -208,11 +209,13 @@ if want 5; then
 fi
 
 if want 6; then
-  section "6. A large repeated PNG against libvips, whole processes (target: 2x faster, file within 1.1x vips' default)"
-  echo "From a built-in sample:"
+  section "6. A large repeated PNG against libvips and optipng (targets: within 1.05x of optipng -o2's size and 1.5x of the floor's time, 2x faster than vips replicate)"
+  echo "From a built-in sample, scale 4:"
   bench/compare_vips.sh "$runs" | sed 's/^/  /'
-  echo "From the 8000 x 6000 JPEG:"
-  bench/compare_vips.sh "$runs" "$work/photo.jpg" | sed 's/^/  /'
+  for scale in 4 16; do
+    echo "From the 8000 x 6000 JPEG, scale $scale:"
+    bench/compare_vips.sh "$runs" "$work/photo.jpg" "$scale" | sed 's/^/  /'
+  done
 fi
 
 if want 7; then

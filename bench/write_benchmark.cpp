@@ -1,6 +1,6 @@
 // Writing a 36-field pattern of a sample photograph to a PNG file: the
-// writer's fast settings against libpng's defaults on the same picture, each
-// writing a new file and closing it. Run with
+// writer against libpng's defaults on the same picture, each writing a new
+// file and closing it. Run with
 //   build/bin/mosalith-write-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // and read the times side by side; after the times, the file sizes of both
 // for the patterns of all fourteen samples and their ratio.

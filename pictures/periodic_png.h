@@ -1,23 +1,18 @@
 #pragma once
-// A picture that repeats a unit in both directions: its rows for any format,
-// and a PNG encoder that compresses each distinct row once. Plain C++ with
-// zlib and libdeflate.
+// PNG files of pictures that repeat a unit in both directions, and of any
+// other picture as one that does not repeat: each distinct row is filtered
+// and deflated once, by libdeflate, and its bytes are laid down as often as
+// the picture repeats it. Also the rows of such a picture for other
+// formats. Plain C++.
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 
 #include "picture_writer.h"
 #include "png_chunk.h"
 #include "raster/raster_image.h"
 
 namespace mosalith {
-
-// A failure inside the encoder; the writer adds the file's name.
-class PngEncodingError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The rows of the width-wide picture whose pixel (x, y) is the unit's pixel
 // (x mod unit width, y mod unit height). The unit (any depth, not empty)
@@ -42,13 +37,18 @@ class ProgressCounter {
   std::int64_t done_ = 0;
 };
 
-// The steps EncodeRepeatedPng counts: the rows it compresses and the rows
-// it lays down.
+// The steps EncodeRepeatedPng counts: the rows it deflates and the rows it
+// lays down.
 std::int64_t RepeatedPngSteps(const RasterImage& unit, int height);
 
 // The whole PNG file of that picture, width x height (each at least 1),
-// handed to write piece by piece.
+// handed to write piece by piece. Throws PngEncodingError.
 void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const ByteSink& write,
                        ProgressCounter& progress);
+
+// The PNG file of a width x height picture (each at least 1) whose rows
+// come from rows, each asked once, top to bottom. Throws PngEncodingError
+// and whatever rows throws.
+void EncodePng(int width, int height, const PictureRowSource& rows, const ByteSink& write);
 
 }  // namespace mosalith

@@ -9,8 +9,6 @@
 #include <vector>
 
 #include <jpeglib.h>
-#include <libdeflate.h>
-#include <png.h>
 
 #include "jpeg_errors.h"
 #include "letter_case.h"
@@ -21,11 +19,6 @@
 
 namespace mosalith {
 namespace {
-
-// libdeflate's fastest level. With the Sub filter, the samples' patterns
-// take about the bytes of libpng's defaults (level 6, adaptive filters) in
-// far less time (bench/write_benchmark.cpp measures both).
-constexpr int kPngDeflateLevel = 1;
 
 // A failure the encoders or the format report in their own words.
 [[noreturn]] void FailWriting(const std::string& fileName, WriteFailure failure, const std::string& reason,
@@ -66,60 +59,13 @@ void WriteBmp(ReplacingFile& file, const std::string& fileName, int width, int h
   }
 }
 
-// libpng and libjpeg report fatal errors through callbacks that must not
-// return; they jump back into the encoder, which then returns false. No
-// object with a destructor lives in the library frames that the jump skips.
+// libjpeg reports fatal errors through a callback that must not return; it
+// jumps back into the encoder, which then returns false. No object with a
+// destructor lives in the library frames that the jump skips.
 struct EncoderFailure {
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
 };
-
-[[noreturn]] void PngError(png_structp png, png_const_charp message) {
-  auto* failure = static_cast<EncoderFailure*>(png_get_error_ptr(png));
-  std::snprintf(failure->message, sizeof failure->message, "%s", message);
-  std::longjmp(failure->jump, 1);
-}
-
-void PngWarning(png_structp, png_const_charp) {}
-
-struct PngWriteStructs {
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  PngWriteStructs() = default;
-  PngWriteStructs(const PngWriteStructs&) = delete;
-  PngWriteStructs& operator=(const PngWriteStructs&) = delete;
-  ~PngWriteStructs() { png_destroy_write_struct(&png, &info); }
-};
-
-// Streams a picture too large to hold whole through libpng, row by row.
-bool EncodePng(std::FILE* stream, int width, int height, const PictureRowSource& rows, EncoderFailure& failure) {
-  PngWriteStructs structs;
-  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-  structs.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, PngError, PngWarning);
-  if (structs.png != nullptr) structs.info = png_create_info_struct(structs.png);
-  if (structs.info == nullptr) {
-    std::snprintf(failure.message, sizeof failure.message, "out of memory");
-    return false;
-  }
-  png_structp png = structs.png;
-  if (setjmp(failure.jump) != 0) return false;
-  png_init_io(png, stream);
-  png_set_IHDR(png, structs.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Fast deflate with the Sub filter: on the samples' 480 x 480 patterns
-  // much faster than libpng's defaults (level 6, adaptive filters), for
-  // files a little larger (bench/write_benchmark.cpp measures both).
-  png_set_compression_level(png, 2);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_write_info(png, structs.info);
-  png_set_bgr(png);  // the rows hold blue, green, red
-  for (int y = 0; y < height; ++y) {
-    rows(y, row.data());
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  return true;
-}
 
 struct JpegCompressor {
   jpeg_compress_struct cinfo{};
@@ -157,62 +103,12 @@ bool EncodeJpeg(std::FILE* stream, int width, int height, const PictureRowSource
   return true;
 }
 
-// Pictures whose filtered rows fit in this are compressed whole by libdeflate,
-// much faster than zlib for files of the same size; larger ones
-// are streamed through libpng, so that no picture is held whole.
-constexpr std::int64_t kWholePngBytes = std::int64_t{16} << 20;
-
-std::int64_t FilteredPngBytes(int width, int height) { return (1 + std::int64_t{3} * width) * height; }
-
-void WritePngChunk(ReplacingFile& file, const char (&type)[5], const std::uint8_t* data, std::size_t size) {
-  const ByteSink write = [&](const std::uint8_t* bytes, std::size_t count) { file.Write(bytes, count); };
-  mosalith::WritePngChunk(write, type, data, size);
-}
-
-// One PNG row: the Sub filter's type byte, then each byte of red, green,
-// blue less the same byte of the pixel to its left. Each byte is computed
-// from the input alone, so the loop carries nothing from pixel to pixel.
-void FilterRowSub(const std::uint8_t* bgr, int width, std::uint8_t* out) {
-  *out++ = 1;
-  for (int c = 0; c < 3; ++c) out[c] = bgr[2 - c];
-  for (std::size_t i = 3; i < std::size_t{3} * static_cast<std::size_t>(width); i += 3) {
-    out[i] = static_cast<std::uint8_t>(bgr[i + 2] - bgr[i - 1]);
-    out[i + 1] = static_cast<std::uint8_t>(bgr[i + 1] - bgr[i - 2]);
-    out[i + 2] = static_cast<std::uint8_t>(bgr[i] - bgr[i - 3]);
+void WritePng(ReplacingFile& file, const std::string& fileName, int width, int height, const PictureRowSource& rows) {
+  try {
+    EncodePng(width, height, rows, [&](const std::uint8_t* data, std::size_t size) { file.Write(data, size); });
+  } catch (const PngEncodingError& e) {
+    FailWriting(fileName, WriteFailure::EncoderFailed, e.what());
   }
-}
-
-struct DeflateCompressor {
-  libdeflate_compressor* compressor = libdeflate_alloc_compressor(kPngDeflateLevel);
-  DeflateCompressor() = default;
-  DeflateCompressor(const DeflateCompressor&) = delete;
-  DeflateCompressor& operator=(const DeflateCompressor&) = delete;
-  ~DeflateCompressor() { libdeflate_free_compressor(compressor); }
-};
-
-// A whole-picture PNG: 8-bit RGB, not interlaced, every row Sub-filtered,
-// one zlib stream in one IDAT chunk.
-void WriteWholePng(ReplacingFile& file, const std::string& fileName, int width, int height,
-                   const PictureRowSource& rows) {
-  const std::size_t rowBytes = 1 + std::size_t{3} * static_cast<std::size_t>(width);
-  std::vector<std::uint8_t> filtered(rowBytes * static_cast<std::size_t>(height));
-  std::vector<std::uint8_t> bgr(rowBytes - 1);
-  for (int y = 0; y < height; ++y) {
-    rows(y, bgr.data());
-    FilterRowSub(bgr.data(), width, filtered.data() + rowBytes * static_cast<std::size_t>(y));
-  }
-  DeflateCompressor deflate;
-  if (deflate.compressor == nullptr) FailWriting(fileName, WriteFailure::EncoderFailed, "out of memory", ENOMEM);
-  std::vector<std::uint8_t> compressed(libdeflate_zlib_compress_bound(deflate.compressor, filtered.size()));
-  const std::size_t compressedSize = libdeflate_zlib_compress(deflate.compressor, filtered.data(), filtered.size(),
-                                                              compressed.data(), compressed.size());
-  if (compressedSize == 0) {  // cannot happen within the bound
-    FailWriting(fileName, WriteFailure::EncoderFailed, "the compressed data do not fit");
-  }
-
-  WritePngHeader([&](const std::uint8_t* bytes, std::size_t count) { file.Write(bytes, count); }, width, height);
-  WritePngChunk(file, "IDAT", compressed.data(), compressedSize);
-  WritePngChunk(file, "IEND", nullptr, 0);
 }
 
 using Encoder = bool (*)(std::FILE*, int, int, const PictureRowSource&, EncoderFailure&);
@@ -243,11 +139,7 @@ void WriteRows(const std::string& fileName, int width, int height, const Picture
   ReplacingFile file(fileName);
   switch (*format) {
     case PictureFileFormat::Png:
-      if (FilteredPngBytes(width, height) <= kWholePngBytes) {
-        WriteWholePng(file, fileName, width, height, rows);
-      } else {
-        WriteEncoded(file, fileName, width, height, rows, EncodePng);
-      }
+      WritePng(file, fileName, width, height, rows);
       break;
     case PictureFileFormat::Jpeg:
       WriteEncoded(file, fileName, width, height, rows, EncodeJpeg);
@@ -273,6 +165,11 @@ void WritePictureFile(const std::string& fileName, int width, int height, const 
 }
 
 void WritePictureFile(const std::string& fileName, const RasterImage& image) {
+  if (PictureFileFormatFor(fileName) == PictureFileFormat::Png) {
+    // The picture as its own unit: the one PNG encoder, without a copy of the rows.
+    WriteRepeatedPictureFile(fileName, image, image.Width(), image.Height());
+    return;
+  }
   if (image.Depth() == PixelDepth::Bits24) {
     const std::size_t rowBytes = static_cast<std::size_t>(image.Width()) * 3;
     WritePictureFile(fileName, image.Width(), image.Height(),
@@ -292,10 +189,9 @@ void WritePictureFile(const std::string& fileName, const RasterImage& image) {
 
 void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, int width, int height,
                               const WriteProgress& report) {
-  // Other formats, a picture whose rows do not repeat, and the errors the
-  // row-source writer reports (an empty unit as an empty picture).
-  if (PictureFileFormatFor(fileName) != PictureFileFormat::Png || unit.Empty() || width < 1 ||
-      height <= unit.Height()) {
+  // Other formats, and the errors the row-source writer reports (an empty
+  // unit as an empty picture).
+  if (PictureFileFormatFor(fileName) != PictureFileFormat::Png || unit.Empty() || width < 1 || height < 1) {
     WriteRows(fileName, unit.Empty() ? 0 : width, height, unit.Empty() ? nullptr : RepeatedRows(unit, width), report);
     return;
   }

@@ -1,8 +1,7 @@
 #pragma once
 // Writing a picture to a file, in the format its name's extension asks for:
 // ".png" (lossless), ".jpg" or ".jpeg" (quality 92) or ".bmp" (24-bit,
-// uncompressed), in any letter case. Plain C++ with libdeflate, libpng and
-// libjpeg.
+// uncompressed), in any letter case. Plain C++ with libdeflate and libjpeg.
 //
 // A file appears whole or not at all, also after a power cut: the data go to
 // a temporary file beside the target (unnamed where the file system allows),
@@ -32,7 +31,7 @@ enum class WriteFailure {
   UnknownExtension,  // the name asks for no format we write
   CannotCreate,      // the (temporary) file could not be made: errorNumber says why
   CannotWrite,       // writing, flushing or renaming failed: errorNumber says why
-  EncoderFailed,     // libpng/libjpeg/the row source failed
+  EncoderFailed,     // the PNG or JPEG encoder or the row source failed
   // Not a failed save: the new file has taken its name, but its folder could
   // not be synced (errorNumber says why), so a power cut soon after may
   // still leave the old file there.

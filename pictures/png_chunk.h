@@ -4,8 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 
 namespace mosalith {
+
+// A failure inside the PNG encoder; the writer adds the file's name.
+class PngEncodingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 using ByteSink = std::function<void(const std::uint8_t* data, std::size_t size)>;
 

@@ -220,8 +220,9 @@ TEST_F(PictureWriterTest, RowsComeFromTheSourceInTheFormatsOrder) {
   }
 }
 
-// Beyond 16 MiB of rows a PNG is streamed rather than compressed whole:
-// both ways must give every pixel, from rows asked for top down.
+// Rows from a source are deflated as they come, a few MiB at a time: on
+// both sides of the 16 MiB up to which pictures were once deflated whole,
+// every pixel, from rows asked for top down.
 TEST_F(PictureWriterTest, PngsOnBothSidesOfTheWholePictureLimitKeepEveryPixel) {
   const RasterImage unit = NoiseImage(97, 89, PixelDepth::Bits24, 9);
   const auto pixel = [&](int x, int y) { return unit.PixelAt(x % 97, y % 89); };

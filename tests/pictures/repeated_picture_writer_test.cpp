@@ -46,12 +46,6 @@ RasterImage FourColourIndexed(int width, int height) {
   return image;
 }
 
-RasterImage TwoColours(int width, int height) {
-  const RasterImage noise = NoiseImage(width, height, PixelDepth::Bits24, 16);
-  return testing::ImageFrom(width, height,
-                            [&](int x, int y) { return noise.PixelAt(x, y).r < 128 ? testing::kA : testing::kB; });
-}
-
 class RepeatedPictureWriterTest : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) const { return folder_.Path(name); }
@@ -77,7 +71,7 @@ TEST_F(RepeatedPictureWriterTest, PngHoldsTheUnitRepeatedPixelForPixel) {
   const Case cases[] = {
       {"odd unit, sizes no multiple of it", NoiseImage(37, 23, PixelDepth::Bits24, 1), 500, 301},
       {"smooth unit, other filters win", testing::PhotoLike(61, 47, 2), 300, 200},
-      {"two colours at random, unfiltered rows win", TwoColours(41, 67), 200, 300},
+      {"two colours at random, unfiltered rows win", testing::TwoColourNoise(41, 67, 16), 200, 300},
       {"one pixel", NoiseImage(1, 1, PixelDepth::Bits24, 3), 7, 5},
       {"one row", NoiseImage(13, 1, PixelDepth::Bits24, 4), 40, 9},
       {"one column", NoiseImage(1, 17, PixelDepth::Bits24, 5), 3, 50},

@@ -24,6 +24,11 @@ RasterImage NoiseImage(int width, int height, PixelDepth depth, std::uint32_t se
   return image;
 }
 
+RasterImage TwoColourNoise(int width, int height, std::uint32_t seed) {
+  const RasterImage noise = NoiseImage(width, height, PixelDepth::Bits24, seed);
+  return ImageFrom(width, height, [&](int x, int y) { return noise.PixelAt(x, y).r < 128 ? kA : kB; });
+}
+
 RasterImage FourColours(PixelDepth depth) {
   RasterImage image = RasterImage::Sized(2, 2, PixelDepth::Bits24);
   const Rgb colours[2][2] = {{kA, kB}, {kC, kD}};

@@ -13,6 +13,10 @@ namespace mosalith::testing {
 // mapping shows. The same seed gives the same image.
 RasterImage NoiseImage(int width, int height, PixelDepth depth, std::uint32_t seed);
 
+// kA or kB at random, seeded like NoiseImage: exact repeats that PNG's
+// filters would turn into noise.
+RasterImage TwoColourNoise(int width, int height, std::uint32_t seed);
+
 // a b / c d: four distinct colours in a 2 x 2 image.
 inline constexpr Rgb kA{200, 10, 20}, kB{30, 180, 40}, kC{50, 60, 170}, kD{240, 230, 5};
 RasterImage FourColours(PixelDepth depth);
