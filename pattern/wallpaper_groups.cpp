@@ -1,10 +1,10 @@
 #include "wallpaper_groups.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>
 
+#include "text/letter_case.h"
 #include "wallpaper_lattices.h"
 
 namespace mosalith {
@@ -32,19 +32,13 @@ constexpr std::array<WallpaperGroupInfo, 17> kGroups = {{
     {G::P6m, "p6m", "turns by a sixth, mirrors in six directions"},
 }};
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 }  // namespace
 
 std::span<const WallpaperGroupInfo> WallpaperGroups() { return kGroups; }
 
 std::optional<WallpaperGroup> FindWallpaperGroup(std::string_view name) {
   for (const WallpaperGroupInfo& info : kGroups) {
-    if (SameIgnoringCase(info.name, name)) return info.group;
+    if (EqualsIgnoringCase(info.name, name)) return info.group;
   }
   return std::nullopt;
 }

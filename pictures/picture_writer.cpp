@@ -13,11 +13,11 @@
 #include <png.h>
 
 #include "jpeg_errors.h"
-#include "letter_case.h"
 #include "periodic_png.h"
 #include "png_chunk.h"
 #include "replacing_file.h"
 #include "raster/drawing.h"
+#include "text/letter_case.h"
 
 namespace mosalith {
 namespace {

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "pattern/compose.h"
-#include "pictures/letter_case.h"
 #include "pictures/picture_writer.h"
 #include "pictures/sample_entry.h"
+#include "text/letter_case.h"
 
 namespace mosalith {
 namespace {
