@@ -53,7 +53,9 @@ TEST(WallpaperGroups, AreListedInTableOrderAndFoundInAnyLetterCase) {
     const WallpaperGroupInfo& info = WallpaperGroups()[i];
     EXPECT_EQ(info.name, names[i]);
     EXPECT_EQ(static_cast<std::size_t>(info.group), i);
-    EXPECT_FALSE(info.description.empty());
+    EXPECT_FALSE(info.english.empty());
+    EXPECT_FALSE(info.german.empty());
+    EXPECT_EQ(&InfoOf(info.group), &info);
     EXPECT_EQ(FindWallpaperGroup(info.name), info.group);
   }
   EXPECT_EQ(FindWallpaperGroup("P31M"), WallpaperGroup::P31m);

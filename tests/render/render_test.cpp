@@ -599,7 +599,7 @@ TEST_F(RenderTest, HelpListsEveryGroupWithItsDescription) {
   ASSERT_EQ(outcome.exitCode, 0);
   for (const WallpaperGroupInfo& info : WallpaperGroups()) {
     EXPECT_NE(outcome.out.find(std::string(info.name) + " "), std::string::npos) << info.name;
-    EXPECT_NE(outcome.out.find(info.description), std::string::npos) << info.name;
+    EXPECT_NE(outcome.out.find(info.english), std::string::npos) << info.name;
   }
 }
 

@@ -129,14 +129,14 @@ std::string MethodLines() {
   return lines;
 }
 
-// The groups, one to a line: "p4m   ..." with the group's description.
+// The groups, one to a line: "p4m   ..." with what repeats in it.
 std::string GroupLines() {
   constexpr std::size_t kNameWidth = 6;
   std::string lines;
   for (const WallpaperGroupInfo& info : WallpaperGroups()) {
     std::string name(info.name);
     name.resize(std::max(kNameWidth, name.size() + 1), ' ');
-    lines += "                    " + name + std::string(info.description) + "\n";
+    lines += "                    " + name + std::string(info.english) + "\n";
   }
   return lines;
 }

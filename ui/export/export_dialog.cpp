@@ -25,27 +25,6 @@ namespace {
 
 constexpr int kPreviewSide = 360;
 
-// What repeats in each group, in the order of WallpaperGroups().
-constexpr std::array<const char*, 17> kGroupWords = {
-    "nur Verschiebungen",
-    "Halbdrehungen",
-    "Spiegelungen in einer Richtung",
-    "Gleitspiegelungen in einer Richtung",
-    "Spiegelungen und Gleitspiegelungen in einer Richtung",
-    "Spiegelungen in zwei Richtungen",
-    "Spiegelungen in einer Richtung, Gleitspiegelungen quer dazu",
-    "Gleitspiegelungen in zwei Richtungen, Halbdrehungen",
-    "Spiegelungen in zwei Richtungen, Halbdrehungen dazwischen",
-    "Vierteldrehungen",
-    "Vierteldrehungen und Spiegelungen",
-    "Vierteldrehungen, diagonale Spiegelungen neben den Drehpunkten",
-    "Dritteldrehungen",
-    "Dritteldrehungen, alle Drehpunkte auf Spiegelachsen",
-    "Dritteldrehungen, nicht alle Drehpunkte auf Spiegelachsen",
-    "Sechsteldrehungen",
-    "Sechsteldrehungen und Spiegelungen",
-};
-
 struct SizeEntry {
   const char* text;
   int width = 0, height = 0;  // 0: follows the design
@@ -95,10 +74,10 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
 void ExportDialog::CreateControls() {
   Symmetry = new QListWidget(this);
   Symmetry->addItem(QStringLiteral("Wie im Fenster: ") + subject_.methodCaption);
-  std::size_t i = 0;
   for (const WallpaperGroupInfo& info : WallpaperGroups()) {
     Symmetry->addItem(QString::fromLatin1(info.name.data(), static_cast<qsizetype>(info.name.size())) +
-                      QStringLiteral(" – ") + QString::fromUtf8(kGroupWords[i++]));
+                      QStringLiteral(" – ") +
+                      QString::fromUtf8(info.german.data(), static_cast<qsizetype>(info.german.size())));
   }
   Symmetry->setMinimumWidth(Symmetry->sizeHintForColumn(0) + 2 * Symmetry->frameWidth() + 24);
 
