@@ -4,6 +4,7 @@
 
 #include "composer_context.h"
 #include "raster/drawing.h"
+#include "raster/view_resampling.h"
 
 namespace mosalith {
 namespace detail {
@@ -83,9 +84,12 @@ RasterImage ComposePattern(const PatternRequest& request) {
   return detail::StampByMethod(context, request);
 }
 
-int TopSourceRowsOfCutOut(int sourceHeight, int cutY) {
-  const int lastViewRow = std::clamp(cutY, 0, kMaxCutY) + kTileSize - 1;
-  return static_cast<int>(ScaledSourceIndex(lastViewRow, sourceHeight, kViewHeight)) + 1;
+Rect SourceAreaOfCutOut(int sourceWidth, int sourceHeight, int cutX, int cutY) {
+  // The scaled copy is the window's stretch, which takes the source pixel
+  // under each pixel's centre.
+  const int left = std::clamp(cutX, 0, kMaxCutX), top = std::clamp(cutY, 0, kMaxCutY);
+  return PictureAreaRead(sourceWidth, sourceHeight, kViewWidth, kViewHeight,
+                         Rect{left, top, left + kTileSize, top + kTileSize}, Resampling::Nearest);
 }
 
 }  // namespace mosalith

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "raster/drawing.h"
 #include "raster/picture_holder.h"
 #include "raster/raster_image.h"
 
@@ -53,10 +54,10 @@ struct PatternRequest {
 // outside 0..400 x 0..280 are clamped into it.
 RasterImage ComposePattern(const PatternRequest& request);
 
-// How many top rows of a source of this height the pattern reads with the
-// cut-out at cutY (clamped as above): the composer samples only the rows
-// under the cut-out of the scaled copy. A Transparent source is read down to
-// its bottom row as well, where its key colour lies.
-int TopSourceRowsOfCutOut(int sourceHeight, int cutY);
+// The rectangle of a source of this size that the pattern reads with the
+// cut-out at (cutX, cutY), clamped as above: the composer samples only the
+// source pixels under the cut-out of the scaled copy. A Transparent source
+// is read at its bottom-left pixel as well, where its key colour lies.
+Rect SourceAreaOfCutOut(int sourceWidth, int sourceHeight, int cutX, int cutY);
 
 }  // namespace mosalith

@@ -14,6 +14,8 @@ namespace {
 
 using testing::FirstMismatch;
 using testing::NoiseImage;
+using testing::ReadsEachEdgeOf;
+using testing::ReadsNothingOutside;
 
 enum class TileState { Captured, Clockwise, HalfTurn, Counterclockwise, MirroredLeftRight, MirroredTopBottom };
 
@@ -167,36 +169,32 @@ TEST(Composer, CutOutOutsideTheViewIsClampedIntoIt) {
   }
 }
 
-// The renderer decodes a JPEG only down to TopSourceRowsOfCutOut: no row
-// below must change the pattern, and the last of those rows must.
-TEST(Composer, ReadsTheSourceNoFurtherDownThanTopSourceRowsOfCutOut) {
+// The renderer decodes a JPEG only down to SourceAreaOfCutOut: no pixel
+// outside it must change the pattern, and its edges must.
+TEST(Composer, ReadsTheSourceOnlyUnderTheCutOut) {
   struct Case {
-    int height, cutY;
+    int width, height, cutX, cutY;
   };
-  const Case cases[] = {{1, 0}, {2, 280}, {359, 77}, {360, 0}, {360, 280}, {361, 200}, {1000, 77}, {6000, -9}, {6000, 281}};
+  const Case cases[] = {{1, 1, 0, 0},         {2, 2, 400, 280},    {480, 359, 7, 77},      {480, 360, 0, 0},
+                        {480, 360, 400, 280}, {481, 361, 399, 200}, {1000, 700, 123, 77}, {13, 6000, -9, 281},
+                        {6000, 13, 450, 0}};
   Composer composer;
   for (const Case& c : cases) {
-    SCOPED_TRACE("height " + std::to_string(c.height) + ", cut-out at y " + std::to_string(c.cutY));
-    const int rows = TopSourceRowsOfCutOut(c.height, c.cutY);
-    ASSERT_GE(rows, 1);
-    ASSERT_LE(rows, c.height);
-    const RasterImage source = NoiseImage(13, c.height, PixelDepth::Bits24, 48);
-    const RasterImage other = NoiseImage(13, c.height, PixelDepth::Bits24, 49);
-    // The source with rows first..last-1 taken from the other noise.
-    const auto changed = [&](int first, int last) {
-      RasterImage copy;
-      AssignImage(copy, source);
-      CopyArea(copy, Rect{0, first, 13, last}, other, Rect{0, first, 13, last});
-      return copy;
-    };
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", cut-out at " + std::to_string(c.cutX) +
+                 "," + std::to_string(c.cutY));
+    const Rect area = SourceAreaOfCutOut(c.width, c.height, c.cutX, c.cutY);
+    ASSERT_TRUE(area.left >= 0 && area.top >= 0 && area.right <= c.width && area.bottom <= c.height);
+    ASSERT_TRUE(area.left < area.right && area.top < area.bottom);
+    const RasterImage source = NoiseImage(c.width, c.height, PixelDepth::Bits24, 48);
     for (const int method : {kSquareTurn, kTriangleMirror, kTriangleTurn}) {
       SCOPED_TRACE("method " + std::to_string(method));
-      const RasterImage pattern = composer.Compose(source, method, 1, 100, c.cutY, 480);
-      EXPECT_EQ(FirstMismatch(composer.Compose(changed(rows, c.height), method, 1, 100, c.cutY, 480), pattern), "");
+      const auto compose = [&](const RasterImage& s) { return composer.Compose(s, method, 1, c.cutX, c.cutY, 480); };
+      EXPECT_EQ(ReadsNothingOutside(compose, source, area), "");
+      // The square methods show the whole tile, its edges included.
+      if (method == kSquareTurn) {
+        EXPECT_EQ(ReadsEachEdgeOf(compose, source, area), "");
+      }
     }
-    // The square methods show the whole tile, its bottom row included.
-    const RasterImage pattern = composer.Compose(source, kSquareTurn, 1, 100, c.cutY, 480);
-    EXPECT_NE(FirstMismatch(composer.Compose(changed(rows - 1, rows), kSquareTurn, 1, 100, c.cutY, 480), pattern), "");
   }
 }
 

@@ -41,10 +41,15 @@ bool DrawsGroups(const RenderOptions& options) { return options.group || options
 TopRowsNeeded RowsTheViewReads(const RenderOptions& options) {
   if (options.view == RenderView::Original || options.view == RenderView::Source) return {};
   if (!DrawsGroups(options)) {
-    return [cutY = options.cutY](int height) { return TopSourceRowsOfCutOut(height, cutY); };
+    return [cutX = options.cutX, cutY = options.cutY](int width, int height) {
+      return SourceAreaOfCutOut(width, height, cutX, cutY).bottom;
+    };
   }
-  const int viewHeight = kViewHeight * options.scale, areaBottom = (options.cutY + kTileSize) * options.scale;
-  return [=, how = options.resampling](int height) { return TopPictureRowsOfArea(height, viewHeight, areaBottom, how); };
+  const int k = options.scale, side = kTileSize * k;
+  const Rect area{options.cutX * k, options.cutY * k, options.cutX * k + side, options.cutY * k + side};
+  return [=, how = options.resampling](int width, int height) {
+    return PictureAreaRead(width, height, kViewWidth * k, kViewHeight * k, area, how).bottom;
+  };
 }
 
 // Loads as the window does: a sample from the catalogue; a file as a drop
