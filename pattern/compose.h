@@ -2,37 +2,12 @@
 // The composer: from a source picture, a cut-out position, a method and a
 // field count to the pattern image, without touching any window.
 
-#include <array>
-#include <string_view>
-
+#include "pattern/pattern_design.h"
 #include "raster/drawing.h"
 #include "raster/picture_holder.h"
 #include "raster/raster_image.h"
 
 namespace mosalith {
-
-// The methods in the order of the window's method group.
-enum PatternMethod : int {
-  kSquareTurn = 0,
-  kSquareTurnII = 1,
-  kSquareMirror = 2,
-  kSquareMirrorII = 3,
-  kTriangleMirror = 4,
-  kTriangleTurn = 5,
-};
-
-// The methods' names as the method group shows them, by PatternMethod; the
-// third keeps its trailing blank.
-inline constexpr std::array<std::string_view, 6> kPatternMethodNames = {
-    "Quadrat - Drehung",    "Quadrat - Drehung II", "Quadrat - Spiegelung ",
-    "Quadrat - Spiegelung II", "Dreieck - Spiegelung", "Dreieck - Drehung",
-};
-
-inline constexpr int kViewWidth = 480;  // the original view, to which every source is scaled
-inline constexpr int kViewHeight = 360;
-inline constexpr int kTileSize = 80;
-inline constexpr int kMaxCutX = kViewWidth - kTileSize;   // 400
-inline constexpr int kMaxCutY = kViewHeight - kTileSize;  // 280
 
 // The pattern view's width and height for a field count index: exactly 1
 // means 36 fields (480 x 480), anything else 16 fields (320 x 320).

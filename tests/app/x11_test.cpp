@@ -292,8 +292,8 @@ void TestX11::exportWithTheKeyboardAlone() {
   QTRY_COMPARE(QApplication::activeWindow(), form_.get());
 
   const QPoint cut = probe::CutOut();
-  const RasterImage unit = PatternRepeatUnit(form_->Image3.Bitmap(), cut.x(), cut.y(),
-                                             PatternDesign{.group = WallpaperGroup::P6m, .scale = 2});
+  const RasterImage unit =
+      RepeatUnit(PatternDesign::OfGroup(WallpaperGroup::P6m, 2), form_->Image3.Bitmap(), cut.x(), cut.y());
   const QImage written(fileName);
   QCOMPARE(written.size(), QSize(640, 480));
   for (int y = 0; y < written.height(); ++y) {

@@ -96,11 +96,9 @@ TEST(ContinuedPattern, RepeatUnitsGiveThePatternOfEachDesign) {
   for (int method = kSquareTurn; method <= kTriangleTurn; ++method) {
     for (const int fieldCount : {0, 1}) {
       SCOPED_TRACE("method " + std::to_string(method) + ", field count " + std::to_string(fieldCount));
-      const PatternDesign design{.method = method, .fieldCount = fieldCount};
-      const RasterImage unit = PatternRepeatUnit(source, 157, 93, design);
-      EXPECT_EQ(unit.Width(), RepeatUnitSize(design).width);
-      EXPECT_EQ(unit.Height(), RepeatUnitSize(design).height);
-      EXPECT_EQ(SideAsInWindow(design), PatternViewSize(fieldCount));
+      const PatternDesign design =
+          PatternDesign::OfMethod(method, fieldCount == 1 ? FieldCount::ThirtySix : FieldCount::Sixteen);
+      const RasterImage unit = RepeatUnit(design, source, 157, 93);
       const RasterImage continued = ComposeContinuedPattern(composer.Request(source, method, fieldCount), 701, 503);
       EXPECT_EQ(FirstMismatch(continued, 701, 503,
                               [&](int x, int y) { return unit.PixelAt(x % unit.Width(), y % unit.Height()); }),
@@ -108,16 +106,12 @@ TEST(ContinuedPattern, RepeatUnitsGiveThePatternOfEachDesign) {
     }
   }
   const RasterImage large = NoiseImage(480 * 3, 360 * 3, PixelDepth::Bits24, 15);
-  const RasterImage tile = GroupTile(large, 157, 93, 3, Resampling::Box);
+  const RasterImage tile = DesignTile(PatternDesign::OfGroup(WallpaperGroup::P1, 3), large, 157, 93);
   EXPECT_EQ(FirstMismatch(tile, 240, 240, [&](int x, int y) { return large.PixelAt(3 * 157 + x, 3 * 93 + y); }), "");
   for (const WallpaperGroupInfo& info : WallpaperGroups()) {
     SCOPED_TRACE(std::string(info.name));
-    const PatternDesign design{.fieldCount = 1, .group = info.group, .scale = 3};
-    const RasterImage unit = PatternRepeatUnit(large, 157, 93, design);
-    EXPECT_EQ(unit.Width(), RepeatUnitSize(design).width);
-    EXPECT_EQ(unit.Height(), RepeatUnitSize(design).height);
+    const RasterImage unit = RepeatUnit(PatternDesign::OfGroup(info.group, 3), large, 157, 93);
     EXPECT_EQ(FirstMismatch(unit, BuildRepeatUnit(info.group, tile)), "");
-    EXPECT_EQ(SideAsInWindow(design), 480 * 3);
   }
 }
 

@@ -482,8 +482,7 @@ TEST_F(RenderTest, PhotosTakenTurnedAreRenderedUpright) {
     ASSERT_EQ(Run({"--method", "5", "--fields", "36", "--cut", "123,77", input, Path("out.png").string()}).exitCode, 0);
     EXPECT_EQ(FirstMismatch(ReadPngFile(Path("out.png")), pattern), "");
 
-    const RasterImage unit =
-        PatternRepeatUnit(upright, 123, 77, PatternDesign{.group = WallpaperGroup::P4g, .scale = 2});
+    const RasterImage unit = RepeatUnit(PatternDesign::OfGroup(WallpaperGroup::P4g, 2), upright, 123, 77);
     ASSERT_EQ(Run({"--group", "p4g", "--scale", "2", "--cut", "123,77", "--view", "tile", input,
                    Path("unit.png").string()})
                   .exitCode,

@@ -320,8 +320,8 @@ void TestExport::typingAShortNameSelectsTheGroup() {
   Export([&](ExportDialog& dialog) {
     QTest::keyClicks(dialog.Symmetry, typed);
     QCOMPARE(dialog.Symmetry->currentRow(), row);
-    QVERIFY(dialog.Design().group.has_value());
-    QCOMPARE(int(*dialog.Design().group), row - 1);
+    QVERIFY(dialog.Design().Group().has_value());
+    QCOMPARE(int(*dialog.Design().Group()), row - 1);
   });
 }
 
@@ -362,7 +362,7 @@ void TestExport::previewFollowsEachChange() {
       QVERIFY2(box.width() >= 360 && box.height() >= 360, what);
       const PreviewSize size = FitInside(width, height, box.width(), box.height());
       const QImage expected = CopyOf(
-          ShrunkRepeat(PatternRepeatUnit(picture, 123, 77, design), width, height, size));
+          ShrunkRepeat(RepeatUnit(design, picture, 123, 77), width, height, size));
       QTRY_VERIFY2(ImageMismatch(dialog.PreviewImage(), expected).isEmpty(),
                    qPrintable(QString::fromLatin1(what) + ": " + ImageMismatch(dialog.PreviewImage(), expected)));
     };

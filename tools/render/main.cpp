@@ -13,8 +13,7 @@
 
 #include "mosalith_version.h"
 #include "pattern/original_view.h"
-#include "pattern/compose.h"
-#include "pattern/pattern_period.h"
+#include "pattern/pattern_design.h"
 #include "pattern/pattern_unit.h"
 #include "pattern/wallpaper_groups.h"
 #include "pictures/failure_text.h"
@@ -33,22 +32,24 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-bool DrawsGroups(const RenderOptions& options) { return options.group || options.view == RenderView::Sheet; }
+// What the options ask for; the sheet's groups all take their tile as the
+// first does, at scale 1.
+PatternDesign DesignOf(const RenderOptions& options) {
+  const FieldCount fields = options.fields == 36 ? FieldCount::ThirtySix : FieldCount::Sixteen;
+  if (options.view == RenderView::Sheet) {
+    return PatternDesign::OfGroup(WallpaperGroups().front().group, 1, options.resampling, fields);
+  }
+  if (!options.group) return PatternDesign::OfMethod(options.method, fields);
+  return PatternDesign::OfGroup(*options.group, options.scale, options.resampling, fields);
+}
 
-// The pattern, its tile and the sheet read only the rows under the cut-out,
-// so a JPEG is decoded no further down than those; the other views show
-// every row.
+// The pattern, its tile and the sheet read only the picture under the
+// cut-out, so a JPEG is decoded no further down than that; the other views
+// show every row.
 TopRowsNeeded RowsTheViewReads(const RenderOptions& options) {
   if (options.view == RenderView::Original || options.view == RenderView::Source) return {};
-  if (!DrawsGroups(options)) {
-    return [cutX = options.cutX, cutY = options.cutY](int width, int height) {
-      return SourceAreaOfCutOut(width, height, cutX, cutY).bottom;
-    };
-  }
-  const int k = options.scale, side = kTileSize * k;
-  const Rect area{options.cutX * k, options.cutY * k, options.cutX * k + side, options.cutY * k + side};
-  return [=, how = options.resampling](int width, int height) {
-    return PictureAreaRead(width, height, kViewWidth * k, kViewHeight * k, area, how).bottom;
+  return [design = DesignOf(options), cutX = options.cutX, cutY = options.cutY](int width, int height) {
+    return design.PictureArea(width, height, cutX, cutY).bottom;
   };
 }
 
@@ -62,37 +63,25 @@ void LoadSource(const RenderOptions& options, PictureHolder& holder) {
   }
 }
 
-int FieldCount(const RenderOptions& options) { return options.fields == 36 ? 1 : 0; }
-
-RasterImage ComposeView(const RasterImage& source, const RenderOptions& options) {
-  return MethodView(source, options.cutX, options.cutY, options.method, FieldCount(options));
-}
-
-// The pattern continued over width x height: the view's period, repeated.
-// Written from that small unit, so even a 16384 x 16384 picture takes
-// little more memory than a row, and a PNG compresses each row once.
-void WriteContinuedPattern(const std::string& fileName, const RasterImage& view, int method, int width, int height) {
-  WriteRepeatedPictureFile(fileName, MethodRepeatUnit(view, method), width, height);
-}
-
-// The groups' tile: the cut-out resampled to 80 K pixels square, K the
-// scale, read from the picture at its own resolution.
-RasterImage GroupTileOf(const RasterImage& source, const RenderOptions& options) {
-  return GroupTile(source, options.cutX, options.cutY, options.scale, options.resampling);
-}
-
-// The group's pattern or its repeat unit. The tile goes once the unit is
-// built, and the pattern is written from the unit.
-void RenderGroup(RasterImage tile, const RenderOptions& options) {
-  const RasterImage unit = BuildRepeatUnit(*options.group, tile);
-  tile = RasterImage();
+// The pattern or its repeat unit, written from the unit: even a
+// 16384 x 16384 picture takes little more memory than a row, and a PNG
+// compresses each row once. A method's pattern at the view's size is the
+// window's own picture, written as the window saves it.
+void RenderPattern(const RenderOptions& options, PictureHolder& sourceHolder) {
+  const PatternDesign design = DesignOf(options);
+  if (options.view == RenderView::Pattern && !options.size && design.Method()) {
+    WritePictureFile(options.output, MethodView(design, sourceHolder.Bitmap(), options.cutX, options.cutY));
+    return;
+  }
+  // A camera photo's pixels are not needed once the design has read them.
+  const RasterImage unit =
+      RepeatUnit(design, std::exchange(sourceHolder.Bitmap(), RasterImage()), options.cutX, options.cutY);
   if (options.view == RenderView::Tile) {
     WritePictureFile(options.output, unit);
     return;
   }
-  const int side =
-      SideAsInWindow(PatternDesign{.fieldCount = FieldCount(options), .group = options.group, .scale = options.scale});
-  const RenderSize size = options.size.value_or(RenderSize{side, side});
+  const PatternSize asInWindow = design.SizeAsInWindow();
+  const RenderSize size = options.size.value_or(RenderSize{asInWindow.width, asInWindow.height});
   WriteRepeatedPictureFile(options.output, unit, size.width, size.height);
 }
 
@@ -101,12 +90,6 @@ void Render(const RenderOptions& options) {
   LoadSource(options, sourceHolder);
   const RasterImage& source = sourceHolder.Bitmap();
   SetSavesReachTheDisk(options.sync);
-  if (options.group && (options.view == RenderView::Pattern || options.view == RenderView::Tile)) {
-    RasterImage tile = GroupTileOf(source, options);
-    sourceHolder.SetBitmap(RasterImage());  // a camera photo's pixels are not needed any more
-    RenderGroup(std::move(tile), options);
-    return;
-  }
   switch (options.view) {
     case RenderView::Source:
       WritePictureFile(options.output, source);
@@ -115,20 +98,12 @@ void Render(const RenderOptions& options) {
       WritePictureFile(options.output, DrawOriginalView(source, options.cutX, options.cutY));
       break;
     case RenderView::Sheet:
-      WritePictureFile(options.output, DrawGroupSheet(GroupTileOf(source, options)));
+      WritePictureFile(options.output,
+                       DrawGroupSheet(DesignTile(DesignOf(options), source, options.cutX, options.cutY)));
       break;
-    case RenderView::Tile: {
-      const PatternPeriod period = PeriodOfPattern(options.method);
-      WriteContinuedPattern(options.output, ComposeView(source, options), options.method, period.width, period.height);
-      break;
-    }
+    case RenderView::Tile:
     case RenderView::Pattern:
-      if (options.size) {
-        WriteContinuedPattern(options.output, ComposeView(source, options), options.method, options.size->width,
-                              options.size->height);
-      } else {
-        WritePictureFile(options.output, ComposeView(source, options));
-      }
+      RenderPattern(options, sourceHolder);
       break;
   }
 }

@@ -87,7 +87,7 @@ WallpaperGroup ParseGroup(std::string_view text) {
 
 int ParseScale(std::string_view text) {
   const std::optional<int> k = WholeNumber(text);
-  if (!k || *k < 1 || *k > kMaxGroupScale) {
+  if (!k || *k < 1 || *k > kMaxDesignScale) {
     throw UsageError("--scale must be a whole number from 1 to 16, not " + Quoted(text));
   }
   return *k;

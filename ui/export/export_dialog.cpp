@@ -82,7 +82,7 @@ void ExportDialog::CreateControls() {
   Symmetry->setMinimumWidth(Symmetry->sizeHintForColumn(0) + 2 * Symmetry->frameWidth() + 24);
 
   Scale = new QSpinBox(this);
-  Scale->setRange(1, kMaxGroupScale);
+  Scale->setRange(1, kMaxDesignScale);
   ScaleMeaning = new QLabel(this);
   ScaleMeaning->setWordWrap(true);
 
@@ -143,13 +143,11 @@ void ExportDialog::Restore(const ExportSettings& settings) {
 }
 
 PatternDesign ExportDialog::Design() const {
-  PatternDesign design{.method = subject_.method, .fieldCount = subject_.fieldCount};
+  const FieldCount fields = subject_.fieldCount == 1 ? FieldCount::ThirtySix : FieldCount::Sixteen;
   const int row = Symmetry->currentRow();
-  if (row >= 1) {
-    design.group = WallpaperGroups()[static_cast<std::size_t>(row - 1)].group;
-    design.scale = Scale->value();
-  }
-  return design;
+  if (row < 1) return PatternDesign::OfMethod(subject_.method, fields);
+  return PatternDesign::OfGroup(WallpaperGroups()[static_cast<std::size_t>(row - 1)].group, Scale->value(),
+                                Resampling::Box, fields);
 }
 
 int ExportDialog::ExportWidth() const { return Width->value(); }
@@ -178,11 +176,11 @@ void ExportDialog::SymmetryChanged() {
 QSize ExportDialog::SizeOf(SizeChoice choice) const {
   switch (choice) {
     case SizeChoice::AsInWindow: {
-      const int side = SideAsInWindow(Design());
-      return {side, side};
+      const PatternSize size = Design().SizeAsInWindow();
+      return {size.width, size.height};
     }
     case SizeChoice::SeamlessTile: {
-      const PatternPeriod unit = RepeatUnitSize(Design());
+      const PatternPeriod unit = Design().UnitSize();
       return {unit.width, unit.height};
     }
     default: {
@@ -245,7 +243,7 @@ const RasterImage& ExportDialog::Unit() {
   const PatternDesign design = Design();
   if (unitDesign_ != design) {
     unitDesign_.reset();
-    unit_ = PatternRepeatUnit(subject_.picture, subject_.cutX, subject_.cutY, design);
+    unit_ = RepeatUnit(design, subject_.picture, subject_.cutX, subject_.cutY);
     unitDesign_ = design;
   }
   return unit_;
