@@ -28,22 +28,30 @@ void CaptureTile(RasterImage& tile, const RasterImage& source, int cutX, int cut
   AssignImage(tile, std::move(captured));
 }
 
+// The request's method; a design that is no window method is composed as
+// an unknown method is.
+int MethodOf(const PatternRequest& request) {
+  const std::optional<PatternMethod> method = request.design.Method();
+  return method ? *method : -1;
+}
+
 // Steps 1 to 5: the tile captured and masked; method 5 builds its rosette.
 RasterImage& PrepareTile(const PatternRequest& request) {
   RasterImage& tile = request.tileHolder.Canvas();
   CaptureTile(tile, request.source, std::clamp(request.cutX, 0, kMaxCutX), std::clamp(request.cutY, 0, kMaxCutY));
-  if (request.method == kTriangleMirror) MaskForTriangleMirroring(tile);
-  if (request.method == kTriangleTurn) MaskTileAndBuildRosette(tile, request.rosetteHolder);
+  if (MethodOf(request) == kTriangleMirror) MaskForTriangleMirroring(tile);
+  if (MethodOf(request) == kTriangleTurn) MaskTileAndBuildRosette(tile, request.rosetteHolder);
   return tile;
 }
 
 RasterImage StampByMethod(ComposerContext& context, const PatternRequest& request) {
-  switch (request.method) {
+  const int method = MethodOf(request);
+  switch (method) {
     case kSquareTurn:
     case kSquareTurnII:
     case kSquareMirror:
     case kSquareMirrorII:
-      return StampSquares(context, request.method);
+      return StampSquares(context, method);
     case kTriangleMirror:
       return StampTriangles(context);
     case kTriangleTurn:
@@ -71,11 +79,11 @@ void LeaveTile(RasterImage& tile, const RasterImage& lastState, Point at, PixelD
 
 RasterImage ComposePattern(const PatternRequest& request) {
   RasterImage& tile = detail::PrepareTile(request);
-  const bool thirtySixFields = request.fieldCount == 1;
+  const bool thirtySixFields = request.design.Fields() == FieldCount::ThirtySix;
   detail::ComposerContext context{
       .viewWidth = request.viewWidth,
       .viewHeight = request.viewHeight,
-      .wrapSize = PatternViewSize(request.fieldCount),
+      .wrapSize = PatternViewSize(request.design.Fields()),
       .periodCount = thirtySixFields ? 2 : 1,
       .gridOffset = 0,
       .thirtySixFields = thirtySixFields,

@@ -1,6 +1,7 @@
 #pragma once
-// The composer: from a source picture, a cut-out position, a method and a
-// field count to the pattern image, without touching any window.
+// The composer: from a source picture, a cut-out position and a design, a
+// window method with its field count, to the pattern image, without
+// touching any window.
 
 #include "pattern/pattern_design.h"
 #include "raster/drawing.h"
@@ -9,16 +10,11 @@
 
 namespace mosalith {
 
-// The pattern view's width and height for a field count index: exactly 1
-// means 36 fields (480 x 480), anything else 16 fields (320 x 320).
-constexpr int PatternViewSize(int fieldCount) { return fieldCount == 1 ? 480 : 320; }
-
 struct PatternRequest {
   const RasterImage& source;   // any size; scaled to 480 x 360 first
   int cutX = 0;                // top-left corner of the cut-out in the scaled copy
   int cutY = 0;
-  int method = kSquareMirrorII;
-  int fieldCount = 0;          // exactly 1 means 36 fields, anything else 16
+  PatternDesign design = {};   // a window method; any other design gives white, as an unknown method does
   int viewWidth = 320;         // the pattern view's size
   int viewHeight = 320;
   PictureHolder& tileHolder;     // 80 x 80, keeps the last state of the tile

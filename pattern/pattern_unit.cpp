@@ -23,8 +23,7 @@ RasterImage TopLeftPeriod(const RasterImage& view, PatternPeriod period) {
 }  // namespace
 
 RasterImage MethodView(const PatternDesign& design, const RasterImage& picture, int cutX, int cutY) {
-  const std::optional<PatternMethod> method = design.Method();
-  if (!method) throw std::invalid_argument("Only a window method has a window view");
+  if (!design.Method()) throw std::invalid_argument("Only a window method has a window view");
   // Fresh holders: the window's keep state between patterns, which a unit
   // made on its own must not inherit.
   PictureHolder tile(kTileSize, kTileSize);
@@ -33,8 +32,7 @@ RasterImage MethodView(const PatternDesign& design, const RasterImage& picture, 
   return ComposePattern(PatternRequest{.source = picture,
                                        .cutX = cutX,
                                        .cutY = cutY,
-                                       .method = *method,
-                                       .fieldCount = design.Fields() == FieldCount::ThirtySix ? 1 : 0,
+                                       .design = design,
                                        .viewWidth = size,
                                        .viewHeight = size,
                                        .tileHolder = tile,

@@ -179,7 +179,7 @@ void TestWindowAdditions::ShowPattern(int fields) {
   QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(163, 117));
   QTest::mouseClick(form_->auswahl1->Button(5), Qt::LeftButton);
   QTest::mouseClick(form_->auswahl2->Button(fields == 36 ? 1 : 0), Qt::LeftButton);
-  QCOMPARE(form_->PBlinks->Backing().Width(), PatternViewSize(fields == 36 ? 1 : 0));
+  QCOMPARE(form_->PBlinks->Backing().Width(), fields == 36 ? 480 : 320);
 }
 
 void TestWindowAdditions::SaveAs(const QString& fileName, int typeIndex) {

@@ -405,13 +405,17 @@ void Tmoform::PBlinksPaint(QObject*) {
       .source = originalView_.Stretched(Image3.Bitmap()),  // the same cut-out, read from 480 x 360
       .cutX = CutX,
       .cutY = CutY,
-      .method = auswahl1->ItemIndex(),
-      .fieldCount = auswahl2->ItemIndex(),
+      .design = DesignShown(),
       .viewWidth = PBlinks->width(),
       .viewHeight = PBlinks->height(),
       .tileHolder = Image1,
       .rosetteHolder = Image2,
   }));
+}
+
+PatternDesign Tmoform::DesignShown() const {
+  return PatternDesign::OfMethod(auswahl1->ItemIndex(),
+                                 auswahl2->ItemIndex() == 1 ? FieldCount::ThirtySix : FieldCount::Sixteen);
 }
 
 void Tmoform::PB3MDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {

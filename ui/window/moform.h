@@ -8,6 +8,7 @@
 #include <random>
 
 #include "pattern/original_view.h"
+#include "pattern/pattern_design.h"
 #include "raster/picture_holder.h"
 
 class QLabel;
@@ -60,6 +61,11 @@ class Tmoform : public QWidget {
 
   // Where failure reports go; a message box unless replaced (tests record them).
   std::function<void(const QString&)> ShowFailure;
+
+  // The design the window shows: the method group's method at the size
+  // group's field count, where exactly index 1 means "36 Felder" and any
+  // other, none chosen included, "16 Felder".
+  PatternDesign DesignShown() const;
 
   // The components, in the order of the window description.
   OpenPictureDialog* LadenD;
