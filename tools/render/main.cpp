@@ -1,10 +1,7 @@
 // mosalith-render: the window's pictures and patterns, written to files. It
 // loads, draws and composes with the same library code as the window.
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -15,14 +12,11 @@
 #include "pattern/original_view.h"
 #include "pattern/pattern_design.h"
 #include "pattern/pattern_unit.h"
-#include "pattern/wallpaper_groups.h"
 #include "pictures/failure_text.h"
 #include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
 #include "pictures/picture_writer.h"
-#include "raster/drawing.h"
 #include "raster/picture_holder.h"
-#include "raster/view_resampling.h"
 #include "group_sheet.h"
 #include "render_options.h"
 
@@ -32,23 +26,12 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-// What the options ask for; the sheet's groups all take their tile as the
-// first does, at scale 1.
-PatternDesign DesignOf(const RenderOptions& options) {
-  const FieldCount fields = options.fields == 36 ? FieldCount::ThirtySix : FieldCount::Sixteen;
-  if (options.view == RenderView::Sheet) {
-    return PatternDesign::OfGroup(WallpaperGroups().front().group, 1, options.resampling, fields);
-  }
-  if (!options.group) return PatternDesign::OfMethod(options.method, fields);
-  return PatternDesign::OfGroup(*options.group, options.scale, options.resampling, fields);
-}
-
 // The pattern, its tile and the sheet read only the picture under the
 // cut-out, so a JPEG is decoded no further down than that; the other views
 // show every row.
 TopRowsNeeded RowsTheViewReads(const RenderOptions& options) {
   if (options.view == RenderView::Original || options.view == RenderView::Source) return {};
-  return [design = DesignOf(options), cutX = options.cutX, cutY = options.cutY](int width, int height) {
+  return [design = options.design, cutX = options.cutX, cutY = options.cutY](int width, int height) {
     return design.PictureArea(width, height, cutX, cutY).bottom;
   };
 }
@@ -68,7 +51,7 @@ void LoadSource(const RenderOptions& options, PictureHolder& holder) {
 // compresses each row once. A method's pattern at the view's size is the
 // window's own picture, written as the window saves it.
 void RenderPattern(const RenderOptions& options, PictureHolder& sourceHolder) {
-  const PatternDesign design = DesignOf(options);
+  const PatternDesign& design = options.design;
   if (options.view == RenderView::Pattern && !options.size && design.Method()) {
     WritePictureFile(options.output, MethodView(design, sourceHolder.Bitmap(), options.cutX, options.cutY));
     return;
@@ -80,8 +63,7 @@ void RenderPattern(const RenderOptions& options, PictureHolder& sourceHolder) {
     WritePictureFile(options.output, unit);
     return;
   }
-  const PatternSize asInWindow = design.SizeAsInWindow();
-  const RenderSize size = options.size.value_or(RenderSize{asInWindow.width, asInWindow.height});
+  const PatternSize size = options.size.value_or(design.SizeAsInWindow());
   WriteRepeatedPictureFile(options.output, unit, size.width, size.height);
 }
 
@@ -98,8 +80,7 @@ void Render(const RenderOptions& options) {
       WritePictureFile(options.output, DrawOriginalView(source, options.cutX, options.cutY));
       break;
     case RenderView::Sheet:
-      WritePictureFile(options.output,
-                       DrawGroupSheet(DesignTile(DesignOf(options), source, options.cutX, options.cutY)));
+      WritePictureFile(options.output, DrawGroupSheet(DesignTile(options.design, source, options.cutX, options.cutY)));
       break;
     case RenderView::Tile:
     case RenderView::Pattern:
