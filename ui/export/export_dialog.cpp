@@ -14,8 +14,11 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <span>
+#include <string_view>
 #include <utility>
 
+#include "pattern/pattern_unit.h"
 #include "raster/repeat_preview.h"
 #include "ui/controls/raster_to_qimage.h"
 #include "ui/dialogs/picture_failure_text.h"
@@ -38,6 +41,8 @@ constexpr std::array<SizeEntry, 5> kSizes = {{
 }};
 
 QString Times(int width, int height) { return QStringLiteral("%1 × %2").arg(width).arg(height); }
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QSpinBox* SideBox(QWidget* parent) {
   auto* box = new QSpinBox(parent);
@@ -73,11 +78,10 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
 
 void ExportDialog::CreateControls() {
   Symmetry = new QListWidget(this);
-  Symmetry->addItem(QStringLiteral("Wie im Fenster: ") + subject_.methodCaption);
+  Symmetry->addItem(QStringLiteral("Wie im Fenster: ") + Text(subject_.design.Names().name));
   for (const WallpaperGroupInfo& info : WallpaperGroups()) {
-    Symmetry->addItem(QString::fromLatin1(info.name.data(), static_cast<qsizetype>(info.name.size())) +
-                      QStringLiteral(" – ") +
-                      QString::fromUtf8(info.german.data(), static_cast<qsizetype>(info.german.size())));
+    const DesignNames names = PatternDesign::OfGroup(info.group).Names();
+    Symmetry->addItem(Text(names.name) + QStringLiteral(" – ") + Text(names.german));
   }
   Symmetry->setMinimumWidth(Symmetry->sizeHintForColumn(0) + 2 * Symmetry->frameWidth() + 24);
 
@@ -132,8 +136,8 @@ void ExportDialog::LayOut() {
 
 void ExportDialog::Restore(const ExportSettings& settings) {
   const QSignalBlocker symmetry(Symmetry), scale(Scale);
-  Symmetry->setCurrentRow(std::clamp(settings.symmetryRow, 0, Symmetry->count() - 1));
-  Scale->setValue(settings.scale);
+  Symmetry->setCurrentRow(RowOf(settings.design));
+  Scale->setValue(settings.design.Scale());
   settingSize_ = true;
   Width->setValue(settings.width);
   Height->setValue(settings.height);
@@ -142,20 +146,28 @@ void ExportDialog::Restore(const ExportSettings& settings) {
   SymmetryChanged();
 }
 
-PatternDesign ExportDialog::Design() const {
-  const FieldCount fields = subject_.fieldCount == 1 ? FieldCount::ThirtySix : FieldCount::Sixteen;
-  const int row = Symmetry->currentRow();
-  if (row < 1) return PatternDesign::OfMethod(subject_.method, fields);
+PatternDesign ExportDialog::DesignOfRow(int row) const {
+  if (row < 1 || row > static_cast<int>(WallpaperGroups().size())) return subject_.design;
   return PatternDesign::OfGroup(WallpaperGroups()[static_cast<std::size_t>(row - 1)].group, Scale->value(),
-                                Resampling::Box, fields);
+                                Resampling::Box, subject_.design.Fields());
 }
+
+int ExportDialog::RowOf(const PatternDesign& design) const {
+  const std::span<const WallpaperGroupInfo> groups = WallpaperGroups();
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (design.Group() == groups[i].group) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+PatternDesign ExportDialog::Design() const { return DesignOfRow(Symmetry->currentRow()); }
 
 int ExportDialog::ExportWidth() const { return Width->value(); }
 int ExportDialog::ExportHeight() const { return Height->value(); }
 
 ExportSettings ExportDialog::Settings() const {
-  ExportSettings settings{.symmetryRow = Symmetry->currentRow(), .scale = Scale->value(), .sizeChoice = std::nullopt,
-                          .width = Width->value(), .height = Height->value()};
+  ExportSettings settings{.design = Design(), .sizeChoice = std::nullopt, .width = Width->value(),
+                          .height = Height->value()};
   if (Sizes->currentIndex() >= 0) settings.sizeChoice = static_cast<SizeChoice>(Sizes->currentIndex());
   return settings;
 }

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "pattern/pattern_unit.h"
+#include "pattern/pattern_design.h"
 #include "raster/raster_image.h"
 #include "ui/dialogs/pattern_save_dialog.h"
 
@@ -29,9 +29,7 @@ struct ExportSubject {
   const RasterImage& picture;
   int cutX = 0;
   int cutY = 0;
-  int method = kSquareMirrorII;
-  int fieldCount = 0;
-  QString methodCaption;  // as the method group shows it
+  PatternDesign design = {};  // the window's method at its field count
 };
 
 // The size choices beside the width and height, in their order.
@@ -39,8 +37,7 @@ enum class SizeChoice { AsInWindow, SeamlessTile, FullHd, Uhd4K, A4Landscape };
 
 // What the user chose, kept by the caller for the next export of this run.
 struct ExportSettings {
-  int symmetryRow = 0;  // 0: the window's method; 1..17: the groups in their order
-  int scale = 1;
+  PatternDesign design = {};  // a window method: whatever the window shows then
   std::optional<SizeChoice> sizeChoice = SizeChoice::AsInWindow;  // none: a size of the user's own
   int width = 320;
   int height = 320;
@@ -89,6 +86,9 @@ class ExportDialog : public QDialog {
  private:
   void CreateControls();
   void LayOut();
+  // The design of a row of the list: 0 the window's, then the groups.
+  PatternDesign DesignOfRow(int row) const;
+  int RowOf(const PatternDesign& design) const;
   void Restore(const ExportSettings& settings);
   void SymmetryChanged();
   QSize SizeOf(SizeChoice choice) const;  // with the current symmetry and scale

@@ -229,13 +229,7 @@ void Tmoform::WireEvents() {
 void Tmoform::WireAdditions() {
   Export = new PatternExport(this, PBlinks, [this](const std::function<void()>& handler) { RunHandler(handler); });
   Export->Subject = [this] {
-    const int method = auswahl1->ItemIndex();
-    return ExportSubject{.picture = Image3.Bitmap(),
-                         .cutX = CutX,
-                         .cutY = CutY,
-                         .method = method,
-                         .fieldCount = auswahl2->ItemIndex(),
-                         .methodCaption = method >= 0 ? auswahl1->Button(method)->text() : QString()};
+    return ExportSubject{.picture = Image3.Bitmap(), .cutX = CutX, .cutY = CutY, .design = DesignShown()};
   };
   // The original view keeps every button for dragging; the pattern view has
   // none of its own, so the right one opens the menu there.
