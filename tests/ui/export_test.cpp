@@ -352,10 +352,12 @@ void TestExport::previewFollowsEachChange() {
   const RasterImage& picture = form_->Image3.Bitmap();
   Export([&](ExportDialog& dialog) {
     dialog.resize(900, 600);
-    // The preview after each change: the export shrunk to fit the preview
-    // area with its aspect kept, from the design's unit.
+    // The preview after each change, once its unit is built: the export
+    // shrunk to fit the preview area with its aspect kept, from the
+    // design's unit.
     const auto check = [&](const char* what) {
-      QApplication::processEvents();
+      QApplication::processEvents();  // the layout after a resize
+      dialog.WaitForPreview();
       const PatternDesign design = dialog.Design();
       const int width = dialog.Width->value(), height = dialog.Height->value();
       const QSize box = dialog.Preview->contentsRect().size();
@@ -363,8 +365,8 @@ void TestExport::previewFollowsEachChange() {
       const PreviewSize size = FitInside(width, height, box.width(), box.height());
       const QImage expected = CopyOf(
           ShrunkRepeat(RepeatUnit(design, picture, 123, 77), width, height, size));
-      QTRY_VERIFY2(ImageMismatch(dialog.PreviewImage(), expected).isEmpty(),
-                   qPrintable(QString::fromLatin1(what) + ": " + ImageMismatch(dialog.PreviewImage(), expected)));
+      const QString mismatch = ImageMismatch(dialog.PreviewImage(), expected);
+      QVERIFY2(mismatch.isEmpty(), qPrintable(QString::fromLatin1(what) + ": " + mismatch));
     };
     check("opened");
     Choose(dialog, 10, 1, int(SizeChoice::SeamlessTile));  // p4: 160 x 160, shown as it is

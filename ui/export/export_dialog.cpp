@@ -18,7 +18,6 @@
 #include <string_view>
 #include <utility>
 
-#include "pattern/pattern_unit.h"
 #include "raster/repeat_preview.h"
 #include "ui/controls/raster_to_qimage.h"
 #include "ui/dialogs/picture_failure_text.h"
@@ -62,7 +61,8 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
   Restore(settings);
   previewTimer_.setSingleShot(true);
   previewTimer_.setInterval(0);
-  connect(&previewTimer_, &QTimer::timeout, this, &ExportDialog::DrawPreview);
+  connect(&previewTimer_, &QTimer::timeout, this, &ExportDialog::UpdatePreview);
+  worker_.OnAnswer = [this](UnitAnswer answer) { UnitBuilt(std::move(answer)); };
   connect(Symmetry, &QListWidget::currentRowChanged, this, &ExportDialog::SymmetryChanged);
   connect(Scale, &QSpinBox::valueChanged, this, [this] {
     ExplainScale();
@@ -73,7 +73,7 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
   connect(Height, &QSpinBox::valueChanged, this, &ExportDialog::SizeTyped);
   Preview->installEventFilter(this);  // a larger dialog gets a larger preview
   Symmetry->setFocus();
-  DrawPreview();
+  UpdatePreview();
 }
 
 void ExportDialog::CreateControls() {
@@ -251,28 +251,55 @@ void ExportDialog::ExplainScale() {
   ScaleMeaning->setText(text + QLatin1Char('.'));
 }
 
-const RasterImage& ExportDialog::Unit() {
-  const PatternDesign design = Design();
-  if (unitDesign_ != design) {
-    unitDesign_.reset();
-    unit_ = RepeatUnit(design, subject_.picture, subject_.cutX, subject_.cutY);
-    unitDesign_ = design;
+void ExportDialog::UpdatePreview() {
+  previewTimer_.stop();
+  if (unitDesign_ == Design()) {
+    DrawPreview();
+  } else {
+    AskForUnit();
   }
-  return unit_;
+}
+
+void ExportDialog::AskForUnit() {
+  const PatternDesign design = Design();
+  if (unitDesign_ == design || askedDesign_ == design) return;
+  askedDesign_ = design;
+  worker_.Ask(UnitRequest{.picture = &subject_.picture, .cutX = subject_.cutX, .cutY = subject_.cutY, .design = design});
+}
+
+// The worker answers only the newest request; when the choices have moved
+// on since, the change has its own request or finds its unit at hand.
+void ExportDialog::UnitBuilt(UnitAnswer answer) {
+  askedDesign_.reset();
+  if (answer.request.design != Design()) return;
+  unit_ = std::move(answer.unit);
+  unitFailure_ = answer.failure;
+  unitDesign_ = answer.request.design;
+  DrawPreview();
+}
+
+void ExportDialog::WaitForPreview() {
+  if (previewTimer_.isActive()) UpdatePreview();
+  if (unitDesign_ == Design()) return;
+  AskForUnit();
+  worker_.Finish();
 }
 
 RasterImage ExportDialog::TakeUnit() {
-  Unit();
+  if (unitFailure_) unitDesign_.reset();  // tried once more, as the export's own
+  AskForUnit();
+  if (unitDesign_ != Design()) worker_.Finish();
+  if (unitFailure_) std::rethrow_exception(std::exchange(unitFailure_, nullptr));
   unitDesign_.reset();
   return std::move(unit_);
 }
 
 void ExportDialog::DrawPreview() {
-  previewTimer_.stop();
   try {
+    if (unitFailure_) std::rethrow_exception(unitFailure_);
     const QSize box = Preview->contentsRect().size().expandedTo(QSize(kPreviewSide, kPreviewSide));
     const PreviewSize size = FitInside(Width->value(), Height->value(), box.width(), box.height());
-    preview_ = CopyOf(ShrunkRepeat(Unit(), Width->value(), Height->value(), size));
+    preview_ = CopyOf(ShrunkRepeat(unit_, Width->value(), Height->value(), size));
     Preview->setPixmap(QPixmap::fromImage(preview_));
   } catch (const std::exception& failure) {
     // Only the preview is lost: the export itself reports its own failure.

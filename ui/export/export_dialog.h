@@ -2,18 +2,22 @@
 // "Muster exportieren": the current cut-out as the window's method or any of
 // the 17 wallpaper groups, at any scale and size, with a preview of what will
 // be written. The dialog only chooses; the caller writes the unit it built.
+// The units are built beside the window's thread, so the dialog answers at
+// once and its preview follows when the unit is ready.
 
 #include <QDialog>
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QTimer>
+#include <exception>
 #include <functional>
 #include <optional>
 
 #include "pattern/pattern_design.h"
 #include "raster/raster_image.h"
 #include "ui/dialogs/pattern_save_dialog.h"
+#include "unit_worker.h"
 
 class QComboBox;
 class QLabel;
@@ -60,11 +64,16 @@ class ExportDialog : public QDialog {
   const ChosenFile& Chosen() const { return chosen_; }
 
   // The chosen design's repeat unit, the one the preview shows; the written
-  // picture repeats it over the export's size.
+  // picture repeats it over the export's size. Waits for it while it is
+  // being built; a failure to build it is thrown.
   RasterImage TakeUnit();
 
   // The preview as last drawn: the export shrunk to fit, never enlarged.
   const QImage& PreviewImage() const { return preview_; }
+
+  // Waits until the preview shows the current choices, for a caller that
+  // looks at it at once.
+  void WaitForPreview();
 
   // The controls, in their tab order.
   QListWidget* Symmetry;
@@ -95,16 +104,23 @@ class ExportDialog : public QDialog {
   void SizeTyped();
   void FollowChosenSize();
   void ExplainScale();
-  const RasterImage& Unit();
+  // The preview from the unit at hand, or the unit asked for when the
+  // design has changed; AskForUnit asks unless it is at hand or on its way.
+  void UpdatePreview();
+  void AskForUnit();
+  void UnitBuilt(UnitAnswer answer);
   void DrawPreview();
 
   const ExportSubject subject_;
   ChosenFile chosen_;
   bool settingSize_ = false;  // while the fields follow a size choice, not the user
-  std::optional<PatternDesign> unitDesign_;  // the design unit_ was built for
+  std::optional<PatternDesign> unitDesign_;   // the design unit_ was built for
+  std::optional<PatternDesign> askedDesign_;  // the design whose unit is on its way
   RasterImage unit_;
+  std::exception_ptr unitFailure_;  // why unitDesign_'s unit could not be built
   QImage preview_;
   QTimer previewTimer_;  // one redraw for all changes of an event
+  UnitWorker worker_;    // last, so that it is gone before what its answers reach
 };
 
 }  // namespace mosalith
