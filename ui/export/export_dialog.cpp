@@ -20,6 +20,7 @@
 
 #include "raster/repeat_preview.h"
 #include "ui/controls/raster_to_qimage.h"
+#include "ui/dialogs/pattern_save_dialog.h"
 #include "ui/dialogs/picture_failure_text.h"
 
 namespace mosalith {
@@ -52,8 +53,9 @@ QSpinBox* SideBox(QWidget* parent) {
 
 }  // namespace
 
-ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const ExportSettings& settings)
-    : QDialog(parent), subject_(subject) {
+ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const ExportSettings& settings,
+                           PatternFileChoice& files)
+    : QDialog(parent), subject_(subject), files_(files) {
   setWindowTitle(QStringLiteral("Muster exportieren"));
   setSizeGripEnabled(true);
   CreateControls();
@@ -314,10 +316,9 @@ bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ExportDialog::accept() {
-  if (!ChooseFile) return;
-  ChosenFile chosen = ChooseFile();
-  if (chosen.fileName.isEmpty()) return;
-  chosen_ = std::move(chosen);
+  QString fileName = files_.Ask();
+  if (fileName.isEmpty()) return;
+  fileName_ = std::move(fileName);
   QDialog::accept();
 }
 

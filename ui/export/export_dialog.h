@@ -1,7 +1,8 @@
 #pragma once
 // "Muster exportieren": the current cut-out as the window's method or any of
 // the 17 wallpaper groups, at any scale and size, with a preview of what will
-// be written. The dialog only chooses; the caller writes the unit it built.
+// be written. The dialog chooses, the file too; the caller writes the unit it
+// built.
 // The units are built beside the window's thread, so the dialog answers at
 // once and its preview follows when the unit is ready.
 
@@ -11,12 +12,10 @@
 #include <QString>
 #include <QTimer>
 #include <exception>
-#include <functional>
 #include <optional>
 
 #include "pattern/pattern_design.h"
 #include "raster/raster_image.h"
-#include "ui/dialogs/pattern_save_dialog.h"
 #include "unit_worker.h"
 
 class QComboBox;
@@ -26,6 +25,8 @@ class QPushButton;
 class QSpinBox;
 
 namespace mosalith {
+
+class PatternFileChoice;
 
 // What the window shows now. The picture is the one it holds, at its own
 // resolution, and must outlive the dialog.
@@ -51,17 +52,16 @@ class ExportDialog : public QDialog {
   Q_OBJECT
 
  public:
-  ExportDialog(QWidget* parent, const ExportSubject& subject, const ExportSettings& settings);
-
-  // Asked for the file when "Speichern …" is pressed; an empty name (the
-  // user cancelled) leaves the dialog open.
-  std::function<ChosenFile()> ChooseFile;
+  // "Speichern …" asks files for the file; a cancelled choice leaves the
+  // dialog open.
+  ExportDialog(QWidget* parent, const ExportSubject& subject, const ExportSettings& settings,
+               PatternFileChoice& files);
 
   PatternDesign Design() const;
   int ExportWidth() const;
   int ExportHeight() const;
   ExportSettings Settings() const;
-  const ChosenFile& Chosen() const { return chosen_; }
+  const QString& FileName() const { return fileName_; }  // once accepted
 
   // The chosen design's repeat unit, the one the preview shows; the written
   // picture repeats it over the export's size. Waits for it while it is
@@ -112,7 +112,8 @@ class ExportDialog : public QDialog {
   void DrawPreview();
 
   const ExportSubject subject_;
-  ChosenFile chosen_;
+  PatternFileChoice& files_;
+  QString fileName_;
   bool settingSize_ = false;  // while the fields follow a size choice, not the user
   std::optional<PatternDesign> unitDesign_;   // the design unit_ was built for
   std::optional<PatternDesign> askedDesign_;  // the design whose unit is on its way

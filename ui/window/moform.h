@@ -20,7 +20,9 @@ namespace mosalith {
 class OpenPictureDialog;
 class PaintBox;
 class Panel;
+class PatternCommands;
 class PatternExport;
+class PatternFileChoice;
 class PictureDrop;
 class RadioGroup;
 class SampleList;
@@ -90,7 +92,10 @@ class Tmoform : public QWidget {
   Panel* Panel5;
 
   // Beyond the window's own events: keeping the pattern (context menu of
-  // PBlinks, Ctrl+S, Ctrl+C, Ctrl+Shift+S) and pictures dropped on the window.
+  // PBlinks, Ctrl+S, Ctrl+C, Ctrl+Shift+S), which saves and exports to a
+  // file asked for alike, and pictures dropped on the window.
+  PatternFileChoice* FileChoice;
+  PatternCommands* Commands;
   PatternExport* Export;
   PictureDrop* Drop;
 
