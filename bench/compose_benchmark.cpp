@@ -31,16 +31,17 @@ RasterImage Noise(int width, int height, PixelDepth depth) {
 void BM_ComposePattern(benchmark::State& state) {
   const int method = static_cast<int>(state.range(0));
   const int fields = static_cast<int>(state.range(1));
-  const int fieldCount = fields == 36 ? 1 : 0;
-  const int view = PatternViewSize(fieldCount);
+  const FieldCount count = fields == 36 ? FieldCount::ThirtySix : FieldCount::Sixteen;
+  const int view = PatternViewSize(count);
   const RasterImage source = Noise(480, 360, PixelDepth::Bits24);
   PictureHolder tile(80, 80), rosette(160, 160);
   int cut = 0;
   for (auto _ : state) {
     cut = (cut + 37) % 281;  // a different cut-out each time, as while dragging
-    RasterImage pattern = ComposePattern(PatternRequest{.source = source, .cutX = cut, .cutY = cut, .method = method,
-                                                        .fieldCount = fieldCount, .viewWidth = view,
-                                                        .viewHeight = view, .tileHolder = tile, .rosetteHolder = rosette});
+    RasterImage pattern = ComposePattern(PatternRequest{.source = source, .cutX = cut, .cutY = cut,
+                                                        .design = PatternDesign::OfMethod(method, count),
+                                                        .viewWidth = view, .viewHeight = view, .tileHolder = tile,
+                                                        .rosetteHolder = rosette});
     benchmark::DoNotOptimize(pattern.Row(0));
   }
 }

@@ -39,24 +39,20 @@ const RasterImage& Picture(std::int64_t camera) {
 
 // range(0): -1 for the window's method 5, else a WallpaperGroup; range(1): the scale.
 PatternDesign DesignOf(const benchmark::State& state) {
-  PatternDesign design{.method = kTriangleTurn, .fieldCount = 1};
-  if (state.range(0) >= 0) {
-    design.group = static_cast<WallpaperGroup>(state.range(0));
-    design.scale = static_cast<int>(state.range(1));
-  }
-  return design;
+  if (state.range(0) < 0) return PatternDesign::OfMethod(kTriangleTurn, FieldCount::ThirtySix);
+  return PatternDesign::OfGroup(static_cast<WallpaperGroup>(state.range(0)), static_cast<int>(state.range(1)));
 }
 
 void BM_PreviewUnit(benchmark::State& state) {
   const RasterImage& picture = Picture(state.range(2));
   for (auto _ : state) {
-    RasterImage unit = PatternRepeatUnit(picture, 123, 77, DesignOf(state));
+    RasterImage unit = RepeatUnit(DesignOf(state), picture, 123, 77);
     benchmark::DoNotOptimize(unit.Row(0));
   }
 }
 
 void BM_PreviewShrink(benchmark::State& state) {
-  const RasterImage unit = PatternRepeatUnit(Picture(0), 123, 77, DesignOf(state));
+  const RasterImage unit = RepeatUnit(DesignOf(state), Picture(0), 123, 77);
   for (auto _ : state) {
     RasterImage preview = ShrunkRepeat(unit, kExportSide, kExportSide, kPreview);
     benchmark::DoNotOptimize(preview.Row(0));
@@ -65,7 +61,7 @@ void BM_PreviewShrink(benchmark::State& state) {
 
 // The floor of an exact mean: every byte of the unit read once.
 void BM_ShrinkFloor(benchmark::State& state) {
-  const RasterImage unit = PatternRepeatUnit(Picture(0), 123, 77, DesignOf(state));
+  const RasterImage unit = RepeatUnit(DesignOf(state), Picture(0), 123, 77);
   const std::size_t rowBytes = static_cast<std::size_t>(BytesPerPixel(unit.Depth())) * unit.Width();
   for (auto _ : state) {
     std::uint64_t sum = 0;

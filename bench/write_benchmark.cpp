@@ -24,9 +24,10 @@ namespace {
 RasterImage SamplePattern(const std::string& resource) {
   PictureHolder source(kViewWidth, kViewHeight), tile(kTileSize, kTileSize), rosette(160, 160);
   LoadSampleJpeg(resource, source);
-  RasterImage pattern = ComposePattern(PatternRequest{.source = source.Bitmap(), .cutX = 210, .cutY = 105,
-                                                      .method = kSquareMirrorII, .fieldCount = 1, .viewWidth = 480,
-                                                      .viewHeight = 480, .tileHolder = tile, .rosetteHolder = rosette});
+  RasterImage pattern = ComposePattern(
+      PatternRequest{.source = source.Bitmap(), .cutX = 210, .cutY = 105,
+                     .design = PatternDesign::OfMethod(kSquareMirrorII, FieldCount::ThirtySix), .viewWidth = 480,
+                     .viewHeight = 480, .tileHolder = tile, .rosetteHolder = rosette});
   SetPixelDepth(pattern, PixelDepth::Bits24);
   return pattern;
 }

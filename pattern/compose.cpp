@@ -4,6 +4,7 @@
 
 #include "composer_context.h"
 #include "raster/drawing.h"
+#include "raster/view_resampling.h"
 
 namespace mosalith {
 namespace detail {
@@ -27,22 +28,30 @@ void CaptureTile(RasterImage& tile, const RasterImage& source, int cutX, int cut
   AssignImage(tile, std::move(captured));
 }
 
+// The request's method; a design that is no window method is composed as
+// an unknown method is.
+int MethodOf(const PatternRequest& request) {
+  const std::optional<PatternMethod> method = request.design.Method();
+  return method ? *method : -1;
+}
+
 // Steps 1 to 5: the tile captured and masked; method 5 builds its rosette.
 RasterImage& PrepareTile(const PatternRequest& request) {
   RasterImage& tile = request.tileHolder.Canvas();
   CaptureTile(tile, request.source, std::clamp(request.cutX, 0, kMaxCutX), std::clamp(request.cutY, 0, kMaxCutY));
-  if (request.method == kTriangleMirror) MaskForTriangleMirroring(tile);
-  if (request.method == kTriangleTurn) MaskTileAndBuildRosette(tile, request.rosetteHolder);
+  if (MethodOf(request) == kTriangleMirror) MaskForTriangleMirroring(tile);
+  if (MethodOf(request) == kTriangleTurn) MaskTileAndBuildRosette(tile, request.rosetteHolder);
   return tile;
 }
 
 RasterImage StampByMethod(ComposerContext& context, const PatternRequest& request) {
-  switch (request.method) {
+  const int method = MethodOf(request);
+  switch (method) {
     case kSquareTurn:
     case kSquareTurnII:
     case kSquareMirror:
     case kSquareMirrorII:
-      return StampSquares(context, request.method);
+      return StampSquares(context, method);
     case kTriangleMirror:
       return StampTriangles(context);
     case kTriangleTurn:
@@ -70,11 +79,11 @@ void LeaveTile(RasterImage& tile, const RasterImage& lastState, Point at, PixelD
 
 RasterImage ComposePattern(const PatternRequest& request) {
   RasterImage& tile = detail::PrepareTile(request);
-  const bool thirtySixFields = request.fieldCount == 1;
+  const bool thirtySixFields = request.design.Fields() == FieldCount::ThirtySix;
   detail::ComposerContext context{
       .viewWidth = request.viewWidth,
       .viewHeight = request.viewHeight,
-      .wrapSize = PatternViewSize(request.fieldCount),
+      .wrapSize = PatternViewSize(request.design.Fields()),
       .periodCount = thirtySixFields ? 2 : 1,
       .gridOffset = 0,
       .thirtySixFields = thirtySixFields,
@@ -83,9 +92,12 @@ RasterImage ComposePattern(const PatternRequest& request) {
   return detail::StampByMethod(context, request);
 }
 
-int TopSourceRowsOfCutOut(int sourceHeight, int cutY) {
-  const int lastViewRow = std::clamp(cutY, 0, kMaxCutY) + kTileSize - 1;
-  return static_cast<int>(ScaledSourceIndex(lastViewRow, sourceHeight, kViewHeight)) + 1;
+Rect SourceAreaOfCutOut(int sourceWidth, int sourceHeight, int cutX, int cutY) {
+  // The scaled copy is the window's stretch, which takes the source pixel
+  // under each pixel's centre.
+  const int left = std::clamp(cutX, 0, kMaxCutX), top = std::clamp(cutY, 0, kMaxCutY);
+  return PictureAreaRead(sourceWidth, sourceHeight, kViewWidth, kViewHeight,
+                         Rect{left, top, left + kTileSize, top + kTileSize}, Resampling::Nearest);
 }
 
 }  // namespace mosalith

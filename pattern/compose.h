@@ -1,48 +1,20 @@
 #pragma once
-// The composer: from a source picture, a cut-out position, a method and a
-// field count to the pattern image, without touching any window.
+// The composer: from a source picture, a cut-out position and a design, a
+// window method with its field count, to the pattern image, without
+// touching any window.
 
-#include <array>
-#include <string_view>
-
+#include "pattern/pattern_design.h"
+#include "raster/drawing.h"
 #include "raster/picture_holder.h"
 #include "raster/raster_image.h"
 
 namespace mosalith {
 
-// The methods in the order of the window's method group.
-enum PatternMethod : int {
-  kSquareTurn = 0,
-  kSquareTurnII = 1,
-  kSquareMirror = 2,
-  kSquareMirrorII = 3,
-  kTriangleMirror = 4,
-  kTriangleTurn = 5,
-};
-
-// The methods' names as the method group shows them, by PatternMethod; the
-// third keeps its trailing blank.
-inline constexpr std::array<std::string_view, 6> kPatternMethodNames = {
-    "Quadrat - Drehung",    "Quadrat - Drehung II", "Quadrat - Spiegelung ",
-    "Quadrat - Spiegelung II", "Dreieck - Spiegelung", "Dreieck - Drehung",
-};
-
-inline constexpr int kViewWidth = 480;  // the original view, to which every source is scaled
-inline constexpr int kViewHeight = 360;
-inline constexpr int kTileSize = 80;
-inline constexpr int kMaxCutX = kViewWidth - kTileSize;   // 400
-inline constexpr int kMaxCutY = kViewHeight - kTileSize;  // 280
-
-// The pattern view's width and height for a field count index: exactly 1
-// means 36 fields (480 x 480), anything else 16 fields (320 x 320).
-constexpr int PatternViewSize(int fieldCount) { return fieldCount == 1 ? 480 : 320; }
-
 struct PatternRequest {
   const RasterImage& source;   // any size; scaled to 480 x 360 first
   int cutX = 0;                // top-left corner of the cut-out in the scaled copy
   int cutY = 0;
-  int method = kSquareMirrorII;
-  int fieldCount = 0;          // exactly 1 means 36 fields, anything else 16
+  PatternDesign design = {};   // a window method; any other design gives white, as an unknown method does
   int viewWidth = 320;         // the pattern view's size
   int viewHeight = 320;
   PictureHolder& tileHolder;     // 80 x 80, keeps the last state of the tile
@@ -53,10 +25,10 @@ struct PatternRequest {
 // outside 0..400 x 0..280 are clamped into it.
 RasterImage ComposePattern(const PatternRequest& request);
 
-// How many top rows of a source of this height the pattern reads with the
-// cut-out at cutY (clamped as above): the composer samples only the rows
-// under the cut-out of the scaled copy. A Transparent source is read down to
-// its bottom row as well, where its key colour lies.
-int TopSourceRowsOfCutOut(int sourceHeight, int cutY);
+// The rectangle of a source of this size that the pattern reads with the
+// cut-out at (cutX, cutY), clamped as above: the composer samples only the
+// source pixels under the cut-out of the scaled copy. A Transparent source
+// is read at its bottom-left pixel as well, where its key colour lies.
+Rect SourceAreaOfCutOut(int sourceWidth, int sourceHeight, int cutX, int cutY);
 
 }  // namespace mosalith

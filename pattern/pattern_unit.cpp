@@ -1,54 +1,76 @@
 #include "pattern/pattern_unit.h"
 
+#include <stdexcept>
+#include <utility>
+
+#include "pattern/compose.h"
 #include "pattern/pattern_period.h"
 #include "raster/drawing.h"
 #include "raster/picture_holder.h"
 
 namespace mosalith {
+namespace {
 
-RasterImage GroupTile(const RasterImage& picture, int cutX, int cutY, int scale, Resampling how) {
-  const int side = kTileSize * scale, left = cutX * scale, top = cutY * scale;
-  return ResampleArea(picture, kViewWidth * scale, kViewHeight * scale, Rect{left, top, left + side, top + side}, how);
+[[noreturn]] void NoTileOfItsOwn() { throw std::invalid_argument("A window method has no tile of its own"); }
+
+// The view's top-left period, which repeats seamlessly.
+RasterImage TopLeftPeriod(const RasterImage& view, PatternPeriod period) {
+  RasterImage unit = RasterImage::Sized(period.width, period.height, PixelDepth::Bits24);
+  CopyArea(unit, Rect{0, 0, period.width, period.height}, view, Rect{0, 0, period.width, period.height});
+  return unit;
 }
 
-RasterImage MethodView(const RasterImage& picture, int cutX, int cutY, int method, int fieldCount) {
+}  // namespace
+
+RasterImage MethodView(const PatternDesign& design, const RasterImage& picture, int cutX, int cutY) {
+  if (!design.Method()) throw std::invalid_argument("Only a window method has a window view");
   // Fresh holders: the window's keep state between patterns, which a unit
   // made on its own must not inherit.
   PictureHolder tile(kTileSize, kTileSize);
   PictureHolder rosette(2 * kTileSize, 2 * kTileSize);
-  const int size = PatternViewSize(fieldCount);
+  const int size = PatternViewSize(design.Fields());
   return ComposePattern(PatternRequest{.source = picture,
                                        .cutX = cutX,
                                        .cutY = cutY,
-                                       .method = method,
-                                       .fieldCount = fieldCount,
+                                       .design = design,
                                        .viewWidth = size,
                                        .viewHeight = size,
                                        .tileHolder = tile,
                                        .rosetteHolder = rosette});
 }
 
-RasterImage MethodRepeatUnit(const RasterImage& methodView, int method) {
-  const PatternPeriod period = PeriodOfPattern(method);
-  RasterImage unit = RasterImage::Sized(period.width, period.height, PixelDepth::Bits24);
-  CopyArea(unit, Rect{0, 0, period.width, period.height}, methodView, Rect{0, 0, period.width, period.height});
-  return unit;
+RasterImage DesignTile(const PatternDesign& design, const RasterImage& picture, int cutX, int cutY) {
+  return std::visit(ByKind{[](PatternMethod) -> RasterImage { NoTileOfItsOwn(); },
+                           [&](WallpaperGroup) {
+                             const PatternDesign::ScaledCutOut tile = design.CutOutAtScale(cutX, cutY);
+                             return ResampleArea(picture, tile.view.width, tile.view.height, tile.area,
+                                                 design.HowResampled());
+                           }},
+                    design.What());
 }
 
-RasterImage PatternRepeatUnit(const RasterImage& picture, int cutX, int cutY, const PatternDesign& design) {
-  if (!design.group) {
-    return MethodRepeatUnit(MethodView(picture, cutX, cutY, design.method, design.fieldCount), design.method);
-  }
-  return BuildRepeatUnit(*design.group, GroupTile(picture, cutX, cutY, design.scale, design.resampling));
+RasterImage RepeatUnitOfTile(const PatternDesign& design, const RasterImage& tile) {
+  return std::visit(ByKind{[](PatternMethod) -> RasterImage { NoTileOfItsOwn(); },
+                           [&](WallpaperGroup group) { return BuildRepeatUnit(group, tile); }},
+                    design.What());
 }
 
-PatternPeriod RepeatUnitSize(const PatternDesign& design) {
-  if (!design.group) return PeriodOfPattern(design.method);
-  return RepeatUnitOfGroup(*design.group, kTileSize * design.scale);
+RasterImage RepeatUnit(const PatternDesign& design, const RasterImage& picture, int cutX, int cutY) {
+  return std::visit(
+      ByKind{[&](PatternMethod) { return TopLeftPeriod(MethodView(design, picture, cutX, cutY), design.UnitSize()); },
+             [&](WallpaperGroup) { return RepeatUnitOfTile(design, DesignTile(design, picture, cutX, cutY)); }},
+      design.What());
 }
 
-int SideAsInWindow(const PatternDesign& design) {
-  return PatternViewSize(design.fieldCount) * (design.group ? design.scale : 1);
+RasterImage RepeatUnit(const PatternDesign& design, RasterImage&& picture, int cutX, int cutY) {
+  RasterImage held = std::move(picture);
+  return std::visit(ByKind{[&](PatternMethod) { return RepeatUnit(design, held, cutX, cutY); },
+                           [&](WallpaperGroup) {
+                             const RasterImage tile = DesignTile(design, held, cutX, cutY);
+                             held = RasterImage();
+                             return RepeatUnitOfTile(design, tile);
+                           }},
+                    design.What());
 }
 
 }  // namespace mosalith

@@ -14,14 +14,21 @@ namespace mosalith {
 
 enum class WallpaperGroup { P1, P2, Pm, Pg, Cm, Pmm, Pmg, Pgg, Cmm, P4, P4m, P4g, P3, P3m1, P31m, P6, P6m };
 
+// A group's short name, and what repeats in it in a few words: in English
+// for --help, in German for the export dialog.
 struct WallpaperGroupInfo {
   WallpaperGroup group;
-  std::string_view name;         // "p1", "p4m", "p31m", ...
-  std::string_view description;  // a short English line for --help
+  std::string_view name;     // "p1", "p4m", "p31m", ...
+  std::string_view english;  // "quarter turns, mirrors in four directions"
+  std::string_view german;   // "Vierteldrehungen und Spiegelungen"
 };
 
-// All 17, square and rectangular lattices first, then the hexagonal ones.
+// All 17 in the order of WallpaperGroup: square and rectangular lattices
+// first, then the hexagonal ones.
 std::span<const WallpaperGroupInfo> WallpaperGroups();
+
+// The names of this group.
+const WallpaperGroupInfo& InfoOf(WallpaperGroup group);
 
 // The group with this name, in any letter case; nothing for any other name.
 std::optional<WallpaperGroup> FindWallpaperGroup(std::string_view name);

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "letter_case.h"
 #include "picture_sources.h"
+#include "text/letter_case.h"
 
 #ifndef MOSALITH_RESOURCE_DIR
 #error "MOSALITH_RESOURCE_DIR must name the folder of the sample photographs"

@@ -471,8 +471,10 @@ RasterImage Decode(Decompressor& d, const TopRowsNeeded& topRowsNeeded) {
   if (quantise) image.SetPalette(GrayPalette(cinfo));
   // The rows needed are rows of the upright picture; only where they are
   // the stored picture's own top rows can decoding stop early.
+  const int uprightWidth = SwapsSides(orientation) ? height : width;
   const int uprightHeight = SwapsSides(orientation) ? width : height;
-  const int neededRows = topRowsNeeded ? std::clamp(topRowsNeeded(uprightHeight), 0, uprightHeight) : uprightHeight;
+  const int neededRows =
+      topRowsNeeded ? std::clamp(topRowsNeeded(uprightWidth, uprightHeight), 0, uprightHeight) : uprightHeight;
   const int decodedRows = KeepsRows(orientation) ? neededRows : height;
 
   std::vector<JSAMPLE> inkRow(cmyk ? 4 * static_cast<std::size_t>(width) : 0);

@@ -37,12 +37,12 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data);
 // progressive file whose scans would make decoding run for hours, or
 // "Picture needs too much work to decode: ..." (kMaxJpegWorkBlocks).
 //
-// With topRowsNeeded, decoding stops once the top topRowsNeeded(height) rows
-// are done (height and rows those of the upright picture), for a caller
-// that reads no row below them: those rows come out as in a whole decode,
-// the rest stays black (every byte 0), and data below them, damaged or
-// not, are not read. A picture stored turned or upside down is decoded
-// whole first.
+// With topRowsNeeded, decoding stops once the top topRowsNeeded(width,
+// height) rows are done (width, height and rows those of the upright
+// picture), for a caller that reads no row below them: those rows come out
+// as in a whole decode, the rest stays black (every byte 0), and data below
+// them, damaged or not, are not read. A picture stored turned or upside
+// down is decoded whole first.
 RasterImage DecodeJpeg(std::span<const std::uint8_t> data, const TopRowsNeeded& topRowsNeeded = {});
 
 // The same from a file, read a window at a time as far as decoding gets: a

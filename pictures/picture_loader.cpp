@@ -6,11 +6,11 @@
 #include "bitmap_reader.h"
 #include "foreign_graphics.h"
 #include "jpeg_decoder.h"
-#include "letter_case.h"
 #include "picture_file.h"
 #include "picture_limits.h"
 #include "picture_reader_choice.h"
 #include "picture_sources.h"
+#include "text/letter_case.h"
 
 namespace mosalith {
 namespace {

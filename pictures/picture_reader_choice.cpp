@@ -8,10 +8,10 @@
 #include <cerrno>
 
 #include "bitmap_reader.h"
-#include "letter_case.h"
 #include "picture_file.h"
 #include "picture_loader.h"
 #include "png_reader.h"
+#include "text/letter_case.h"
 
 namespace mosalith {
 namespace {

@@ -30,9 +30,9 @@ std::string SampleResourceName(std::string_view entry);
 std::span<const std::uint8_t> FindResource(std::string_view type, std::string_view name);
 
 // For a reader that looks only at the top of a picture: how many of its top
-// rows it needs, given the picture's height. JPEG decoding stops below them
-// (DecodeJpeg in jpeg_decoder.h); an empty function means every row.
-using TopRowsNeeded = std::function<int(int height)>;
+// rows it needs, given the picture's width and height. JPEG decoding stops
+// below them (DecodeJpeg in jpeg_decoder.h); an empty function means every row.
+using TopRowsNeeded = std::function<int(int width, int height)>;
 
 // Decodes the embedded sample into the holder's raster image.
 void LoadSampleJpeg(const std::string& name, PictureHolder& holder, const TopRowsNeeded& topRowsNeeded = {});

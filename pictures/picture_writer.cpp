@@ -11,11 +11,11 @@
 #include <jpeglib.h>
 
 #include "jpeg_errors.h"
-#include "letter_case.h"
 #include "periodic_png.h"
 #include "png_chunk.h"
 #include "replacing_file.h"
 #include "raster/drawing.h"
+#include "text/letter_case.h"
 
 namespace mosalith {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "raster/pixel_formats.h"
@@ -132,6 +133,23 @@ RasterImage NearestArea(const RasterImage& picture, int viewWidth, int viewHeigh
   return result;
 }
 
+// The picture pixels first..last-1 that view pixels begin..end-1 read
+// along one axis, inside the picture.
+std::pair<int, int> SpanRead(int pictureLength, int viewLength, int begin, int end, Resampling how) {
+  if (end <= begin || pictureLength <= 0) return {0, 0};
+  std::int64_t first = 0, last = 0;
+  if (how == Resampling::Nearest) {
+    first = ScaledSourceIndex(begin, pictureLength, viewLength);
+    last = ScaledSourceIndex(end - 1, pictureLength, viewLength) + 1;
+  } else {
+    // View pixel t covers [t * pictureLength, (t + 1) * pictureLength) in the units of BoxAxis.
+    first = std::int64_t{begin} * pictureLength / viewLength;
+    last = (std::int64_t{end} * pictureLength + viewLength - 1) / viewLength;
+  }
+  const auto inside = [pictureLength](std::int64_t i) { return static_cast<int>(std::clamp<std::int64_t>(i, 0, pictureLength)); };
+  return {inside(first), inside(last)};
+}
+
 }  // namespace
 
 RasterImage ResampleArea(const RasterImage& picture, int viewWidth, int viewHeight, Rect area, Resampling how) {
@@ -140,12 +158,10 @@ RasterImage ResampleArea(const RasterImage& picture, int viewWidth, int viewHeig
   return BoxArea(picture, viewWidth, viewHeight, area);
 }
 
-int TopPictureRowsOfArea(int pictureHeight, int viewHeight, int areaBottom, Resampling how) {
-  if (areaBottom <= 0) return 0;
-  if (how == Resampling::Nearest) return static_cast<int>(ScaledSourceIndex(areaBottom - 1, pictureHeight, viewHeight)) + 1;
-  // The last view row ends at areaBottom * pictureHeight in the units of BoxAxis.
-  const std::int64_t end = std::int64_t{areaBottom} * pictureHeight;
-  return static_cast<int>((end + viewHeight - 1) / viewHeight);
+Rect PictureAreaRead(int pictureWidth, int pictureHeight, int viewWidth, int viewHeight, Rect area, Resampling how) {
+  const auto [left, right] = SpanRead(pictureWidth, viewWidth, area.left, area.right, how);
+  const auto [top, bottom] = SpanRead(pictureHeight, viewHeight, area.top, area.bottom, how);
+  return Rect{left, top, right, bottom};
 }
 
 }  // namespace mosalith

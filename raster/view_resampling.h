@@ -25,8 +25,10 @@ enum class Resampling {
 // the picture is Transparent or not.
 RasterImage ResampleArea(const RasterImage& picture, int viewWidth, int viewHeight, Rect area, Resampling how);
 
-// How many top rows of a picture of this height ResampleArea reads for an
-// area whose bottom (exclusive) is view row areaBottom.
-int TopPictureRowsOfArea(int pictureHeight, int viewHeight, int areaBottom, Resampling how);
+// The rectangle of a picture of pictureWidth x pictureHeight that
+// ResampleArea reads for the area (inside the picture): for Box every
+// picture pixel a view pixel of the area overlaps, for Nearest the one under
+// each view pixel's centre.
+Rect PictureAreaRead(int pictureWidth, int pictureHeight, int viewWidth, int viewHeight, Rect area, Resampling how);
 
 }  // namespace mosalith

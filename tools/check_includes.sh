@@ -2,9 +2,10 @@
 # Fails on an include that runs the wrong way. A file may include the
 # headers of its own room (a folder, or a file listed on its own) and those
 # of the rooms listed for that room below, its direct doors; it reaches no
-# further through them, so a file includes what it uses itself. raster/
-# includes none of the others; pictures/ and pattern/ include raster/ alone;
-# the window's rooms may include those three; app/ the window alone.
+# further through them, so a file includes what it uses itself. raster/ and
+# text/ include none of the others; pictures/ and pattern/ include those two
+# alone; the window's rooms may include raster/, pictures/ and pattern/;
+# app/ the window alone.
 # Inside ui/ a room includes only rooms before it in: controls, dialogs,
 # export, extras, window. The start-up (app/) is included only by its tests
 # and the bench that times it.
@@ -14,16 +15,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 declare -A uses=(
+  [text]=""
   [raster]=""
-  [pictures]="raster"
-  [pattern]="raster"
+  [pictures]="raster text"
+  [pattern]="raster text"
   [ui/controls]="pictures raster"
   [ui/dialogs]="ui/controls pictures"
   [ui/export]="ui/dialogs ui/controls pattern pictures raster"
-  [ui/extras]="ui/export ui/dialogs ui/controls pictures raster"
-  [ui/window]="ui/extras ui/dialogs ui/controls pattern pictures raster"
+  [ui/extras]="ui/dialogs ui/controls pictures raster"
+  [ui/window]="ui/extras ui/export ui/dialogs ui/controls pattern pictures raster"
   [app]="ui/window"
-  [tools/render]="pattern pictures raster"
+  [tools/render]="pattern pictures raster text"
   [tools/encode_samples]="pictures"
   [tools/scale_icon]=""
   [tests/support]="pattern raster"

@@ -29,8 +29,8 @@
 #include "ui/controls/panel.h"
 #include "ui/controls/sample_list.h"
 #include "ui/dialogs/failure_report.h"
+#include "ui/dialogs/pattern_save_dialog.h"
 #include "ui/dialogs/picture_dialog.h"
-#include "ui/extras/pattern_export.h"
 #include "ui/window/moform.h"
 #include "ui/window/moform_probe.h"
 
@@ -87,8 +87,8 @@ void TestX11::shortcutsWorkBeforeAnyClick() {
   QTRY_COMPARE(QApplication::activeWindow(), form_.get());
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form_->Liste));
   int asked = 0;
-  const auto choose = form_->Export->ChooseFile;
-  form_->Export->ChooseFile = [&asked](const QString&) {
+  const auto choose = form_->FileChoice->ChooseFile;
+  form_->FileChoice->ChooseFile = [&asked](const QString&) {
     ++asked;
     return ChosenFile{};
   };
@@ -97,7 +97,7 @@ void TestX11::shortcutsWorkBeforeAnyClick() {
   QTRY_COMPARE(asked, 1);
   QTRY_VERIFY(!QGuiApplication::clipboard()->image().isNull());
   QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(320, 320));
-  form_->Export->ChooseFile = choose;
+  form_->FileChoice->ChooseFile = choose;
   // Ctrl+Shift+S opens the export dialog, closed again with Esc.
   QString opened;
   WhenModal([&](QWidget* modal) {
@@ -226,14 +226,14 @@ void TestX11::keyboardComesBackAfterDialogs() {
   }
   auto ctrlSReachesTheWindow = [this] {
     int asked = 0;
-    const auto choose = form_->Export->ChooseFile;
-    form_->Export->ChooseFile = [&asked](const QString&) {
+    const auto choose = form_->FileChoice->ChooseFile;
+    form_->FileChoice->ChooseFile = [&asked](const QString&) {
       ++asked;
       return ChosenFile{};
     };
     const bool sent = Xdotool(QStringLiteral("key ctrl+s"));
     QTest::qWait(200);
-    form_->Export->ChooseFile = choose;
+    form_->FileChoice->ChooseFile = choose;
     return sent && asked == 1;
   };
 
@@ -292,8 +292,8 @@ void TestX11::exportWithTheKeyboardAlone() {
   QTRY_COMPARE(QApplication::activeWindow(), form_.get());
 
   const QPoint cut = probe::CutOut();
-  const RasterImage unit = PatternRepeatUnit(form_->Image3.Bitmap(), cut.x(), cut.y(),
-                                             PatternDesign{.group = WallpaperGroup::P6m, .scale = 2});
+  const RasterImage unit =
+      RepeatUnit(PatternDesign::OfGroup(WallpaperGroup::P6m, 2), form_->Image3.Bitmap(), cut.x(), cut.y());
   const QImage written(fileName);
   QCOMPARE(written.size(), QSize(640, 480));
   for (int y = 0; y < written.height(); ++y) {

@@ -18,12 +18,14 @@ using testing::ComposeContinuedPattern;
 using testing::FirstMismatch;
 using testing::NoiseImage;
 
+constexpr FieldCount k16 = FieldCount::Sixteen, k36 = FieldCount::ThirtySix;
+
 struct Composer {
   PictureHolder tile{80, 80};
   PictureHolder rosette{160, 160};
-  PatternRequest Request(const RasterImage& source, int method, int fieldCount) {
-    const int view = PatternViewSize(fieldCount);
-    return PatternRequest{.source = source, .cutX = 157, .cutY = 93, .method = method, .fieldCount = fieldCount,
+  PatternRequest Request(const RasterImage& source, int method, FieldCount fields) {
+    const int view = PatternViewSize(fields);
+    return PatternRequest{.source = source, .cutX = 157, .cutY = 93, .design = PatternDesign::OfMethod(method, fields),
                           .viewWidth = view, .viewHeight = view, .tileHolder = tile, .rosetteHolder = rosette};
   }
 };
@@ -48,12 +50,13 @@ TEST(ContinuedPattern, IsTheViewContinuedByItsMinimalPeriod) {
   const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 11);
   Composer composer;
   for (int method = kSquareTurn; method <= kTriangleTurn; ++method) {
-    for (const int fieldCount : {0, 1}) {
-      SCOPED_TRACE("method " + std::to_string(method) + ", " + (fieldCount == 1 ? "36" : "16") + " fields");
-      const RasterImage view = ComposePattern(composer.Request(source, method, fieldCount));
+    for (const FieldCount fields : {k16, k36}) {
+      SCOPED_TRACE("method " + std::to_string(method) + ", " + (fields == k36 ? "36" : "16") +
+                   " fields");
+      const RasterImage view = ComposePattern(composer.Request(source, method, fields));
       // Not square and wider than twice the largest period, so that every
       // smaller step has room to show a difference.
-      const RasterImage continued = ComposeContinuedPattern(composer.Request(source, method, fieldCount), 1013, 777);
+      const RasterImage continued = ComposeContinuedPattern(composer.Request(source, method, fields), 1013, 777);
       ASSERT_EQ(continued.Width(), 1013);
       ASSERT_EQ(continued.Height(), 777);
       EXPECT_EQ(FirstMismatch(view, view.Width(), view.Height(), [&](int x, int y) { return continued.PixelAt(x, y); }),
@@ -77,11 +80,11 @@ TEST(ContinuedPattern, SmallerTargetsAreItsTopLeftPart) {
     int width, height;
   };
   for (const int method : {kSquareMirror, kTriangleMirror, kTriangleTurn}) {
-    const RasterImage whole = ComposeContinuedPattern(composer.Request(source, method, 1), 600, 600);
+    const RasterImage whole = ComposeContinuedPattern(composer.Request(source, method, k36), 600, 600);
     for (const Size size : {Size{1, 1}, Size{1, 600}, Size{479, 13}, Size{600, 481}}) {
       SCOPED_TRACE("method " + std::to_string(method) + ", " + std::to_string(size.width) + " x " +
                    std::to_string(size.height));
-      const RasterImage part = ComposeContinuedPattern(composer.Request(source, method, 1), size.width, size.height);
+      const RasterImage part = ComposeContinuedPattern(composer.Request(source, method, k36), size.width, size.height);
       EXPECT_EQ(FirstMismatch(part, size.width, size.height, [&](int x, int y) { return whole.PixelAt(x, y); }), "");
     }
   }
@@ -94,37 +97,30 @@ TEST(ContinuedPattern, RepeatUnitsGiveThePatternOfEachDesign) {
   const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 14);
   Composer composer;
   for (int method = kSquareTurn; method <= kTriangleTurn; ++method) {
-    for (const int fieldCount : {0, 1}) {
-      SCOPED_TRACE("method " + std::to_string(method) + ", field count " + std::to_string(fieldCount));
-      const PatternDesign design{.method = method, .fieldCount = fieldCount};
-      const RasterImage unit = PatternRepeatUnit(source, 157, 93, design);
-      EXPECT_EQ(unit.Width(), RepeatUnitSize(design).width);
-      EXPECT_EQ(unit.Height(), RepeatUnitSize(design).height);
-      EXPECT_EQ(SideAsInWindow(design), PatternViewSize(fieldCount));
-      const RasterImage continued = ComposeContinuedPattern(composer.Request(source, method, fieldCount), 701, 503);
+    for (const FieldCount fields : {k16, k36}) {
+      SCOPED_TRACE("method " + std::to_string(method) + ", " + (fields == k36 ? "36" : "16") +
+                   " fields");
+      const RasterImage unit = RepeatUnit(PatternDesign::OfMethod(method, fields), source, 157, 93);
+      const RasterImage continued = ComposeContinuedPattern(composer.Request(source, method, fields), 701, 503);
       EXPECT_EQ(FirstMismatch(continued, 701, 503,
                               [&](int x, int y) { return unit.PixelAt(x % unit.Width(), y % unit.Height()); }),
                 "");
     }
   }
   const RasterImage large = NoiseImage(480 * 3, 360 * 3, PixelDepth::Bits24, 15);
-  const RasterImage tile = GroupTile(large, 157, 93, 3, Resampling::Box);
+  const RasterImage tile = DesignTile(PatternDesign::OfGroup(WallpaperGroup::P1, 3), large, 157, 93);
   EXPECT_EQ(FirstMismatch(tile, 240, 240, [&](int x, int y) { return large.PixelAt(3 * 157 + x, 3 * 93 + y); }), "");
   for (const WallpaperGroupInfo& info : WallpaperGroups()) {
     SCOPED_TRACE(std::string(info.name));
-    const PatternDesign design{.fieldCount = 1, .group = info.group, .scale = 3};
-    const RasterImage unit = PatternRepeatUnit(large, 157, 93, design);
-    EXPECT_EQ(unit.Width(), RepeatUnitSize(design).width);
-    EXPECT_EQ(unit.Height(), RepeatUnitSize(design).height);
+    const RasterImage unit = RepeatUnit(PatternDesign::OfGroup(info.group, 3), large, 157, 93);
     EXPECT_EQ(FirstMismatch(unit, BuildRepeatUnit(info.group, tile)), "");
-    EXPECT_EQ(SideAsInWindow(design), 480 * 3);
   }
 }
 
 TEST(ContinuedPattern, UnknownMethodIsWhite) {
   const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 13);
   Composer composer;
-  const RasterImage continued = ComposeContinuedPattern(composer.Request(source, 6, 0), 700, 500);
+  const RasterImage continued = ComposeContinuedPattern(composer.Request(source, 6, k16), 700, 500);
   EXPECT_EQ(FirstMismatch(continued, 700, 500, [](int, int) { return clWhite; }), "");
   EXPECT_EQ(PeriodOfPattern(6).width, 1);
   EXPECT_EQ(PeriodOfPattern(6).height, 1);

@@ -151,12 +151,12 @@ TEST(OriginalView, RedrawnIntoTheSameImageKeepsItsMemoryAndNothingOfItsPicture) 
   EXPECT_EQ(shown.Canvas().penColor, (Rgb{1, 2, 3}));
 }
 
-RasterImage Compose(const RasterImage& source, int method, int fieldCount, int cutX, int cutY, PictureHolder& tile) {
+RasterImage Compose(const RasterImage& source, int method, FieldCount fields, int cutX, int cutY, PictureHolder& tile) {
   PictureHolder rosette{160, 160};
-  const int view = fieldCount == 1 ? 480 : 320;
-  return ComposePattern(PatternRequest{.source = source, .cutX = cutX, .cutY = cutY, .method = method,
-                                       .fieldCount = fieldCount, .viewWidth = view, .viewHeight = view,
-                                       .tileHolder = tile, .rosetteHolder = rosette});
+  const int view = PatternViewSize(fields);
+  return ComposePattern(PatternRequest{.source = source, .cutX = cutX, .cutY = cutY,
+                                       .design = PatternDesign::OfMethod(method, fields), .viewWidth = view,
+                                       .viewHeight = view, .tileHolder = tile, .rosetteHolder = rosette});
 }
 
 TEST(OriginalView, PatternsComposedFromTheStretchedCopyAreTheSourcesOwn) {
@@ -169,11 +169,12 @@ TEST(OriginalView, PatternsComposedFromTheStretchedCopyAreTheSourcesOwn) {
     OriginalView view;
     const RasterImage& stretched = view.Stretched(*source);
     for (int method = 0; method <= 5; ++method) {
-      for (int fieldCount : {0, 1}) {
+      for (const FieldCount fields : {FieldCount::Sixteen, FieldCount::ThirtySix}) {
         PictureHolder fromSource{80, 80}, fromStretched{80, 80};
-        const RasterImage want = Compose(*source, method, fieldCount, 317, 201, fromSource);
-        EXPECT_EQ(FirstMismatch(Compose(stretched, method, fieldCount, 317, 201, fromStretched), want), "")
-            << source->Width() << " x " << source->Height() << ", method " << method << ", fields " << fieldCount;
+        const RasterImage want = Compose(*source, method, fields, 317, 201, fromSource);
+        EXPECT_EQ(FirstMismatch(Compose(stretched, method, fields, 317, 201, fromStretched), want), "")
+            << source->Width() << " x " << source->Height() << ", method " << method << ", "
+            << PatternViewSize(fields) << " pixels";
         EXPECT_EQ(FirstMismatch(fromStretched.Bitmap(), fromSource.Bitmap()), "") << "the tile's last state";
       }
     }

@@ -16,18 +16,20 @@ using testing::NoiseImage;
 
 enum class ComposeWay { Quick, StepByStep };
 
+constexpr FieldCount k16 = FieldCount::Sixteen, k36 = FieldCount::ThirtySix;
+
 struct Composed {
   RasterImage pattern;
   RasterImage tile;
   RasterImage rosette;
 };
 
-Composed Compose(const RasterImage& source, int method, int fieldCount, int width, int height, ComposeWay way,
+Composed Compose(const RasterImage& source, int method, FieldCount fields, int width, int height, ComposeWay way,
                  int cutX = 123, int cutY = 45) {
   PictureHolder tile(80, 80), rosette(160, 160);
-  const PatternRequest request{.source = source, .cutX = cutX, .cutY = cutY, .method = method,
-                               .fieldCount = fieldCount, .viewWidth = width, .viewHeight = height,
-                               .tileHolder = tile, .rosetteHolder = rosette};
+  const PatternRequest request{.source = source, .cutX = cutX, .cutY = cutY,
+                               .design = PatternDesign::OfMethod(method, fields), .viewWidth = width,
+                               .viewHeight = height, .tileHolder = tile, .rosetteHolder = rosette};
   Composed run{way == ComposeWay::Quick ? ComposePattern(request) : testing::ComposeStepByStep(request), {}, {}};
   AssignImage(run.tile, tile.Bitmap());
   AssignImage(run.rosette, rosette.Bitmap());
@@ -50,11 +52,11 @@ TEST(QuickComposing, EqualsStepByStepForEveryMethodAndViewSize) {
   const View views[] = {{320, 320}, {480, 480}, {700, 650}, {300, 200}, {200, 300}, {1, 1}, {0, 5}};
   const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 77);
   for (int method = 0; method <= 6; ++method) {
-    for (int fieldCount : {0, 1}) {
+    for (const FieldCount fields : {k16, k36}) {
       for (const View& view : views) {
-        ExpectSameRuns(Compose(source, method, fieldCount, view.width, view.height, ComposeWay::Quick),
-                       Compose(source, method, fieldCount, view.width, view.height, ComposeWay::StepByStep),
-                       "method " + std::to_string(method) + " fields " + std::to_string(fieldCount) + " view " +
+        ExpectSameRuns(Compose(source, method, fields, view.width, view.height, ComposeWay::Quick),
+                       Compose(source, method, fields, view.width, view.height, ComposeWay::StepByStep),
+                       "method " + std::to_string(method) + " fields " + (fields == k36 ? "36" : "16") + " view " +
                            std::to_string(view.width) + "x" + std::to_string(view.height));
       }
     }
@@ -75,8 +77,8 @@ TEST(QuickComposing, WhitePicturePixelsLetTheCopyBelowShowThrough) {
     }
     for (auto [cutX, cutY] : {std::pair{0, 0}, std::pair{123, 45}, std::pair{400, 280}}) {
       for (int method : {kTriangleMirror, kTriangleTurn}) {
-        ExpectSameRuns(Compose(source, method, 1, 480, 480, ComposeWay::Quick, cutX, cutY),
-                       Compose(source, method, 1, 480, 480, ComposeWay::StepByStep, cutX, cutY),
+        ExpectSameRuns(Compose(source, method, k36, 480, 480, ComposeWay::Quick, cutX, cutY),
+                       Compose(source, method, k36, 480, 480, ComposeWay::StepByStep, cutX, cutY),
                        "seed " + std::to_string(seed) + " method " + std::to_string(method));
       }
     }
@@ -88,7 +90,7 @@ TEST(QuickComposing, EmptySourceGivesWhiteOnBothWays) {
   const RasterImage empty;
   for (int method = 0; method <= 5; ++method) {
     for (ComposeWay way : {ComposeWay::Quick, ComposeWay::StepByStep}) {
-      const Composed run = Compose(empty, method, 1, 480, 480, way);
+      const Composed run = Compose(empty, method, k36, 480, 480, way);
       EXPECT_EQ(FirstMismatch(run.pattern, 480, 480, [](int, int) { return clWhite; }), "") << method;
     }
   }

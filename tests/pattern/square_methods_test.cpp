@@ -14,6 +14,10 @@ namespace {
 
 using testing::FirstMismatch;
 using testing::NoiseImage;
+using testing::ReadsEachEdgeOf;
+using testing::ReadsNothingOutside;
+
+constexpr FieldCount k16 = FieldCount::Sixteen, k36 = FieldCount::ThirtySix;
 
 enum class TileState { Captured, Clockwise, HalfTurn, Counterclockwise, MirroredLeftRight, MirroredTopBottom };
 
@@ -58,10 +62,10 @@ RasterImage ScaledCopy(const RasterImage& source) {
 struct Composer {
   PictureHolder tile{80, 80};
   PictureHolder rosette{160, 160};
-  RasterImage Compose(const RasterImage& source, int method, int fieldCount, int cutX, int cutY, int view) {
-    return ComposePattern(PatternRequest{.source = source, .cutX = cutX, .cutY = cutY, .method = method,
-                                         .fieldCount = fieldCount, .viewWidth = view, .viewHeight = view,
-                                         .tileHolder = tile, .rosetteHolder = rosette});
+  RasterImage Compose(const RasterImage& source, int method, FieldCount fields, int cutX, int cutY, int view) {
+    return ComposePattern(PatternRequest{.source = source, .cutX = cutX, .cutY = cutY,
+                                         .design = PatternDesign::OfMethod(method, fields), .viewWidth = view,
+                                         .viewHeight = view, .tileHolder = tile, .rosetteHolder = rosette});
   }
 };
 
@@ -76,15 +80,15 @@ TEST(SquareMethods, EveryPixelFollowsTheBlockModel) {
     const RasterImage source = NoiseImage(c.sourceWidth, c.sourceHeight, PixelDepth::Bits24, ++seed);
     const RasterImage scaled = ScaledCopy(source);
     for (int method = 0; method <= 3; ++method) {
-      for (int fieldCount : {0, 1}) {
-        const int view = PatternViewSize(fieldCount);
-        const RasterImage pattern = composer.Compose(source, method, fieldCount, c.cutX, c.cutY, view);
+      for (const FieldCount fields : {k16, k36}) {
+        const int view = PatternViewSize(fields);
+        const RasterImage pattern = composer.Compose(source, method, fields, c.cutX, c.cutY, view);
         EXPECT_EQ(FirstMismatch(pattern, view, view,
                                 [&](int x, int y) {
-                                  return ModelPixel(scaled, method, fieldCount == 1, c.cutX, c.cutY, x, y);
+                                  return ModelPixel(scaled, method, fields == k36, c.cutX, c.cutY, x, y);
                                 }),
                   "")
-            << "method " << method << " fields " << (fieldCount == 1 ? 36 : 16) << " source " << c.sourceWidth
+            << "method " << method << " fields " << (fields == k36 ? 36 : 16) << " source " << c.sourceWidth
             << " cut " << c.cutX << "," << c.cutY;
       }
     }
@@ -95,21 +99,22 @@ TEST(SquareMethods, EveryPixelFollowsTheBlockModel) {
 // bottom-right pixel marks the half turn's top-left corner.
 TEST(SquareMethods, CapturedAndHalfTurnedTilesLandOnTheCellsOfTheGridOffset) {
   struct Case {
-    int method, fieldCount;
+    int method;
+    FieldCount fields;
     std::vector<int> capturedAt, halfTurnAt;  // the same list for columns and rows
   };
   const Case cases[] = {
-      {0, 0, {0, 160}, {80, 240}},
-      {1, 0, {80, 240}, {0, 160}},
-      {0, 1, {80, 240, 400}, {0, 160, 320}},
-      {3, 1, {0, 160, 320}, {80, 240, 400}},
-      {2, 0, {0, 160}, {80, 240}},
-      {3, 0, {80, 240}, {0, 160}},
+      {0, k16, {0, 160}, {80, 240}},
+      {1, k16, {80, 240}, {0, 160}},
+      {0, k36, {80, 240, 400}, {0, 160, 320}},
+      {3, k36, {0, 160, 320}, {80, 240, 400}},
+      {2, k16, {0, 160}, {80, 240}},
+      {3, k16, {80, 240}, {0, 160}},
   };
   const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 42);
   Composer composer;
   for (const Case& c : cases) {
-    const RasterImage pattern = composer.Compose(source, c.method, c.fieldCount, 0, 0, PatternViewSize(c.fieldCount));
+    const RasterImage pattern = composer.Compose(source, c.method, c.fields, 0, 0, PatternViewSize(c.fields));
     for (int x : c.capturedAt) {
       for (int y : c.capturedAt) EXPECT_EQ(pattern.PixelAt(x, y), source.PixelAt(0, 0)) << c.method << " " << x << "," << y;
     }
@@ -119,26 +124,18 @@ TEST(SquareMethods, CapturedAndHalfTurnedTilesLandOnTheCellsOfTheGridOffset) {
   }
 }
 
-TEST(Composer, FieldIndexOtherThanOneMeansSixteenFields) {
-  const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 43);
-  Composer composer;
-  const RasterImage sixteen = composer.Compose(source, 3, 0, 40, 50, 320);
-  EXPECT_EQ(FirstMismatch(composer.Compose(source, 3, -1, 40, 50, 320), sixteen), "");
-  EXPECT_EQ(FirstMismatch(composer.Compose(source, 3, 2, 40, 50, 320), sixteen), "");
-}
-
 TEST(Composer, ComposingTwiceGivesTheSamePatternAndLeavesTheTileTransformed) {
   const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 44);
   Composer composer;
   for (int method = 0; method <= 5; ++method) {
-    const RasterImage first = composer.Compose(source, method, 1, 10, 20, 480);
-    EXPECT_EQ(FirstMismatch(composer.Compose(source, method, 1, 10, 20, 480), first), "") << method;
+    const RasterImage first = composer.Compose(source, method, k36, 10, 20, 480);
+    EXPECT_EQ(FirstMismatch(composer.Compose(source, method, k36, 10, 20, 480), first), "") << method;
   }
-  composer.Compose(source, 0, 0, 0, 0, 320);
+  composer.Compose(source, 0, k16, 0, 0, 320);
   const RasterImage& tile = composer.tile.Bitmap();
   EXPECT_EQ(tile.Depth(), PixelDepth::Bits32);
   EXPECT_EQ(tile.PixelAt(79, 0), source.PixelAt(0, 0));  // turned 90 degrees clockwise
-  composer.Compose(source, 2, 0, 0, 0, 320);
+  composer.Compose(source, 2, k16, 0, 0, 320);
   EXPECT_EQ(composer.tile.Bitmap().Depth(), PixelDepth::Bits24);
   EXPECT_EQ(composer.tile.Bitmap().PixelAt(0, 79), source.PixelAt(0, 0));  // mirrored top to bottom
 }
@@ -160,62 +157,66 @@ TEST(Composer, CutOutOutsideTheViewIsClampedIntoIt) {
   for (const Case& c : cases) {
     for (int method = 0; method <= 5; ++method) {
       SCOPED_TRACE("method " + std::to_string(method) + " cut " + std::to_string(c.cutX) + "," + std::to_string(c.cutY));
-      const RasterImage pattern = composer.Compose(source, method, 1, c.cutX, c.cutY, 480);
-      EXPECT_EQ(FirstMismatch(pattern, clamped.Compose(source, method, 1, c.clampedX, c.clampedY, 480)), "");
+      const RasterImage pattern = composer.Compose(source, method, k36, c.cutX, c.cutY, 480);
+      EXPECT_EQ(FirstMismatch(pattern, clamped.Compose(source, method, k36, c.clampedX, c.clampedY, 480)), "");
       EXPECT_EQ(FirstMismatch(composer.tile.Bitmap(), clamped.tile.Bitmap()), "");
     }
   }
 }
 
-// The renderer decodes a JPEG only down to TopSourceRowsOfCutOut: no row
-// below must change the pattern, and the last of those rows must.
-TEST(Composer, ReadsTheSourceNoFurtherDownThanTopSourceRowsOfCutOut) {
+// The renderer decodes a JPEG only down to SourceAreaOfCutOut: no pixel
+// outside it must change the pattern, and its edges must.
+TEST(Composer, ReadsTheSourceOnlyUnderTheCutOut) {
   struct Case {
-    int height, cutY;
+    int width, height, cutX, cutY;
   };
-  const Case cases[] = {{1, 0}, {2, 280}, {359, 77}, {360, 0}, {360, 280}, {361, 200}, {1000, 77}, {6000, -9}, {6000, 281}};
+  const Case cases[] = {{1, 1, 0, 0},         {2, 2, 400, 280},    {480, 359, 7, 77},      {480, 360, 0, 0},
+                        {480, 360, 400, 280}, {481, 361, 399, 200}, {1000, 700, 123, 77}, {13, 6000, -9, 281},
+                        {6000, 13, 450, 0}};
   Composer composer;
   for (const Case& c : cases) {
-    SCOPED_TRACE("height " + std::to_string(c.height) + ", cut-out at y " + std::to_string(c.cutY));
-    const int rows = TopSourceRowsOfCutOut(c.height, c.cutY);
-    ASSERT_GE(rows, 1);
-    ASSERT_LE(rows, c.height);
-    const RasterImage source = NoiseImage(13, c.height, PixelDepth::Bits24, 48);
-    const RasterImage other = NoiseImage(13, c.height, PixelDepth::Bits24, 49);
-    // The source with rows first..last-1 taken from the other noise.
-    const auto changed = [&](int first, int last) {
-      RasterImage copy;
-      AssignImage(copy, source);
-      CopyArea(copy, Rect{0, first, 13, last}, other, Rect{0, first, 13, last});
-      return copy;
-    };
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", cut-out at " + std::to_string(c.cutX) +
+                 "," + std::to_string(c.cutY));
+    const Rect area = SourceAreaOfCutOut(c.width, c.height, c.cutX, c.cutY);
+    ASSERT_TRUE(area.left >= 0 && area.top >= 0 && area.right <= c.width && area.bottom <= c.height);
+    ASSERT_TRUE(area.left < area.right && area.top < area.bottom);
+    const RasterImage source = NoiseImage(c.width, c.height, PixelDepth::Bits24, 48);
     for (const int method : {kSquareTurn, kTriangleMirror, kTriangleTurn}) {
       SCOPED_TRACE("method " + std::to_string(method));
-      const RasterImage pattern = composer.Compose(source, method, 1, 100, c.cutY, 480);
-      EXPECT_EQ(FirstMismatch(composer.Compose(changed(rows, c.height), method, 1, 100, c.cutY, 480), pattern), "");
+      const auto compose = [&](const RasterImage& s) { return composer.Compose(s, method, k36, c.cutX, c.cutY, 480); };
+      EXPECT_EQ(ReadsNothingOutside(compose, source, area), "");
+      // The square methods show the whole tile, its edges included.
+      if (method == kSquareTurn) {
+        EXPECT_EQ(ReadsEachEdgeOf(compose, source, area), "");
+      }
     }
-    // The square methods show the whole tile, its bottom row included.
-    const RasterImage pattern = composer.Compose(source, kSquareTurn, 1, 100, c.cutY, 480);
-    EXPECT_NE(FirstMismatch(composer.Compose(changed(rows - 1, rows), kSquareTurn, 1, 100, c.cutY, 480), pattern), "");
   }
 }
 
 TEST(Composer, SmallViewShowsTheTopLeftOfTheLargerPattern) {
   const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 45);
   Composer composer;
-  const RasterImage large = composer.Compose(source, 0, 1, 5, 6, 480);
-  EXPECT_EQ(FirstMismatch(composer.Compose(source, 0, 1, 5, 6, 320), 320, 320,
+  const RasterImage large = composer.Compose(source, 0, k36, 5, 6, 480);
+  EXPECT_EQ(FirstMismatch(composer.Compose(source, 0, k36, 5, 6, 320), 320, 320,
                           [&](int x, int y) { return large.PixelAt(x, y); }),
             "");
 }
 
-TEST(Composer, UnknownMethodOrEmptySourceGivesWhite) {
+TEST(Composer, UnknownMethodGroupOrEmptySourceGivesWhite) {
   const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 46);
   Composer composer;
   const auto white = [](int, int) { return clWhite; };
-  for (int method : {-1, 6, 99}) EXPECT_EQ(FirstMismatch(composer.Compose(source, method, 0, 0, 0, 320), 320, 320, white), "");
+  for (int method : {-1, 6, 99}) {
+    EXPECT_EQ(FirstMismatch(composer.Compose(source, method, k16, 0, 0, 320), 320, 320, white), "");
+  }
+  // A group is no window method: the composer does not make it.
+  const RasterImage group = ComposePattern(PatternRequest{.source = source,
+                                                          .design = PatternDesign::OfGroup(WallpaperGroup::P4),
+                                                          .tileHolder = composer.tile,
+                                                          .rosetteHolder = composer.rosette});
+  EXPECT_EQ(FirstMismatch(group, 320, 320, white), "");
   for (int method = 0; method <= 5; ++method) {
-    EXPECT_EQ(FirstMismatch(composer.Compose(RasterImage{}, method, 1, 0, 0, 480), 480, 480, white), "") << method;
+    EXPECT_EQ(FirstMismatch(composer.Compose(RasterImage{}, method, k36, 0, 0, 480), 480, 480, white), "") << method;
   }
 }
 

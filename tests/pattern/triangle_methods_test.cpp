@@ -18,14 +18,16 @@ using testing::And;
 using testing::FirstMismatch;
 using testing::NoiseImage;
 
+constexpr FieldCount k16 = FieldCount::Sixteen, k36 = FieldCount::ThirtySix;
+
 struct Composer {
   PictureHolder tile{80, 80};
   PictureHolder rosette{160, 160};
-  RasterImage Compose(const RasterImage& source, int method, int fieldCount, int cutX, int cutY) {
-    const int view = PatternViewSize(fieldCount);
-    return ComposePattern(PatternRequest{.source = source, .cutX = cutX, .cutY = cutY, .method = method,
-                                         .fieldCount = fieldCount, .viewWidth = view, .viewHeight = view,
-                                         .tileHolder = tile, .rosetteHolder = rosette});
+  RasterImage Compose(const RasterImage& source, int method, FieldCount fields, int cutX, int cutY) {
+    const int view = PatternViewSize(fields);
+    return ComposePattern(PatternRequest{.source = source, .cutX = cutX, .cutY = cutY,
+                                         .design = PatternDesign::OfMethod(method, fields), .viewWidth = view,
+                                         .viewHeight = view, .tileHolder = tile, .rosetteHolder = rosette});
   }
 };
 
@@ -50,9 +52,9 @@ TEST(TriangleMirroring, EveryPixelIsTheAndOfTheFourTileStatesOnTheTriangleLattic
                           {59, 71, true, true},    {128, 111, true, true}, {1, 71, false, true},   {70, 111, false, true}};
   Composer composer;
   const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 21);
-  for (int fieldCount : {0, 1}) {
+  for (const FieldCount fields : {k16, k36}) {
     for (auto [cutX, cutY] : {std::pair{0, 0}, std::pair{400, 280}, std::pair{77, 123}}) {
-      const int view = PatternViewSize(fieldCount), last = fieldCount == 1 ? 3 : 2;
+      const int view = PatternViewSize(fields), last = fields == k36 ? 3 : 2;
       std::vector<Rgb> model(view * view, clWhite);
       for (const Stamp& s : stamps) {
         for (int i = -1; i <= last; ++i) {
@@ -69,9 +71,9 @@ TEST(TriangleMirroring, EveryPixelIsTheAndOfTheFourTileStatesOnTheTriangleLattic
           }
         }
       }
-      const RasterImage pattern = composer.Compose(source, kTriangleMirror, fieldCount, cutX, cutY);
+      const RasterImage pattern = composer.Compose(source, kTriangleMirror, fields, cutX, cutY);
       EXPECT_EQ(FirstMismatch(pattern, view, view, [&](int x, int y) { return model[y * view + x]; }), "")
-          << "fields " << fieldCount << " cut " << cutX << "," << cutY;
+          << "view " << view << " cut " << cutX << "," << cutY;
       EXPECT_EQ(pattern.Canvas().copyMode, CopyMode::SRCCOPY);
     }
   }
@@ -90,9 +92,9 @@ TEST(TriangleMethods, MasksDoNotDependOnTheCutOut) {
   const RasterImage black = BlackSource();
   Composer composer;
   for (int method : {kTriangleMirror, kTriangleTurn}) {
-    const RasterImage first = composer.Compose(black, method, 1, 0, 0);
-    EXPECT_EQ(FirstMismatch(composer.Compose(black, method, 1, 400, 280), first), "") << method;
-    EXPECT_EQ(FirstMismatch(composer.Compose(black, method, 1, 211, 17), first), "") << method;
+    const RasterImage first = composer.Compose(black, method, k36, 0, 0);
+    EXPECT_EQ(FirstMismatch(composer.Compose(black, method, k36, 400, 280), first), "") << method;
+    EXPECT_EQ(FirstMismatch(composer.Compose(black, method, k36, 211, 17), first), "") << method;
   }
 }
 
@@ -100,9 +102,9 @@ TEST(TriangleMethods, WhiteTileGivesWhitePattern) {
   const RasterImage white = RasterImage::Sized(480, 360, PixelDepth::Bits24);
   Composer composer;
   for (int method : {kTriangleMirror, kTriangleTurn}) {
-    for (int fieldCount : {0, 1}) {
-      const int view = PatternViewSize(fieldCount);
-      EXPECT_EQ(FirstMismatch(composer.Compose(white, method, fieldCount, 5, 5), view, view,
+    for (const FieldCount fields : {k16, k36}) {
+      const int view = PatternViewSize(fields);
+      EXPECT_EQ(FirstMismatch(composer.Compose(white, method, fields, 5, 5), view, view,
                               [](int, int) { return clWhite; }),
                 "");
     }
@@ -112,7 +114,7 @@ TEST(TriangleMethods, WhiteTileGivesWhitePattern) {
 TEST(HexRosette, TurnedCopiesLandAroundTheCentreAndTheStripsAreWhite) {
   const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 22);
   Composer composer;
-  composer.Compose(source, kTriangleTurn, 0, 100, 60);
+  composer.Compose(source, kTriangleTurn, k16, 100, 60);
   const RasterImage& rosette = composer.rosette.Bitmap();
   const RasterImage& tile = composer.tile.Bitmap();  // the masked tile
   ASSERT_EQ(rosette.Width(), 160);
@@ -190,16 +192,16 @@ TEST(HexRosette, TileRosetteAndPatternMatchAModelOfSixCounterclockwiseTurns) {
   const RasterImage source = NoiseImage(480, 360, PixelDepth::Bits24, 23);
   Composer composer;
   struct Lattice {
-    int fieldCount;
+    FieldCount fields;
     std::vector<int> rows, oddColumns, evenColumns;
   };
-  for (const Lattice& lattice : {Lattice{0, {-40, 80, 200, 320}, {-200, -60, 80, 220}, {-130, 10, 150, 290}},
-                                 Lattice{1, {-40, 80, 200, 320, 440}, {-200, -60, 80, 220, 360},
+  for (const Lattice& lattice : {Lattice{k16, {-40, 80, 200, 320}, {-200, -60, 80, 220}, {-130, 10, 150, 290}},
+                                 Lattice{k36, {-40, 80, 200, 320, 440}, {-200, -60, 80, 220, 360},
                                          {-130, 10, 150, 290, 430}}}) {
     for (auto [cutX, cutY] : {std::pair{30, 200}, std::pair{400, 0}}) {
-      SCOPED_TRACE("fields " + std::to_string(lattice.fieldCount) + " cut " + std::to_string(cutX) + "," +
+      SCOPED_TRACE("view " + std::to_string(PatternViewSize(lattice.fields)) + " cut " + std::to_string(cutX) + "," +
                    std::to_string(cutY));
-      const RasterImage pattern = composer.Compose(source, kTriangleTurn, lattice.fieldCount, cutX, cutY);
+      const RasterImage pattern = composer.Compose(source, kTriangleTurn, lattice.fields, cutX, cutY);
       const RasterImage tile = testing::ImageFrom(80, 80, [&](int x, int y) {
         return KeptByRosetteMask(x, y) ? source.PixelAt(cutX + x, cutY + y) : clWhite;
       });

@@ -53,7 +53,9 @@ TEST(WallpaperGroups, AreListedInTableOrderAndFoundInAnyLetterCase) {
     const WallpaperGroupInfo& info = WallpaperGroups()[i];
     EXPECT_EQ(info.name, names[i]);
     EXPECT_EQ(static_cast<std::size_t>(info.group), i);
-    EXPECT_FALSE(info.description.empty());
+    EXPECT_FALSE(info.english.empty());
+    EXPECT_FALSE(info.german.empty());
+    EXPECT_EQ(&InfoOf(info.group), &info);
     EXPECT_EQ(FindWallpaperGroup(info.name), info.group);
   }
   EXPECT_EQ(FindWallpaperGroup("P31M"), WallpaperGroup::P31m);
@@ -153,13 +155,16 @@ INSTANTIATE_TEST_SUITE_P(WallpaperGroups, EachGroup,
 TEST(WallpaperGroups, P4AndPmmAtScaleOneAreTheWindowsSquareMethods) {
   struct Case {
     WallpaperGroup group;
-    int method, fieldCount, shift;
+    int method;
+    FieldCount fields;
+    int shift;
   };
+  constexpr FieldCount k16 = FieldCount::Sixteen, k36 = FieldCount::ThirtySix;
   const Case cases[] = {
-      {WallpaperGroup::P4, kSquareTurn, 0, 0},       {WallpaperGroup::P4, kSquareTurnII, 1, 0},
-      {WallpaperGroup::Pmm, kSquareMirror, 0, 0},    {WallpaperGroup::Pmm, kSquareMirrorII, 1, 0},
-      {WallpaperGroup::P4, kSquareTurnII, 0, 80},    {WallpaperGroup::P4, kSquareTurn, 1, 80},
-      {WallpaperGroup::Pmm, kSquareMirrorII, 0, 80}, {WallpaperGroup::Pmm, kSquareMirror, 1, 80},
+      {WallpaperGroup::P4, kSquareTurn, k16, 0},       {WallpaperGroup::P4, kSquareTurnII, k36, 0},
+      {WallpaperGroup::Pmm, kSquareMirror, k16, 0},    {WallpaperGroup::Pmm, kSquareMirrorII, k36, 0},
+      {WallpaperGroup::P4, kSquareTurnII, k16, 80},    {WallpaperGroup::P4, kSquareTurn, k36, 80},
+      {WallpaperGroup::Pmm, kSquareMirrorII, k16, 80}, {WallpaperGroup::Pmm, kSquareMirror, k36, 80},
   };
   const RasterImage picture = testing::NoiseImage(480, 360, PixelDepth::Bits24, 18);
   const int cutX = 137, cutY = 201;
@@ -168,12 +173,11 @@ TEST(WallpaperGroups, P4AndPmmAtScaleOneAreTheWindowsSquareMethods) {
   PictureHolder tileHolder(80, 80), rosetteHolder(160, 160);
   for (const Case& c : cases) {
     const RasterImage unit = BuildRepeatUnit(c.group, tile);
-    const int view = PatternViewSize(c.fieldCount);
+    const int view = PatternViewSize(c.fields);
     const RasterImage window = ComposePattern(PatternRequest{.source = picture,
                                                              .cutX = cutX,
                                                              .cutY = cutY,
-                                                             .method = c.method,
-                                                             .fieldCount = c.fieldCount,
+                                                             .design = PatternDesign::OfMethod(c.method, c.fields),
                                                              .viewWidth = view,
                                                              .viewHeight = view,
                                                              .tileHolder = tileHolder,
@@ -184,7 +188,7 @@ TEST(WallpaperGroups, P4AndPmmAtScaleOneAreTheWindowsSquareMethods) {
                               return unit.PixelAt((x + period - c.shift) % period, (y + period - c.shift) % period);
                             }),
               "")
-        << NameOf(c.group) << " against method " << c.method << " at field count " << c.fieldCount;
+        << NameOf(c.group) << " against method " << c.method << " at " << view << " x " << view;
   }
 }
 

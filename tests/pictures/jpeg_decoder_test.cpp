@@ -92,7 +92,8 @@ TEST(JpegDecoder, StoppingBelowTheNeededRowsGivesThemAsAWholeDecodeDoesAndZerosB
     const RasterImage whole = DecodeJpeg(jpeg);
     for (const int rows : {0, 1, 7, 8, 9, 16, 17, 40, 41, 99}) {
       SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(rows) + " rows");
-      const RasterImage top = DecodeJpeg(jpeg, [&](int height) {
+      const RasterImage top = DecodeJpeg(jpeg, [&](int width, int height) {
+        EXPECT_EQ(width, 45);
         EXPECT_EQ(height, 41);
         return rows;
       });

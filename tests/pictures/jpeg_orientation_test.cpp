@@ -99,8 +99,9 @@ TEST(JpegOrientation, TopRowsAreThoseOfTheUprightPicture) {
     SCOPED_TRACE("orientation " + std::to_string(value));
     const Bytes jpeg = WithApp1(plain, ExifBlock(value));
     const RasterImage whole = DecodeJpeg(jpeg);
-    const int uprightHeight = value >= 5 ? 21 : 10;
-    const RasterImage top = DecodeJpeg(jpeg, [&](int height) {
+    const int uprightWidth = value >= 5 ? 10 : 21, uprightHeight = value >= 5 ? 21 : 10;
+    const RasterImage top = DecodeJpeg(jpeg, [&](int width, int height) {
+      EXPECT_EQ(width, uprightWidth);
       EXPECT_EQ(height, uprightHeight);
       return 4;
     });

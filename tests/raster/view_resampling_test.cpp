@@ -13,6 +13,8 @@ namespace {
 
 using testing::FirstMismatch;
 using testing::NoiseImage;
+using testing::ReadsEachEdgeOf;
+using testing::ReadsNothingOutside;
 
 // How much of each picture pixel lies under view pixel t along one axis,
 // counted cell by cell on the grid that both pixel sizes divide: a picture
@@ -134,29 +136,29 @@ TEST(ViewResampling, AnEmptyPictureGivesWhite) {
   }
 }
 
-// A JPEG is decoded only down to TopPictureRowsOfArea: the rows below must
-// not matter, and the last row counted must.
-TEST(ViewResampling, ReadsExactlyTheTopRowsItCounts) {
+// A JPEG will be decoded only as far as PictureAreaRead: the pixels outside
+// it must not matter, and its first and last rows and columns must.
+TEST(ViewResampling, ReadsExactlyTheAreaItCounts) {
   struct Case {
-    int height, viewHeight, areaTop;
+    int width, height, viewWidth, viewHeight;
+    Rect area;
+  };
+  const Case cases[] = {
+      {130, 997, 480, 360, Rect{40, 77, 120, 157}},     {23, 23, 720, 720, Rect{530, 530, 610, 610}},
+      {720, 720, 720, 720, Rect{100, 100, 180, 180}},   {1000, 1000, 1440, 1440, Rect{1, 1, 81, 81}},
+      {3000, 2000, 960, 720, Rect{560, 0, 720, 160}},   {641, 479, 480, 360, Rect{400, 280, 480, 360}},
   };
   for (const Resampling how : {Resampling::Box, Resampling::Nearest}) {
-    for (const Case c : {Case{997, 360, 77}, Case{23, 720, 530}, Case{720, 720, 100}, Case{1000, 1440, 1}}) {
-      SCOPED_TRACE("height " + std::to_string(c.height) + " to " + std::to_string(c.viewHeight));
-      const Rect area{40, c.areaTop, 120, c.areaTop + 80};
-      const int rows = TopPictureRowsOfArea(c.height, c.viewHeight, area.bottom, how);
-      ASSERT_GE(rows, 1);
-      ASSERT_LE(rows, c.height);
-      const RasterImage picture = NoiseImage(50, c.height, PixelDepth::Bits24, 7);
-      const RasterImage expected = ResampleArea(picture, 480, c.viewHeight, area, how);
-      const RasterImage other = NoiseImage(50, c.height, PixelDepth::Bits24, 8);
-      RasterImage changed;
-      AssignImage(changed, other);
-      CopyArea(changed, Rect{0, 0, 50, rows}, picture, Rect{0, 0, 50, rows});
-      EXPECT_EQ(FirstMismatch(ResampleArea(changed, 480, c.viewHeight, area, how), expected), "");
-      RasterImage lastRowChanged = NoiseImage(50, c.height, PixelDepth::Bits24, 7);
-      CopyArea(lastRowChanged, Rect{0, rows - 1, 50, rows}, other, Rect{0, rows - 1, 50, rows});
-      EXPECT_NE(FirstMismatch(ResampleArea(lastRowChanged, 480, c.viewHeight, area, how), expected), "");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " to " + std::to_string(c.viewWidth) +
+                   " x " + std::to_string(c.viewHeight) + (how == Resampling::Box ? ", box" : ", nearest"));
+      const Rect read = PictureAreaRead(c.width, c.height, c.viewWidth, c.viewHeight, c.area, how);
+      ASSERT_TRUE(read.left >= 0 && read.top >= 0 && read.right <= c.width && read.bottom <= c.height);
+      ASSERT_TRUE(read.left < read.right && read.top < read.bottom);
+      const RasterImage picture = NoiseImage(c.width, c.height, PixelDepth::Bits24, 7);
+      const auto resample = [&](const RasterImage& p) { return ResampleArea(p, c.viewWidth, c.viewHeight, c.area, how); };
+      EXPECT_EQ(ReadsNothingOutside(resample, picture, read), "");
+      EXPECT_EQ(ReadsEachEdgeOf(resample, picture, read), "");
     }
   }
 }

@@ -404,10 +404,10 @@ TEST_F(RenderTest, PatternEqualsTheComposerCalledDirectly) {
                                      cutText, Path("in.bmp").string(), Path("out.bmp").string()});
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         PictureHolder tile(80, 80), rosette(160, 160);
-        const int fieldCount = fields == 36 ? 1 : 0;
-        const int size = PatternViewSize(fieldCount);
+        const FieldCount count = fields == 36 ? FieldCount::ThirtySix : FieldCount::Sixteen;
+        const int size = PatternViewSize(count);
         const RasterImage expected = ComposePattern(PatternRequest{
-            .source = source, .cutX = cut.x, .cutY = cut.y, .method = method, .fieldCount = fieldCount,
+            .source = source, .cutX = cut.x, .cutY = cut.y, .design = PatternDesign::OfMethod(method, count),
             .viewWidth = size, .viewHeight = size, .tileHolder = tile, .rosetteHolder = rosette});
         EXPECT_EQ(FirstMismatch(ReadBitmapFile(Path("out.bmp")), expected), "");
       }
@@ -432,8 +432,9 @@ TEST_F(RenderTest, PatternAndTileFromAJpegAreThoseOfTheWholePicture) {
       SCOPED_TRACE("method " + std::to_string(method) + ", cut " + cut);
       PictureHolder tile(80, 80), rosette(160, 160);
       const RasterImage expected = ComposePattern(
-          PatternRequest{.source = source, .cutX = cutX, .cutY = cutY, .method = method, .fieldCount = 1,
-                         .viewWidth = 480, .viewHeight = 480, .tileHolder = tile, .rosetteHolder = rosette});
+          PatternRequest{.source = source, .cutX = cutX, .cutY = cutY,
+                         .design = PatternDesign::OfMethod(method, FieldCount::ThirtySix), .viewWidth = 480,
+                         .viewHeight = 480, .tileHolder = tile, .rosetteHolder = rosette});
       const std::vector<std::string> common = {"--method", std::to_string(method), "--fields", "36", "--cut", cut,
                                                Path("in.jpg").string()};
       auto with = [&](std::vector<std::string> args, const std::string& output) {
@@ -477,13 +478,13 @@ TEST_F(RenderTest, PhotosTakenTurnedAreRenderedUpright) {
 
     PictureHolder tile(80, 80), rosette(160, 160);
     const RasterImage pattern = ComposePattern(
-        PatternRequest{.source = upright, .cutX = 123, .cutY = 77, .method = kTriangleTurn, .fieldCount = 1,
-                       .viewWidth = 480, .viewHeight = 480, .tileHolder = tile, .rosetteHolder = rosette});
+        PatternRequest{.source = upright, .cutX = 123, .cutY = 77,
+                       .design = PatternDesign::OfMethod(kTriangleTurn, FieldCount::ThirtySix), .viewWidth = 480,
+                       .viewHeight = 480, .tileHolder = tile, .rosetteHolder = rosette});
     ASSERT_EQ(Run({"--method", "5", "--fields", "36", "--cut", "123,77", input, Path("out.png").string()}).exitCode, 0);
     EXPECT_EQ(FirstMismatch(ReadPngFile(Path("out.png")), pattern), "");
 
-    const RasterImage unit =
-        PatternRepeatUnit(upright, 123, 77, PatternDesign{.group = WallpaperGroup::P4g, .scale = 2});
+    const RasterImage unit = RepeatUnit(PatternDesign::OfGroup(WallpaperGroup::P4g, 2), upright, 123, 77);
     ASSERT_EQ(Run({"--group", "p4g", "--scale", "2", "--cut", "123,77", "--view", "tile", input,
                    Path("unit.png").string()})
                   .exitCode,
@@ -499,10 +500,11 @@ TEST_F(RenderTest, SizeContinuesThePatternAndTileIsItsRepeatUnit) {
     for (const int fields : {16, 36}) {
       SCOPED_TRACE("method " + std::to_string(method) + ", " + std::to_string(fields) + " fields");
       PictureHolder tile(80, 80), rosette(160, 160);
-      const int view = PatternViewSize(fields == 36 ? 1 : 0);
-      const PatternRequest request{.source = source, .cutX = 211, .cutY = 37, .method = method,
-                                   .fieldCount = fields == 36 ? 1 : 0, .viewWidth = view, .viewHeight = view,
-                                   .tileHolder = tile, .rosetteHolder = rosette};
+      const FieldCount count = fields == 36 ? FieldCount::ThirtySix : FieldCount::Sixteen;
+      const int view = PatternViewSize(count);
+      const PatternRequest request{.source = source, .cutX = 211, .cutY = 37,
+                                   .design = PatternDesign::OfMethod(method, count), .viewWidth = view,
+                                   .viewHeight = view, .tileHolder = tile, .rosetteHolder = rosette};
       const RasterImage continued = ComposeContinuedPattern(request, 1021, 677);
       const std::vector<std::string> common = {"--method", std::to_string(method), "--fields", std::to_string(fields),
                                                "--cut", "211,37", Path("in.bmp").string()};
@@ -531,9 +533,9 @@ TEST_F(RenderTest, SizeOfTheViewOrSmallerGivesItsTopLeftPart) {
   WritePictureFile(Path("in.bmp").string(), NoiseImage(480, 360, PixelDepth::Bits24, 8));
   const RasterImage source = ReadBitmapFile(Path("in.bmp"));
   PictureHolder tile(80, 80), rosette(160, 160);
-  const RasterImage pattern = ComposePattern(PatternRequest{.source = source, .method = 4, .fieldCount = 1,
-                                                            .viewWidth = 480, .viewHeight = 480,
-                                                            .tileHolder = tile, .rosetteHolder = rosette});
+  const RasterImage pattern =
+      ComposePattern(PatternRequest{.source = source, .design = PatternDesign::OfMethod(4, FieldCount::ThirtySix),
+                                    .viewWidth = 480, .viewHeight = 480, .tileHolder = tile, .rosetteHolder = rosette});
   struct Case {
     std::string size;
     int width, height;
@@ -599,7 +601,7 @@ TEST_F(RenderTest, HelpListsEveryGroupWithItsDescription) {
   ASSERT_EQ(outcome.exitCode, 0);
   for (const WallpaperGroupInfo& info : WallpaperGroups()) {
     EXPECT_NE(outcome.out.find(std::string(info.name) + " "), std::string::npos) << info.name;
-    EXPECT_NE(outcome.out.find(info.description), std::string::npos) << info.name;
+    EXPECT_NE(outcome.out.find(info.english), std::string::npos) << info.name;
   }
 }
 

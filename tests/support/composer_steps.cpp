@@ -126,16 +126,18 @@ void StampHexagons(Run& run, const RasterImage& rosette) {
 RasterImage Compose(const PatternRequest& request, int width, int height, int wrapSize, int periodCount) {
   RasterImage& tile = request.tileHolder.Canvas();
   CaptureTile(request, tile);
-  if (request.method == kTriangleMirror) detail::MaskForTriangleMirroring(tile);
-  if (request.method == kTriangleTurn) MaskTileAndBuildRosette(tile, request.rosetteHolder);
+  // A design that is no window method is composed as an unknown method is.
+  const int method = request.design.Method() ? *request.design.Method() : -1;
+  if (method == kTriangleMirror) detail::MaskForTriangleMirroring(tile);
+  if (method == kTriangleTurn) MaskTileAndBuildRosette(tile, request.rosetteHolder);
   Run run{.pattern = RasterImage::Sized(width, height), .wrapSize = wrapSize, .periodCount = periodCount,
           .gridOffset = 0, .tile = tile};
-  switch (request.method) {
+  switch (method) {
     case kSquareTurn:
     case kSquareTurnII:
     case kSquareMirror:
     case kSquareMirrorII:
-      StampSquares(run, request.method, request.fieldCount == 1);
+      StampSquares(run, method, request.design.Fields() == FieldCount::ThirtySix);
       break;
     case kTriangleMirror:
       StampTriangles(run);
@@ -152,15 +154,16 @@ RasterImage Compose(const PatternRequest& request, int width, int height, int wr
 }  // namespace
 
 RasterImage ComposeStepByStep(const PatternRequest& request) {
-  return Compose(request, request.viewWidth, request.viewHeight, PatternViewSize(request.fieldCount),
-                 request.fieldCount == 1 ? 2 : 1);
+  const FieldCount fields = request.design.Fields();
+  return Compose(request, request.viewWidth, request.viewHeight, PatternViewSize(fields),
+                 fields == FieldCount::ThirtySix ? 2 : 1);
 }
 
 RasterImage ComposeContinuedPattern(const PatternRequest& request, int width, int height) {
   // The loops run over a square that holds the target, with as many periods
   // as reach past its side: the triangle columns lie 138 apart, and the
   // square methods' 160-pixel grid wraps at a larger multiple of 160.
-  const int side = std::max({width, height, PatternViewSize(request.fieldCount)});
+  const int side = std::max({width, height, PatternViewSize(request.design.Fields())});
   const int periodCount = (side + 137) / 138;
   const RasterImage square = Compose(request, side, side, 160 * (periodCount + 1), periodCount);
   RasterImage pattern = RasterImage::Sized(width, height);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <random>
 #include <sstream>
+#include <utility>
 
 namespace mosalith::testing {
 
@@ -109,6 +110,39 @@ std::string FirstMismatch(const RasterImage& image, const RasterImage& expected)
   if (SamePixelBytes(image, expected)) return "";
   return FirstMismatch(image, expected.Width(), expected.Height(),
                        [&](int x, int y) { return expected.PixelAt(x, y); });
+}
+
+namespace {
+
+// The picture with the pixels of part taken from other noise.
+RasterImage WithNoiseIn(const RasterImage& picture, Rect part) {
+  RasterImage changed;
+  AssignImage(changed, picture);
+  const RasterImage other = NoiseImage(picture.Width(), picture.Height(), picture.Depth(), 0x5EED);
+  CopyArea(changed, part, other, part);
+  return changed;
+}
+
+}  // namespace
+
+std::string ReadsNothingOutside(const PictureReading& read, const RasterImage& picture, Rect area) {
+  RasterImage changed = NoiseImage(picture.Width(), picture.Height(), picture.Depth(), 0x5EED);
+  CopyArea(changed, area, picture, area);
+  return FirstMismatch(read(changed), read(picture));
+}
+
+std::string ReadsEachEdgeOf(const PictureReading& read, const RasterImage& picture, Rect area) {
+  const RasterImage expected = read(picture);
+  const std::pair<const char*, Rect> edges[] = {
+      {"first row", Rect{area.left, area.top, area.right, area.top + 1}},
+      {"last row", Rect{area.left, area.bottom - 1, area.right, area.bottom}},
+      {"first column", Rect{area.left, area.top, area.left + 1, area.bottom}},
+      {"last column", Rect{area.right - 1, area.top, area.right, area.bottom}},
+  };
+  for (const auto& [name, edge] : edges) {
+    if (FirstMismatch(read(WithNoiseIn(picture, edge)), expected).empty()) return std::string("ignores its ") + name;
+  }
+  return "";
 }
 
 std::string FailureOf(const std::function<void()>& call) {

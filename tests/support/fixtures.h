@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "raster/drawing.h"
 #include "raster/raster_image.h"
 
 namespace mosalith::testing {
@@ -37,5 +38,17 @@ std::string ToString(Rgb c);
 
 // The message of what the call throws, or "" when it returns.
 std::string FailureOf(const std::function<void()>& call);
+
+// What reads a picture and makes an image of what it read.
+using PictureReading = std::function<RasterImage(const RasterImage& picture)>;
+
+// "" when read gives the same image for a picture whose pixels differ from
+// this one's outside area only; else where it differs.
+std::string ReadsNothingOutside(const PictureReading& read, const RasterImage& picture, Rect area);
+
+// "" when read gives another image for a picture whose pixels differ from
+// this one's only in the area's first row, or only in its last, or only in
+// its first or last column; else which of them it ignored.
+std::string ReadsEachEdgeOf(const PictureReading& read, const RasterImage& picture, Rect area);
 
 }  // namespace mosalith::testing

@@ -31,8 +31,10 @@
 #include "ui/controls/paint_box.h"
 #include "ui/controls/radio_group.h"
 #include "ui/controls/sample_list.h"
+#include "ui/dialogs/pattern_save_dialog.h"
 #include "ui/export/export_dialog.h"
-#include "ui/extras/pattern_export.h"
+#include "ui/export/pattern_export.h"
+#include "ui/extras/pattern_commands.h"
 #include "ui/extras/picture_drop.h"
 #include "ui/window/moform.h"
 #include "ui/window/moform_probe.h"
@@ -134,7 +136,7 @@ void TestExport::init() {
   fileDialogs_ = 0;
   form_ = std::make_unique<Tmoform>();
   form_->ShowFailure = [this](const QString& text) { reports_ << text; };
-  form_->Export->ChooseFile = [this](const QString&) {
+  form_->FileChoice->ChooseFile = [this](const QString&) {
     ++fileDialogs_;
     return ChosenFile{chosenFile_, 0};
   };
@@ -180,8 +182,8 @@ QString TestExport::SampleNumber() const {
 }
 
 void TestExport::menuEntryAndShortcutOpenTheDialog() {
-  QAction* action = form_->Export->ExportAction();
-  QCOMPARE(form_->Export->Menu()->actions().value(2), action);
+  QAction* action = form_->Commands->ExportAction();
+  QCOMPARE(form_->Commands->Menu()->actions().value(2), action);
   QCOMPARE(action->text(), QStringLiteral("Muster exportieren …"));
 
   // From the menu, and by the shortcut whichever control has the focus.
@@ -199,7 +201,7 @@ void TestExport::menuEntryAndShortcutOpenTheDialog() {
   };
   ModalWaiter waiter;
   waiter.WhenModal<ExportDialog>(look);
-  QMenu* menu = form_->Export->Menu();
+  QMenu* menu = form_->Commands->Menu();
   QTest::mousePress(form_->PBlinks, Qt::RightButton, {}, QPoint(50, 60));
   QTest::mouseRelease(form_->PBlinks, Qt::RightButton, {}, QPoint(50, 60));
   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
@@ -320,8 +322,8 @@ void TestExport::typingAShortNameSelectsTheGroup() {
   Export([&](ExportDialog& dialog) {
     QTest::keyClicks(dialog.Symmetry, typed);
     QCOMPARE(dialog.Symmetry->currentRow(), row);
-    QVERIFY(dialog.Design().group.has_value());
-    QCOMPARE(int(*dialog.Design().group), row - 1);
+    QVERIFY(dialog.Design().Group().has_value());
+    QCOMPARE(int(*dialog.Design().Group()), row - 1);
   });
 }
 
@@ -352,19 +354,21 @@ void TestExport::previewFollowsEachChange() {
   const RasterImage& picture = form_->Image3.Bitmap();
   Export([&](ExportDialog& dialog) {
     dialog.resize(900, 600);
-    // The preview after each change: the export shrunk to fit the preview
-    // area with its aspect kept, from the design's unit.
+    // The preview after each change, once its unit is built: the export
+    // shrunk to fit the preview area with its aspect kept, from the
+    // design's unit.
     const auto check = [&](const char* what) {
-      QApplication::processEvents();
+      QApplication::processEvents();  // the layout after a resize
+      dialog.WaitForPreview();
       const PatternDesign design = dialog.Design();
       const int width = dialog.Width->value(), height = dialog.Height->value();
       const QSize box = dialog.Preview->contentsRect().size();
       QVERIFY2(box.width() >= 360 && box.height() >= 360, what);
       const PreviewSize size = FitInside(width, height, box.width(), box.height());
       const QImage expected = CopyOf(
-          ShrunkRepeat(PatternRepeatUnit(picture, 123, 77, design), width, height, size));
-      QTRY_VERIFY2(ImageMismatch(dialog.PreviewImage(), expected).isEmpty(),
-                   qPrintable(QString::fromLatin1(what) + ": " + ImageMismatch(dialog.PreviewImage(), expected)));
+          ShrunkRepeat(RepeatUnit(design, picture, 123, 77), width, height, size));
+      const QString mismatch = ImageMismatch(dialog.PreviewImage(), expected);
+      QVERIFY2(mismatch.isEmpty(), qPrintable(QString::fromLatin1(what) + ": " + mismatch));
     };
     check("opened");
     Choose(dialog, 10, 1, int(SizeChoice::SeamlessTile));  // p4: 160 x 160, shown as it is
@@ -458,7 +462,7 @@ void TestExport::writtenFileEqualsTheRenderer() {
 void TestExport::longExportShowsProgressAndCancelLeavesNothing() {
   // A 16384 x 16384 JPEG is among the slowest exports; with the progress
   // shown at once, the cancel below comes long before its end on any machine.
-  form_->Export->ExportQuietTime = std::chrono::milliseconds(0);
+  form_->Export->QuietTime = std::chrono::milliseconds(0);
   chosenFile_ = dir_.filePath(QStringLiteral("riesig.jpg"));
   bool progressShown = false, painted = false;
   QString label;
@@ -483,7 +487,7 @@ void TestExport::longExportShowsProgressAndCancelLeavesNothing() {
   QCOMPARE(FilesInDir(), QStringList());
 
   // A short export shows no progress at all.
-  form_->Export->ExportQuietTime = kQuietWriteTime;
+  form_->Export->QuietTime = kQuietWriteTime;
   chosenFile_ = dir_.filePath(QStringLiteral("klein.png"));
   progressShown = false;
   waiter.WhenModal<QProgressDialog>([&](QProgressDialog&) { progressShown = true; }, 100);

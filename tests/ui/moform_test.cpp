@@ -76,8 +76,7 @@ RasterImage ExpectedPattern(Tmoform& form) {
   return ComposePattern({.source = form.Image3.Bitmap(),
                          .cutX = probe::CutOut().x(),
                          .cutY = probe::CutOut().y(),
-                         .method = form.auswahl1->ItemIndex(),
-                         .fieldCount = form.auswahl2->ItemIndex(),
+                         .design = form.DesignShown(),
                          .viewWidth = form.PBlinks->width(),
                          .viewHeight = form.PBlinks->height(),
                          .tileHolder = tile,
@@ -136,6 +135,8 @@ class TestMoform : public QObject {
   void layout();
   void captionBandHidesElevenRowsAt36Fields();
   void startUpState();
+  void designShownFollowsBothGroups_data();
+  void designShownFollowsBothGroups();
   void focusOrder();
   void drag_data();
   void drag();
@@ -288,6 +289,26 @@ void TestMoform::captionBandHidesElevenRowsAt36Fields() {
       }
     }
   }
+}
+
+void TestMoform::designShownFollowsBothGroups_data() {
+  QTest::addColumn<int>("method");
+  QTest::addColumn<int>("size");
+  QTest::addColumn<bool>("thirtySix");
+  QTest::newRow("method 0, 16 fields") << 0 << 0 << false;
+  QTest::newRow("method 5, 36 fields") << 5 << 1 << true;
+  QTest::newRow("no size chosen: 16 fields") << 3 << -1 << false;
+  QTest::newRow("no method chosen") << -1 << 1 << true;
+}
+
+void TestMoform::designShownFollowsBothGroups() {
+  QFETCH(int, method);
+  QFETCH(int, size);
+  QFETCH(bool, thirtySix);
+  form_->auswahl1->SetItemIndex(method);
+  form_->auswahl2->SetItemIndex(size);
+  QVERIFY(form_->DesignShown() ==
+          PatternDesign::OfMethod(method, thirtySix ? FieldCount::ThirtySix : FieldCount::Sixteen));
 }
 
 void TestMoform::startUpState() {

@@ -38,10 +38,11 @@
 #include "ui/controls/sample_list.h"
 #include "ui/dialogs/failure_report.h"
 #include "ui/dialogs/file_dialog_look.h"
+#include "ui/dialogs/pattern_save_dialog.h"
 #include "ui/dialogs/picture_dialog.h"
 #include "ui/dialogs/picture_failure_text.h"
 #include "ui/dialogs/save_failure_text.h"
-#include "ui/extras/pattern_export.h"
+#include "ui/extras/pattern_commands.h"
 #include "ui/extras/picture_drop.h"
 #include "ui/window/moform.h"
 
@@ -159,8 +160,8 @@ void TestWindowAdditions::init() {
   startFolders_.clear();
   form_ = std::make_unique<Tmoform>();
   form_->ShowFailure = [this](const QString& text) { reports_ << text; };
-  dialog_ = form_->Export->ChooseFile;
-  form_->Export->ChooseFile = [this](const QString& startFolder) {
+  dialog_ = form_->FileChoice->ChooseFile;
+  form_->FileChoice->ChooseFile = [this](const QString& startFolder) {
     startFolders_ << startFolder;
     return ChosenFile{};
   };
@@ -179,11 +180,11 @@ void TestWindowAdditions::ShowPattern(int fields) {
   QTest::mouseRelease(form_->PBrechts, Qt::LeftButton, {}, QPoint(163, 117));
   QTest::mouseClick(form_->auswahl1->Button(5), Qt::LeftButton);
   QTest::mouseClick(form_->auswahl2->Button(fields == 36 ? 1 : 0), Qt::LeftButton);
-  QCOMPARE(form_->PBlinks->Backing().Width(), PatternViewSize(fields == 36 ? 1 : 0));
+  QCOMPARE(form_->PBlinks->Backing().Width(), fields == 36 ? 480 : 320);
 }
 
 void TestWindowAdditions::SaveAs(const QString& fileName, int typeIndex) {
-  form_->Export->ChooseFile = [this, fileName, typeIndex](const QString& startFolder) {
+  form_->FileChoice->ChooseFile = [this, fileName, typeIndex](const QString& startFolder) {
     startFolders_ << startFolder;
     return ChosenFile{fileName, typeIndex};
   };
@@ -204,14 +205,14 @@ bool TestWindowAdditions::Drop(const QMimeData& data) {
 }
 
 void TestWindowAdditions::menuOnRightPressOverThePatternOnly() {
-  QMenu* menu = form_->Export->Menu();
+  QMenu* menu = form_->Commands->Menu();
   QStringList texts;
   for (const QAction* action : menu->actions()) texts << action->text();
   QCOMPARE(texts, QStringList({QStringLiteral("Muster speichern …"), QStringLiteral("Muster kopieren"),
                                 QStringLiteral("Muster exportieren …")}));
-  QCOMPARE(form_->Export->SaveAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-  QCOMPARE(form_->Export->CopyAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
-  QCOMPARE(form_->Export->ExportAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+  QCOMPARE(form_->Commands->SaveAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+  QCOMPARE(form_->Commands->CopyAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+  QCOMPARE(form_->Commands->ExportAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
 
   // The left button over the pattern, and any button over the original view, open nothing.
   QTest::mouseClick(form_->PBlinks, Qt::LeftButton, {}, QPoint(50, 50));
@@ -347,7 +348,7 @@ void TestWindowAdditions::dialogStartsInTheLastSavesFolder() {
 }
 
 void TestWindowAdditions::saveDialogAddsTheSelectedTypesExtension() {
-  form_->Export->ChooseFile = dialog_;
+  form_->FileChoice->ChooseFile = dialog_;
   QStringList filters;
   QString selected, folder;
   QSize openedAt;
@@ -394,7 +395,7 @@ void TestWindowAdditions::saveDialogAddsTheSelectedTypesExtension() {
 }
 
 void TestWindowAdditions::overwriteQuestionAsksAboutTheFinalName() {
-  form_->Export->ChooseFile = dialog_;
+  form_->FileChoice->ChooseFile = dialog_;
   const QString existing = dir_.filePath(QStringLiteral("muster.v2.png"));
   WriteFile(existing, "schon da");
   QString question;
@@ -437,7 +438,7 @@ void TestWindowAdditions::overwriteQuestionAsksAboutTheFinalName() {
 }
 
 void TestWindowAdditions::quotedNameIsSavedAsTyped() {
-  form_->Export->ChooseFile = dialog_;
+  form_->FileChoice->ChooseFile = dialog_;
   QString question;
   // Types the name into the real dialog and confirms; answers a question with Yes.
   auto saveTyped = [&](const QString& typed) {
@@ -639,7 +640,7 @@ void TestWindowAdditions::copyPutsThePatternOnTheClipboard() {
   for (int fields : {36, 16}) {
     ShowPattern(fields);
     QGuiApplication::clipboard()->clear();
-    form_->Export->CopyAction()->trigger();  // as the menu entry does
+    form_->Commands->CopyAction()->trigger();  // as the menu entry does
     const std::string mismatch = PictureMismatch(QGuiApplication::clipboard()->image(), form_->PBlinks->Backing());
     QVERIFY2(mismatch.empty(), mismatch.c_str());
   }

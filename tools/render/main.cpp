@@ -1,10 +1,7 @@
 // mosalith-render: the window's pictures and patterns, written to files. It
 // loads, draws and composes with the same library code as the window.
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -13,17 +10,13 @@
 
 #include "mosalith_version.h"
 #include "pattern/original_view.h"
-#include "pattern/compose.h"
-#include "pattern/pattern_period.h"
+#include "pattern/pattern_design.h"
 #include "pattern/pattern_unit.h"
-#include "pattern/wallpaper_groups.h"
 #include "pictures/failure_text.h"
 #include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
 #include "pictures/picture_writer.h"
-#include "raster/drawing.h"
 #include "raster/picture_holder.h"
-#include "raster/view_resampling.h"
 #include "group_sheet.h"
 #include "render_options.h"
 
@@ -33,18 +26,14 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-bool DrawsGroups(const RenderOptions& options) { return options.group || options.view == RenderView::Sheet; }
-
-// The pattern, its tile and the sheet read only the rows under the cut-out,
-// so a JPEG is decoded no further down than those; the other views show
-// every row.
+// The pattern, its tile and the sheet read only the picture under the
+// cut-out, so a JPEG is decoded no further down than that; the other views
+// show every row.
 TopRowsNeeded RowsTheViewReads(const RenderOptions& options) {
   if (options.view == RenderView::Original || options.view == RenderView::Source) return {};
-  if (!DrawsGroups(options)) {
-    return [cutY = options.cutY](int height) { return TopSourceRowsOfCutOut(height, cutY); };
-  }
-  const int viewHeight = kViewHeight * options.scale, areaBottom = (options.cutY + kTileSize) * options.scale;
-  return [=, how = options.resampling](int height) { return TopPictureRowsOfArea(height, viewHeight, areaBottom, how); };
+  return [design = options.design, cutX = options.cutX, cutY = options.cutY](int width, int height) {
+    return design.PictureArea(width, height, cutX, cutY).bottom;
+  };
 }
 
 // Loads as the window does: a sample from the catalogue; a file as a drop
@@ -57,37 +46,24 @@ void LoadSource(const RenderOptions& options, PictureHolder& holder) {
   }
 }
 
-int FieldCount(const RenderOptions& options) { return options.fields == 36 ? 1 : 0; }
-
-RasterImage ComposeView(const RasterImage& source, const RenderOptions& options) {
-  return MethodView(source, options.cutX, options.cutY, options.method, FieldCount(options));
-}
-
-// The pattern continued over width x height: the view's period, repeated.
-// Written from that small unit, so even a 16384 x 16384 picture takes
-// little more memory than a row, and a PNG compresses each row once.
-void WriteContinuedPattern(const std::string& fileName, const RasterImage& view, int method, int width, int height) {
-  WriteRepeatedPictureFile(fileName, MethodRepeatUnit(view, method), width, height);
-}
-
-// The groups' tile: the cut-out resampled to 80 K pixels square, K the
-// scale, read from the picture at its own resolution.
-RasterImage GroupTileOf(const RasterImage& source, const RenderOptions& options) {
-  return GroupTile(source, options.cutX, options.cutY, options.scale, options.resampling);
-}
-
-// The group's pattern or its repeat unit. The tile goes once the unit is
-// built, and the pattern is written from the unit.
-void RenderGroup(RasterImage tile, const RenderOptions& options) {
-  const RasterImage unit = BuildRepeatUnit(*options.group, tile);
-  tile = RasterImage();
+// The pattern or its repeat unit, written from the unit: even a
+// 16384 x 16384 picture takes little more memory than a row, and a PNG
+// compresses each row once. A method's pattern at the view's size is the
+// window's own picture, written as the window saves it.
+void RenderPattern(const RenderOptions& options, PictureHolder& sourceHolder) {
+  const PatternDesign& design = options.design;
+  if (options.view == RenderView::Pattern && !options.size && design.Method()) {
+    WritePictureFile(options.output, MethodView(design, sourceHolder.Bitmap(), options.cutX, options.cutY));
+    return;
+  }
+  // A camera photo's pixels are not needed once the design has read them.
+  const RasterImage unit =
+      RepeatUnit(design, std::exchange(sourceHolder.Bitmap(), RasterImage()), options.cutX, options.cutY);
   if (options.view == RenderView::Tile) {
     WritePictureFile(options.output, unit);
     return;
   }
-  const int side =
-      SideAsInWindow(PatternDesign{.fieldCount = FieldCount(options), .group = options.group, .scale = options.scale});
-  const RenderSize size = options.size.value_or(RenderSize{side, side});
+  const PatternSize size = options.size.value_or(design.SizeAsInWindow());
   WriteRepeatedPictureFile(options.output, unit, size.width, size.height);
 }
 
@@ -96,12 +72,6 @@ void Render(const RenderOptions& options) {
   LoadSource(options, sourceHolder);
   const RasterImage& source = sourceHolder.Bitmap();
   SetSavesReachTheDisk(options.sync);
-  if (options.group && (options.view == RenderView::Pattern || options.view == RenderView::Tile)) {
-    RasterImage tile = GroupTileOf(source, options);
-    sourceHolder.SetBitmap(RasterImage());  // a camera photo's pixels are not needed any more
-    RenderGroup(std::move(tile), options);
-    return;
-  }
   switch (options.view) {
     case RenderView::Source:
       WritePictureFile(options.output, source);
@@ -110,20 +80,11 @@ void Render(const RenderOptions& options) {
       WritePictureFile(options.output, DrawOriginalView(source, options.cutX, options.cutY));
       break;
     case RenderView::Sheet:
-      WritePictureFile(options.output, DrawGroupSheet(GroupTileOf(source, options)));
+      WritePictureFile(options.output, DrawGroupSheet(DesignTile(options.design, source, options.cutX, options.cutY)));
       break;
-    case RenderView::Tile: {
-      const PatternPeriod period = PeriodOfPattern(options.method);
-      WriteContinuedPattern(options.output, ComposeView(source, options), options.method, period.width, period.height);
-      break;
-    }
+    case RenderView::Tile:
     case RenderView::Pattern:
-      if (options.size) {
-        WriteContinuedPattern(options.output, ComposeView(source, options), options.method, options.size->width,
-                              options.size->height);
-      } else {
-        WritePictureFile(options.output, ComposeView(source, options));
-      }
+      RenderPattern(options, sourceHolder);
       break;
   }
 }

@@ -6,10 +6,11 @@
 #include <optional>
 #include <utility>
 
-#include "pattern/compose.h"
-#include "pictures/letter_case.h"
+#include "pattern/pattern_design.h"
+#include "pattern/wallpaper_groups.h"
 #include "pictures/picture_writer.h"
 #include "pictures/sample_entry.h"
+#include "text/letter_case.h"
 
 namespace mosalith {
 namespace {
@@ -33,9 +34,9 @@ int ParseMethod(std::string_view text) {
   return *n;
 }
 
-int ParseFields(std::string_view text) {
-  if (text == "16") return 16;
-  if (text == "36") return 36;
+FieldCount ParseFields(std::string_view text) {
+  if (text == "16") return FieldCount::Sixteen;
+  if (text == "36") return FieldCount::ThirtySix;
   throw UsageError("--fields must be 16 or 36, not " + Quoted(text));
 }
 
@@ -60,7 +61,7 @@ void ParseCut(std::string_view text, RenderOptions& options) {
   options.cutY = y;
 }
 
-RenderSize ParseSize(std::string_view text) {
+PatternSize ParseSize(std::string_view text) {
   const auto size = NumberPair(text, 'x');
   const auto within = [](int side) { return side >= 1 && side <= kMaxPatternSide; };
   if (!size || !within(size->first) || !within(size->second)) {
@@ -87,7 +88,7 @@ WallpaperGroup ParseGroup(std::string_view text) {
 
 int ParseScale(std::string_view text) {
   const std::optional<int> k = WholeNumber(text);
-  if (!k || *k < 1 || *k > kMaxGroupScale) {
+  if (!k || *k < 1 || *k > kMaxDesignScale) {
     throw UsageError("--scale must be a whole number from 1 to 16, not " + Quoted(text));
   }
   return *k;
@@ -99,44 +100,61 @@ Resampling ParseResampling(std::string_view text) {
   throw UsageError("--resample must be box or nearest, not " + Quoted(text));
 }
 
-// The options given, by name, for the rules between them.
-struct GivenOptions {
-  bool method = false, scale = false, resample = false;
+// The options that choose the design, as given, with their defaults.
+struct DesignOptions {
+  int method = kSquareMirrorII;
+  std::optional<WallpaperGroup> group;
+  int scale = 1;
+  Resampling resampling = Resampling::Box;
+  FieldCount fields = FieldCount::Sixteen;
+  bool methodGiven = false, scaleGiven = false, resampleGiven = false;
 };
 
 // The group options go only where a group's pattern is drawn: --scale and
 // --resample need --group (the sheet, always at K = 1, takes --resample).
-void CheckGroupOptions(const RenderOptions& options, GivenOptions given) {
+void CheckGroupOptions(const RenderOptions& options, const DesignOptions& chosen) {
   if (options.view == RenderView::Sheet) {
-    if (options.size || given.scale) throw UsageError("--view sheet goes with neither --size nor --scale");
-    if (given.method) throw UsageError("--view sheet shows the 17 groups: it does not take --method");
+    if (options.size || chosen.scaleGiven) throw UsageError("--view sheet goes with neither --size nor --scale");
+    if (chosen.methodGiven) throw UsageError("--view sheet shows the 17 groups: it does not take --method");
     return;
   }
-  if (options.group && given.method) throw UsageError("--group and --method cannot be used together");
-  if (given.scale && !options.group) throw UsageError("--scale goes only with --group");
-  if (given.resample && !options.group) throw UsageError("--resample goes only with --group or --view sheet");
+  if (chosen.group && chosen.methodGiven) throw UsageError("--group and --method cannot be used together");
+  if (chosen.scaleGiven && !chosen.group) throw UsageError("--scale goes only with --group");
+  if (chosen.resampleGiven && !chosen.group) throw UsageError("--resample goes only with --group or --view sheet");
+}
+
+PatternDesign DesignOf(const DesignOptions& chosen, RenderView view) {
+  if (view == RenderView::Sheet) {
+    return PatternDesign::OfGroup(WallpaperGroups().front().group, 1, chosen.resampling, chosen.fields);
+  }
+  if (!chosen.group) return PatternDesign::OfMethod(chosen.method, chosen.fields);
+  return PatternDesign::OfGroup(*chosen.group, chosen.scale, chosen.resampling, chosen.fields);
 }
 
 // The methods, two to a line: "0 Quadrat - Drehung      1 Quadrat - Drehung II".
 std::string MethodLines() {
   constexpr std::size_t kColumnWidth = 25;
+  const auto item = [](int method) {
+    return std::to_string(method) + " " + std::string(PatternDesign::OfMethod(method, FieldCount::Sixteen).Names().name);
+  };
   std::string lines;
-  for (std::size_t i = 0; i + 1 < kPatternMethodNames.size(); i += 2) {
-    std::string left = std::to_string(i) + " " + std::string(kPatternMethodNames[i]);
+  for (int method = kSquareTurn; method < kTriangleTurn; method += 2) {
+    std::string left = item(method);
     left.resize(std::max(kColumnWidth, left.size() + 1), ' ');
-    lines += "                    " + left + std::to_string(i + 1) + " " + std::string(kPatternMethodNames[i + 1]) + "\n";
+    lines += "                    " + left + item(method + 1) + "\n";
   }
   return lines;
 }
 
-// The groups, one to a line: "p4m   ..." with the group's description.
+// The groups, one to a line: "p4m   ..." with what repeats in it.
 std::string GroupLines() {
   constexpr std::size_t kNameWidth = 6;
   std::string lines;
   for (const WallpaperGroupInfo& info : WallpaperGroups()) {
-    std::string name(info.name);
+    const DesignNames names = PatternDesign::OfGroup(info.group).Names();
+    std::string name(names.name);
     name.resize(std::max(kNameWidth, name.size() + 1), ' ');
-    lines += "                    " + name + std::string(info.description) + "\n";
+    lines += "                    " + name + std::string(names.english) + "\n";
   }
   return lines;
 }
@@ -217,7 +235,7 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     options.version = true;
     return options;
   }
-  GivenOptions given;
+  DesignOptions chosen;
   std::vector<std::string_view> operands;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -254,18 +272,18 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
       throw UsageError("option " + std::string(name) + " needs a value");
     }
     if (name == "--method") {
-      options.method = ParseMethod(value);
-      given.method = true;
+      chosen.method = ParseMethod(value);
+      chosen.methodGiven = true;
     } else if (name == "--group") {
-      options.group = ParseGroup(value);
+      chosen.group = ParseGroup(value);
     } else if (name == "--scale") {
-      options.scale = ParseScale(value);
-      given.scale = true;
+      chosen.scale = ParseScale(value);
+      chosen.scaleGiven = true;
     } else if (name == "--resample") {
-      options.resampling = ParseResampling(value);
-      given.resample = true;
+      chosen.resampling = ParseResampling(value);
+      chosen.resampleGiven = true;
     } else if (name == "--fields") {
-      options.fields = ParseFields(value);
+      chosen.fields = ParseFields(value);
     } else if (name == "--cut") {
       ParseCut(value, options);
     } else if (name == "--size") {
@@ -278,7 +296,8 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     }
   }
 
-  CheckGroupOptions(options, given);
+  CheckGroupOptions(options, chosen);
+  options.design = DesignOf(chosen, options.view);
   if (options.size && options.view != RenderView::Pattern) throw UsageError("--size goes only with --view pattern");
 
   const std::size_t wanted = options.sampleEntry ? 1 : 2;

@@ -8,10 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pattern/compose.h"
-#include "pattern/pattern_unit.h"
-#include "pattern/wallpaper_groups.h"
-#include "raster/view_resampling.h"
+#include "pattern/pattern_design.h"
 
 namespace mosalith {
 
@@ -23,24 +20,17 @@ class UsageError : public std::runtime_error {
 
 enum class RenderView { Pattern, Tile, Original, Source, Sheet };
 
-struct RenderSize {
-  int width = 0;
-  int height = 0;
-};
-
 struct RenderOptions {
   bool help = false;
   bool version = false;  // --version anywhere among the options: the version alone
   bool sync = true;  // the output waits until it has reached the disk
-  int method = kSquareMirrorII;
-  std::optional<WallpaperGroup> group;     // the group's pattern instead of the method's, when --group was given
-  int scale = 1;                           // the group's tile is 80 x scale pixels square
-  Resampling resampling = Resampling::Box;
-  int fields = 16;
+  // --method, --fields, or --group with --scale and --resample; for the
+  // sheet, how its groups take their tile (the first group's, at scale 1).
+  PatternDesign design;
   int cutX = 0;
   int cutY = 0;
   RenderView view = RenderView::Pattern;
-  std::optional<RenderSize> size;          // the pattern continued over this size, when --size was given
+  std::optional<PatternSize> size;         // the pattern continued over this size, when --size was given
   std::optional<std::string> sampleEntry;  // the catalogue entry ("Felsendom\t62") when --sample was given
   std::string input;                       // the picture file otherwise
   std::string output;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <array>
 
 #include "file_dialog_look.h"
@@ -99,6 +100,31 @@ void PatternSaveDialog::AcceptAsTyped(const QString& fileName) {
   }
   typedWithQuotes_ = fileName;
   QDialog::accept();
+}
+
+QString SaveDialogFolder(const QString& lastSaveFolder) {
+  if (!lastSaveFolder.isEmpty() && QFileInfo(lastSaveFolder).isDir()) return lastSaveFolder;
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return pictures;
+  return QDir::homePath();
+}
+
+PatternFileChoice::PatternFileChoice(QWidget* window) : QObject(window), window_(window) {
+  ChooseFile = [this](const QString& startFolder) { return AskInDialog(startFolder); };
+}
+
+QString PatternFileChoice::Ask() {
+  const ChosenFile chosen = ChooseFile(SaveDialogFolder(lastSaveFolder_));
+  if (chosen.fileName.isEmpty()) return QString();
+  return WithTypeExtension(chosen.fileName, chosen.typeIndex);
+}
+
+void PatternFileChoice::Written(const QString& fileName) { lastSaveFolder_ = QFileInfo(fileName).absolutePath(); }
+
+ChosenFile PatternFileChoice::AskInDialog(const QString& startFolder) {
+  PatternSaveDialog dialog(window_, startFolder);
+  if (RunModal(dialog) != QDialog::Accepted || dialog.FileToWrite().isEmpty()) return {};
+  return {dialog.FileToWrite(), dialog.TypeIndex()};
 }
 
 }  // namespace mosalith

@@ -3,6 +3,7 @@
 // German sentence that names the file and says what the user can do about it.
 
 #include <QString>
+#include <stdexcept>
 
 #include "pictures/picture_writer.h"
 
@@ -10,5 +11,15 @@ namespace mosalith {
 
 // "Die Datei „<name>“ kann nicht gespeichert werden: <reason>."
 QString SaveFailureText(const PictureWriteError& failure);
+
+// Runs a write, its failure to write thrown again in the window's language.
+template <typename Write>
+auto InGerman(const Write& write) {
+  try {
+    return write();
+  } catch (const PictureWriteError& failure) {
+    throw std::runtime_error(SaveFailureText(failure).toStdString());
+  }
+}
 
 }  // namespace mosalith

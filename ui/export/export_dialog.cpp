@@ -14,37 +14,19 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "raster/repeat_preview.h"
 #include "ui/controls/raster_to_qimage.h"
+#include "ui/dialogs/pattern_save_dialog.h"
 #include "ui/dialogs/picture_failure_text.h"
 
 namespace mosalith {
 namespace {
 
 constexpr int kPreviewSide = 360;
-
-// What repeats in each group, in the order of WallpaperGroups().
-constexpr std::array<const char*, 17> kGroupWords = {
-    "nur Verschiebungen",
-    "Halbdrehungen",
-    "Spiegelungen in einer Richtung",
-    "Gleitspiegelungen in einer Richtung",
-    "Spiegelungen und Gleitspiegelungen in einer Richtung",
-    "Spiegelungen in zwei Richtungen",
-    "Spiegelungen in einer Richtung, Gleitspiegelungen quer dazu",
-    "Gleitspiegelungen in zwei Richtungen, Halbdrehungen",
-    "Spiegelungen in zwei Richtungen, Halbdrehungen dazwischen",
-    "Vierteldrehungen",
-    "Vierteldrehungen und Spiegelungen",
-    "Vierteldrehungen, diagonale Spiegelungen neben den Drehpunkten",
-    "Dritteldrehungen",
-    "Dritteldrehungen, alle Drehpunkte auf Spiegelachsen",
-    "Dritteldrehungen, nicht alle Drehpunkte auf Spiegelachsen",
-    "Sechsteldrehungen",
-    "Sechsteldrehungen und Spiegelungen",
-};
 
 struct SizeEntry {
   const char* text;
@@ -60,6 +42,8 @@ constexpr std::array<SizeEntry, 5> kSizes = {{
 
 QString Times(int width, int height) { return QStringLiteral("%1 × %2").arg(width).arg(height); }
 
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
 QSpinBox* SideBox(QWidget* parent) {
   auto* box = new QSpinBox(parent);
   box->setRange(1, kMaxPatternSide);
@@ -69,8 +53,9 @@ QSpinBox* SideBox(QWidget* parent) {
 
 }  // namespace
 
-ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const ExportSettings& settings)
-    : QDialog(parent), subject_(subject) {
+ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const ExportSettings& settings,
+                           PatternFileChoice& files)
+    : QDialog(parent), subject_(subject), files_(files) {
   setWindowTitle(QStringLiteral("Muster exportieren"));
   setSizeGripEnabled(true);
   CreateControls();
@@ -78,7 +63,8 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
   Restore(settings);
   previewTimer_.setSingleShot(true);
   previewTimer_.setInterval(0);
-  connect(&previewTimer_, &QTimer::timeout, this, &ExportDialog::DrawPreview);
+  connect(&previewTimer_, &QTimer::timeout, this, &ExportDialog::UpdatePreview);
+  worker_.OnAnswer = [this](UnitAnswer answer) { UnitBuilt(std::move(answer)); };
   connect(Symmetry, &QListWidget::currentRowChanged, this, &ExportDialog::SymmetryChanged);
   connect(Scale, &QSpinBox::valueChanged, this, [this] {
     ExplainScale();
@@ -89,21 +75,20 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
   connect(Height, &QSpinBox::valueChanged, this, &ExportDialog::SizeTyped);
   Preview->installEventFilter(this);  // a larger dialog gets a larger preview
   Symmetry->setFocus();
-  DrawPreview();
+  UpdatePreview();
 }
 
 void ExportDialog::CreateControls() {
   Symmetry = new QListWidget(this);
-  Symmetry->addItem(QStringLiteral("Wie im Fenster: ") + subject_.methodCaption);
-  std::size_t i = 0;
+  Symmetry->addItem(QStringLiteral("Wie im Fenster: ") + Text(subject_.design.Names().name));
   for (const WallpaperGroupInfo& info : WallpaperGroups()) {
-    Symmetry->addItem(QString::fromLatin1(info.name.data(), static_cast<qsizetype>(info.name.size())) +
-                      QStringLiteral(" – ") + QString::fromUtf8(kGroupWords[i++]));
+    const DesignNames names = PatternDesign::OfGroup(info.group).Names();
+    Symmetry->addItem(Text(names.name) + QStringLiteral(" – ") + Text(names.german));
   }
   Symmetry->setMinimumWidth(Symmetry->sizeHintForColumn(0) + 2 * Symmetry->frameWidth() + 24);
 
   Scale = new QSpinBox(this);
-  Scale->setRange(1, kMaxGroupScale);
+  Scale->setRange(1, kMaxDesignScale);
   ScaleMeaning = new QLabel(this);
   ScaleMeaning->setWordWrap(true);
 
@@ -153,8 +138,8 @@ void ExportDialog::LayOut() {
 
 void ExportDialog::Restore(const ExportSettings& settings) {
   const QSignalBlocker symmetry(Symmetry), scale(Scale);
-  Symmetry->setCurrentRow(std::clamp(settings.symmetryRow, 0, Symmetry->count() - 1));
-  Scale->setValue(settings.scale);
+  Symmetry->setCurrentRow(RowOf(settings.design));
+  Scale->setValue(settings.design.Scale());
   settingSize_ = true;
   Width->setValue(settings.width);
   Height->setValue(settings.height);
@@ -163,22 +148,28 @@ void ExportDialog::Restore(const ExportSettings& settings) {
   SymmetryChanged();
 }
 
-PatternDesign ExportDialog::Design() const {
-  PatternDesign design{.method = subject_.method, .fieldCount = subject_.fieldCount};
-  const int row = Symmetry->currentRow();
-  if (row >= 1) {
-    design.group = WallpaperGroups()[static_cast<std::size_t>(row - 1)].group;
-    design.scale = Scale->value();
-  }
-  return design;
+PatternDesign ExportDialog::DesignOfRow(int row) const {
+  if (row < 1 || row > static_cast<int>(WallpaperGroups().size())) return subject_.design;
+  return PatternDesign::OfGroup(WallpaperGroups()[static_cast<std::size_t>(row - 1)].group, Scale->value(),
+                                Resampling::Box, subject_.design.Fields());
 }
+
+int ExportDialog::RowOf(const PatternDesign& design) const {
+  const std::span<const WallpaperGroupInfo> groups = WallpaperGroups();
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (design.Group() == groups[i].group) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+PatternDesign ExportDialog::Design() const { return DesignOfRow(Symmetry->currentRow()); }
 
 int ExportDialog::ExportWidth() const { return Width->value(); }
 int ExportDialog::ExportHeight() const { return Height->value(); }
 
 ExportSettings ExportDialog::Settings() const {
-  ExportSettings settings{.symmetryRow = Symmetry->currentRow(), .scale = Scale->value(), .sizeChoice = std::nullopt,
-                          .width = Width->value(), .height = Height->value()};
+  ExportSettings settings{.design = Design(), .sizeChoice = std::nullopt, .width = Width->value(),
+                          .height = Height->value()};
   if (Sizes->currentIndex() >= 0) settings.sizeChoice = static_cast<SizeChoice>(Sizes->currentIndex());
   return settings;
 }
@@ -199,11 +190,11 @@ void ExportDialog::SymmetryChanged() {
 QSize ExportDialog::SizeOf(SizeChoice choice) const {
   switch (choice) {
     case SizeChoice::AsInWindow: {
-      const int side = SideAsInWindow(Design());
-      return {side, side};
+      const PatternSize size = Design().SizeAsInWindow();
+      return {size.width, size.height};
     }
     case SizeChoice::SeamlessTile: {
-      const PatternPeriod unit = RepeatUnitSize(Design());
+      const PatternPeriod unit = Design().UnitSize();
       return {unit.width, unit.height};
     }
     default: {
@@ -262,28 +253,55 @@ void ExportDialog::ExplainScale() {
   ScaleMeaning->setText(text + QLatin1Char('.'));
 }
 
-const RasterImage& ExportDialog::Unit() {
-  const PatternDesign design = Design();
-  if (unitDesign_ != design) {
-    unitDesign_.reset();
-    unit_ = PatternRepeatUnit(subject_.picture, subject_.cutX, subject_.cutY, design);
-    unitDesign_ = design;
+void ExportDialog::UpdatePreview() {
+  previewTimer_.stop();
+  if (unitDesign_ == Design()) {
+    DrawPreview();
+  } else {
+    AskForUnit();
   }
-  return unit_;
+}
+
+void ExportDialog::AskForUnit() {
+  const PatternDesign design = Design();
+  if (unitDesign_ == design || askedDesign_ == design) return;
+  askedDesign_ = design;
+  worker_.Ask(UnitRequest{.picture = &subject_.picture, .cutX = subject_.cutX, .cutY = subject_.cutY, .design = design});
+}
+
+// The worker answers only the newest request; when the choices have moved
+// on since, the change has its own request or finds its unit at hand.
+void ExportDialog::UnitBuilt(UnitAnswer answer) {
+  askedDesign_.reset();
+  if (answer.request.design != Design()) return;
+  unit_ = std::move(answer.unit);
+  unitFailure_ = answer.failure;
+  unitDesign_ = answer.request.design;
+  DrawPreview();
+}
+
+void ExportDialog::WaitForPreview() {
+  if (previewTimer_.isActive()) UpdatePreview();
+  if (unitDesign_ == Design()) return;
+  AskForUnit();
+  worker_.Finish();
 }
 
 RasterImage ExportDialog::TakeUnit() {
-  Unit();
+  if (unitFailure_) unitDesign_.reset();  // tried once more, as the export's own
+  AskForUnit();
+  if (unitDesign_ != Design()) worker_.Finish();
+  if (unitFailure_) std::rethrow_exception(std::exchange(unitFailure_, nullptr));
   unitDesign_.reset();
   return std::move(unit_);
 }
 
 void ExportDialog::DrawPreview() {
-  previewTimer_.stop();
   try {
+    if (unitFailure_) std::rethrow_exception(unitFailure_);
     const QSize box = Preview->contentsRect().size().expandedTo(QSize(kPreviewSide, kPreviewSide));
     const PreviewSize size = FitInside(Width->value(), Height->value(), box.width(), box.height());
-    preview_ = CopyOf(ShrunkRepeat(Unit(), Width->value(), Height->value(), size));
+    preview_ = CopyOf(ShrunkRepeat(unit_, Width->value(), Height->value(), size));
     Preview->setPixmap(QPixmap::fromImage(preview_));
   } catch (const std::exception& failure) {
     // Only the preview is lost: the export itself reports its own failure.
@@ -298,10 +316,9 @@ bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ExportDialog::accept() {
-  if (!ChooseFile) return;
-  ChosenFile chosen = ChooseFile();
-  if (chosen.fileName.isEmpty()) return;
-  chosen_ = std::move(chosen);
+  QString fileName = files_.Ask();
+  if (fileName.isEmpty()) return;
+  fileName_ = std::move(fileName);
   QDialog::accept();
 }
 

@@ -1,19 +1,22 @@
 #pragma once
 // "Muster exportieren": the current cut-out as the window's method or any of
 // the 17 wallpaper groups, at any scale and size, with a preview of what will
-// be written. The dialog only chooses; the caller writes the unit it built.
+// be written. The dialog chooses, the file too; the caller writes the unit it
+// built.
+// The units are built beside the window's thread, so the dialog answers at
+// once and its preview follows when the unit is ready.
 
 #include <QDialog>
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QTimer>
-#include <functional>
+#include <exception>
 #include <optional>
 
-#include "pattern/pattern_unit.h"
+#include "pattern/pattern_design.h"
 #include "raster/raster_image.h"
-#include "ui/dialogs/pattern_save_dialog.h"
+#include "unit_worker.h"
 
 class QComboBox;
 class QLabel;
@@ -23,15 +26,15 @@ class QSpinBox;
 
 namespace mosalith {
 
+class PatternFileChoice;
+
 // What the window shows now. The picture is the one it holds, at its own
 // resolution, and must outlive the dialog.
 struct ExportSubject {
   const RasterImage& picture;
   int cutX = 0;
   int cutY = 0;
-  int method = kSquareMirrorII;
-  int fieldCount = 0;
-  QString methodCaption;  // as the method group shows it
+  PatternDesign design = {};  // the window's method at its field count
 };
 
 // The size choices beside the width and height, in their order.
@@ -39,8 +42,7 @@ enum class SizeChoice { AsInWindow, SeamlessTile, FullHd, Uhd4K, A4Landscape };
 
 // What the user chose, kept by the caller for the next export of this run.
 struct ExportSettings {
-  int symmetryRow = 0;  // 0: the window's method; 1..17: the groups in their order
-  int scale = 1;
+  PatternDesign design = {};  // a window method: whatever the window shows then
   std::optional<SizeChoice> sizeChoice = SizeChoice::AsInWindow;  // none: a size of the user's own
   int width = 320;
   int height = 320;
@@ -50,24 +52,28 @@ class ExportDialog : public QDialog {
   Q_OBJECT
 
  public:
-  ExportDialog(QWidget* parent, const ExportSubject& subject, const ExportSettings& settings);
-
-  // Asked for the file when "Speichern …" is pressed; an empty name (the
-  // user cancelled) leaves the dialog open.
-  std::function<ChosenFile()> ChooseFile;
+  // "Speichern …" asks files for the file; a cancelled choice leaves the
+  // dialog open.
+  ExportDialog(QWidget* parent, const ExportSubject& subject, const ExportSettings& settings,
+               PatternFileChoice& files);
 
   PatternDesign Design() const;
   int ExportWidth() const;
   int ExportHeight() const;
   ExportSettings Settings() const;
-  const ChosenFile& Chosen() const { return chosen_; }
+  const QString& FileName() const { return fileName_; }  // once accepted
 
   // The chosen design's repeat unit, the one the preview shows; the written
-  // picture repeats it over the export's size.
+  // picture repeats it over the export's size. Waits for it while it is
+  // being built; a failure to build it is thrown.
   RasterImage TakeUnit();
 
   // The preview as last drawn: the export shrunk to fit, never enlarged.
   const QImage& PreviewImage() const { return preview_; }
+
+  // Waits until the preview shows the current choices, for a caller that
+  // looks at it at once.
+  void WaitForPreview();
 
   // The controls, in their tab order.
   QListWidget* Symmetry;
@@ -89,22 +95,33 @@ class ExportDialog : public QDialog {
  private:
   void CreateControls();
   void LayOut();
+  // The design of a row of the list: 0 the window's, then the groups.
+  PatternDesign DesignOfRow(int row) const;
+  int RowOf(const PatternDesign& design) const;
   void Restore(const ExportSettings& settings);
   void SymmetryChanged();
   QSize SizeOf(SizeChoice choice) const;  // with the current symmetry and scale
   void SizeTyped();
   void FollowChosenSize();
   void ExplainScale();
-  const RasterImage& Unit();
+  // The preview from the unit at hand, or the unit asked for when the
+  // design has changed; AskForUnit asks unless it is at hand or on its way.
+  void UpdatePreview();
+  void AskForUnit();
+  void UnitBuilt(UnitAnswer answer);
   void DrawPreview();
 
   const ExportSubject subject_;
-  ChosenFile chosen_;
+  PatternFileChoice& files_;
+  QString fileName_;
   bool settingSize_ = false;  // while the fields follow a size choice, not the user
-  std::optional<PatternDesign> unitDesign_;  // the design unit_ was built for
+  std::optional<PatternDesign> unitDesign_;   // the design unit_ was built for
+  std::optional<PatternDesign> askedDesign_;  // the design whose unit is on its way
   RasterImage unit_;
+  std::exception_ptr unitFailure_;  // why unitDesign_'s unit could not be built
   QImage preview_;
   QTimer previewTimer_;  // one redraw for all changes of an event
+  UnitWorker worker_;    // last, so that it is gone before what its answers reach
 };
 
 }  // namespace mosalith

@@ -1,6 +1,7 @@
 #include "moform.h"
 #include "moform_probe.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QMetaObject>
@@ -28,9 +29,11 @@
 #include "ui/controls/radio_group.h"
 #include "ui/controls/sample_list.h"
 #include "ui/dialogs/failure_report.h"
+#include "ui/dialogs/pattern_save_dialog.h"
 #include "ui/dialogs/picture_dialog.h"
 #include "ui/dialogs/picture_failure_text.h"
-#include "ui/extras/pattern_export.h"
+#include "ui/export/pattern_export.h"
+#include "ui/extras/pattern_commands.h"
 #include "ui/extras/picture_drop.h"
 
 namespace mosalith {
@@ -227,20 +230,20 @@ void Tmoform::WireEvents() {
 }
 
 void Tmoform::WireAdditions() {
-  Export = new PatternExport(this, PBlinks, [this](const std::function<void()>& handler) { RunHandler(handler); });
-  Export->Subject = [this] {
-    const int method = auswahl1->ItemIndex();
-    return ExportSubject{.picture = Image3.Bitmap(),
-                         .cutX = CutX,
-                         .cutY = CutY,
-                         .method = method,
-                         .fieldCount = auswahl2->ItemIndex(),
-                         .methodCaption = method >= 0 ? auswahl1->Button(method)->text() : QString()};
-  };
+  FileChoice = new PatternFileChoice(this);
+  Commands = new PatternCommands(this, PBlinks, *FileChoice);
+  Export = new PatternExport(this, *FileChoice);
+  connect(Commands->SaveAction(), &QAction::triggered, this, [this] { RunHandler([this] { Commands->Save(); }); });
+  connect(Commands->CopyAction(), &QAction::triggered, this, [this] { RunHandler([this] { Commands->Copy(); }); });
+  connect(Commands->ExportAction(), &QAction::triggered, this, [this] {
+    RunHandler([this] {
+      Export->Run(ExportSubject{.picture = Image3.Bitmap(), .cutX = CutX, .cutY = CutY, .design = DesignShown()});
+    });
+  });
   // The original view keeps every button for dragging; the pattern view has
   // none of its own, so the right one opens the menu there.
   PBlinks->OnMouseDown = [this](QMouseEvent* e) {
-    if (e->button() == Qt::RightButton) Export->ShowMenu(e->globalPosition().toPoint());
+    if (e->button() == Qt::RightButton) Commands->ShowMenu(e->globalPosition().toPoint());
   };
   Drop = new PictureDrop(this);
   Drop->OnDrop = [this](const QString& fileName) { OpenPicture(fileName); };
@@ -405,13 +408,17 @@ void Tmoform::PBlinksPaint(QObject*) {
       .source = originalView_.Stretched(Image3.Bitmap()),  // the same cut-out, read from 480 x 360
       .cutX = CutX,
       .cutY = CutY,
-      .method = auswahl1->ItemIndex(),
-      .fieldCount = auswahl2->ItemIndex(),
+      .design = DesignShown(),
       .viewWidth = PBlinks->width(),
       .viewHeight = PBlinks->height(),
       .tileHolder = Image1,
       .rosetteHolder = Image2,
   }));
+}
+
+PatternDesign Tmoform::DesignShown() const {
+  return PatternDesign::OfMethod(auswahl1->ItemIndex(),
+                                 auswahl2->ItemIndex() == 1 ? FieldCount::ThirtySix : FieldCount::Sixteen);
 }
 
 void Tmoform::PB3MDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {

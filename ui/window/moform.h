@@ -8,6 +8,7 @@
 #include <random>
 
 #include "pattern/original_view.h"
+#include "pattern/pattern_design.h"
 #include "raster/picture_holder.h"
 
 class QLabel;
@@ -19,7 +20,9 @@ namespace mosalith {
 class OpenPictureDialog;
 class PaintBox;
 class Panel;
+class PatternCommands;
 class PatternExport;
+class PatternFileChoice;
 class PictureDrop;
 class RadioGroup;
 class SampleList;
@@ -61,6 +64,11 @@ class Tmoform : public QWidget {
   // Where failure reports go; a message box unless replaced (tests record them).
   std::function<void(const QString&)> ShowFailure;
 
+  // The design the window shows: the method group's method at the size
+  // group's field count, where exactly index 1 means "36 Felder" and any
+  // other, none chosen included, "16 Felder".
+  PatternDesign DesignShown() const;
+
   // The components, in the order of the window description.
   OpenPictureDialog* LadenD;
   Panel* Panel6;
@@ -84,7 +92,10 @@ class Tmoform : public QWidget {
   Panel* Panel5;
 
   // Beyond the window's own events: keeping the pattern (context menu of
-  // PBlinks, Ctrl+S, Ctrl+C, Ctrl+Shift+S) and pictures dropped on the window.
+  // PBlinks, Ctrl+S, Ctrl+C, Ctrl+Shift+S), which saves and exports to a
+  // file asked for alike, and pictures dropped on the window.
+  PatternFileChoice* FileChoice;
+  PatternCommands* Commands;
   PatternExport* Export;
   PictureDrop* Drop;
 

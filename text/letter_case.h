@@ -1,6 +1,6 @@
 #pragma once
 // Names compared without regard to letter case (ASCII letters only, as file
-// extensions, resource names and sample names need; std::tolower would
+// extensions, resource, sample and group names need; std::tolower would
 // follow the locale).
 
 #include <algorithm>
