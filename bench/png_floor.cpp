@@ -110,7 +110,7 @@ int Run(const Arguments& a) {
     LoadPictureByContent(a.picture, holder);
   }
   const RasterImage unit =
-      PatternRepeatUnit(holder.Bitmap(), a.cutX, a.cutY, PatternDesign{.group = a.group, .scale = a.scale});
+      RepeatUnit(PatternDesign::OfGroup(a.group, a.scale), holder.Bitmap(), a.cutX, a.cutY);
   const int width = a.width > 0 ? a.width : unit.Width(), height = a.height > 0 ? a.height : unit.Height();
 
   Bytes png;
