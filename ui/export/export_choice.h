@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What one export writes, as one value: the dialog hands it to the writer
+// and to the copied command alike, so that both say the same.
+
+#include <optional>
+#include <string>
+
+#include "pattern/pattern_design.h"
+
+namespace mosalith {
+
+// Where the window's picture came from, as mosalith-render names it.
+struct PictureOrigin {
+  std::optional<std::string> sampleEntry;  // a sample's catalogue entry ("Felsendom\t62")
+  std::string file;                        // otherwise the file's absolute path, in the file system's bytes
+  friend bool operator==(const PictureOrigin&, const PictureOrigin&) = default;
+};
+
+// Every choice the written file depends on. A field added here must reach
+// the command too: RenderCommand takes the value apart field by field and
+// fails to compile until it is told about a new one.
+struct ExportChoice {
+  PictureOrigin picture;
+  int cutX = 0;
+  int cutY = 0;
+  PatternDesign design;
+  PatternSize size;
+  friend bool operator==(const ExportChoice&, const ExportChoice&) = default;
+};
+
+}  // namespace mosalith

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "render_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "pictures/sample_entry.h"
+
+namespace mosalith {
+namespace {
+
+bool PlainInShell(char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::string_view("@%+=:,./_-").find(c) != std::string_view::npos;
+}
+
+// Single quotes keep every byte as it is but the quote itself, which ends
+// them, is written as an escaped quote between two quoted parts.
+std::string SingleQuoted(std::string_view text, std::string_view (*escape)(char, char*) = nullptr) {
+  std::string quoted = "'";
+  char buffer[8];
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else if (escape) {
+      quoted += escape(c, buffer);
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+// One byte of a printf format that gives the byte back: controls and bytes
+// above ASCII as three octal digits, % and \ doubled.
+std::string_view PrintfByte(char c, char* buffer) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (c == '%') return "%%";
+  if (c == '\\') return "\\\\";
+  if (byte < 0x20 || byte >= 0x7F) {
+    std::snprintf(buffer, 8, "\\%03o", byte);
+    return buffer;
+  }
+  buffer[0] = c;
+  buffer[1] = '\0';
+  return buffer;
+}
+
+void AddDesign(std::vector<std::string>& words, const PatternDesign& design) {
+  const auto fields = [&design] { return design.Fields() == FieldCount::ThirtySix ? "36" : "16"; };
+  std::visit(ByKind{[&](PatternMethod method) {
+                      words.insert(words.end(), {"--method", std::to_string(method), "--fields", fields()});
+                    },
+                    [&](WallpaperGroup) {
+                      words.insert(words.end(), {"--group", ShellWord(design.Names().name), "--scale",
+                                                 std::to_string(design.Scale())});
+                      if (design.HowResampled() == Resampling::Nearest) words.insert(words.end(), {"--resample", "nearest"});
+                      // Without pixels of its own here, but part of the design: as in the window.
+                      if (design.Fields() == FieldCount::ThirtySix) words.insert(words.end(), {"--fields", "36"});
+                    }},
+             design.What());
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
+
+}  // namespace
+
+std::string ShellWord(std::string_view text) {
+  if (!text.empty() && std::all_of(text.begin(), text.end(), PlainInShell)) return std::string(text);
+  return SingleQuoted(text);
+}
+
+bool SafeToPaste(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) return false;
+    // U+0080 to U+009F, the controls of the second set, in UTF-8.
+    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string RenderCommand(const ExportChoice& choice, std::string_view output) {
+  // Every field by name: a field added to ExportChoice stops this from
+  // compiling until the command says it too.
+  const auto& [picture, cutX, cutY, design, size] = choice;
+  std::string before;
+  std::vector<std::string> words{"mosalith-render"};
+  if (picture.sampleEntry) words.insert(words.end(), {"--sample", ShellWord(ParseSampleEntry(*picture.sampleEntry).name)});
+  words.insert(words.end(), {"--cut", std::to_string(cutX) + "," + std::to_string(cutY)});
+  AddDesign(words, design);
+  words.insert(words.end(), {"--size", std::to_string(size.width) + "x" + std::to_string(size.height)});
+  if (!picture.sampleEntry) {
+    if (SafeToPaste(picture.file)) {
+      if (picture.file.starts_with('-')) words.push_back("--");
+      words.push_back(ShellWord(picture.file));
+    } else {
+      // The x keeps trailing newlines, which $(...) would strip.
+      before = "FILE=$(printf " + SingleQuoted(picture.file + "x", PrintfByte) + "); FILE=${FILE%x}\n";
+      words.push_back("\"$FILE\"");
+    }
+  }
+  words.push_back(ShellWord(output));
+  return before + Joined(words);
+}
+
+}  // namespace mosalith
