@@ -1,12 +1,14 @@
 #include "export_dialog.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -18,9 +20,10 @@
 #include <string_view>
 #include <utility>
 
+#include "live_preview.h"
 #include "raster/repeat_preview.h"
-#include "ui/controls/raster_to_qimage.h"
-#include "ui/dialogs/pattern_save_dialog.h"
+#include "render_command.h"
+#include "symmetry_list.h"
 #include "ui/dialogs/picture_failure_text.h"
 
 namespace mosalith {
@@ -44,6 +47,13 @@ QString Times(int width, int height) { return QStringLiteral("%1 × %2").arg(wid
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// "Wie im Fenster: Dreieck - Drehung, 36 Felder"; a method's trailing blank
+// stays in the window's method group.
+QString WindowEntry(const PatternDesign& design) {
+  const QString fields = design.Fields() == FieldCount::ThirtySix ? QStringLiteral("36 Felder") : QStringLiteral("16 Felder");
+  return QStringLiteral("Wie im Fenster: %1, %2").arg(Text(design.Names().name).trimmed(), fields);
+}
+
 QSpinBox* SideBox(QWidget* parent) {
   auto* box = new QSpinBox(parent);
   box->setRange(1, kMaxPatternSide);
@@ -51,20 +61,30 @@ QSpinBox* SideBox(QWidget* parent) {
   return box;
 }
 
+QString FailureText(std::exception_ptr failure) {
+  try {
+    if (failure) std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return WindowFailureText(e);
+  } catch (...) {
+  }
+  return QStringLiteral("kein Bild");
+}
+
 }  // namespace
 
 ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const ExportSettings& settings,
-                           PatternFileChoice& files)
-    : QDialog(parent), subject_(subject), files_(files) {
+                           PreviewWorker::Build build)
+    : QDialog(parent), subject_(subject) {
   setWindowTitle(QStringLiteral("Muster exportieren"));
   setSizeGripEnabled(true);
   CreateControls();
+  live_ = new LivePreview(Preview, std::move(build));
   LayOut();
   Restore(settings);
   previewTimer_.setSingleShot(true);
   previewTimer_.setInterval(0);
   connect(&previewTimer_, &QTimer::timeout, this, &ExportDialog::UpdatePreview);
-  worker_.OnAnswer = [this](UnitAnswer answer) { UnitBuilt(std::move(answer)); };
   connect(Symmetry, &QListWidget::currentRowChanged, this, &ExportDialog::SymmetryChanged);
   connect(Scale, &QSpinBox::valueChanged, this, [this] {
     ExplainScale();
@@ -73,44 +93,64 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
   connect(Sizes, &QComboBox::activated, this, &ExportDialog::FollowChosenSize);
   connect(Width, &QSpinBox::valueChanged, this, &ExportDialog::SizeTyped);
   connect(Height, &QSpinBox::valueChanged, this, &ExportDialog::SizeTyped);
-  Preview->installEventFilter(this);  // a larger dialog gets a larger preview
+  Preview->installEventFilter(this);       // a larger dialog gets a larger preview
+  ScaleMeaning->installEventFilter(this);  // a wider line may need fewer rows
   Symmetry->setFocus();
-  UpdatePreview();
+  Follow(subject);
 }
 
+ExportDialog::~ExportDialog() = default;
+
 void ExportDialog::CreateControls() {
-  Symmetry = new QListWidget(this);
-  Symmetry->addItem(QStringLiteral("Wie im Fenster: ") + Text(subject_.design.Names().name));
+  Symmetry = new SymmetryList(this);
+  Symmetry->addItem(WindowEntry(subject_.design));
   for (const WallpaperGroupInfo& info : WallpaperGroups()) {
     const DesignNames names = PatternDesign::OfGroup(info.group).Names();
     Symmetry->addItem(Text(names.name) + QStringLiteral(" – ") + Text(names.german));
   }
-  Symmetry->setMinimumWidth(Symmetry->sizeHintForColumn(0) + 2 * Symmetry->frameWidth() + 24);
+  // Wide enough for every entry the window's method and field count can give the first one.
+  int widest = Symmetry->sizeHintForColumn(0);
+  for (int method = kSquareTurn; method <= kTriangleTurn; ++method) {
+    for (FieldCount fields : {FieldCount::Sixteen, FieldCount::ThirtySix}) {
+      widest = std::max(widest, Symmetry->fontMetrics().horizontalAdvance(WindowEntry(PatternDesign::OfMethod(method, fields))));
+    }
+  }
+  Symmetry->setMinimumWidth(widest + 2 * Symmetry->frameWidth() + 24);
 
   Scale = new QSpinBox(this);
   Scale->setRange(1, kMaxDesignScale);
   ScaleMeaning = new QLabel(this);
   ScaleMeaning->setWordWrap(true);
+  // Its width comes from the fields above it, never from its text, and its
+  // height from the longest text it may show: nothing moves as it changes.
+  ScaleMeaning->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
   Width = SideBox(this);
   Height = SideBox(this);
   Sizes = new QComboBox(this);
   for (const SizeEntry& entry : kSizes) Sizes->addItem(QString::fromUtf8(entry.text));
   Sizes->setPlaceholderText(QStringLiteral("Eigene Größe"));  // shown while no choice fits the fields
+  CutOut = new QLabel(this);
 
   Preview = new QLabel(this);
   Preview->setMinimumSize(kPreviewSide, kPreviewSide);
   Preview->setAlignment(Qt::AlignCenter);
+  Preview->setWordWrap(true);  // "Keine Vorschau: …" in as many lines as it takes
   Preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
+  CommandButton = new QPushButton(QStringLiteral("Befehl kopieren"), this);
+  CommandButton->setAutoDefault(false);
   SaveButton = new QPushButton(QStringLiteral("Speichern …"), this);
   SaveButton->setDefault(true);
-  CancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
-  connect(SaveButton, &QPushButton::clicked, this, &ExportDialog::accept);
-  connect(CancelButton, &QPushButton::clicked, this, &ExportDialog::reject);
+  CloseButton = new QPushButton(QStringLiteral("Schließen"), this);
+  CloseButton->setAutoDefault(false);
+  connect(CommandButton, &QPushButton::clicked, this, &ExportDialog::CopyCommand);
+  connect(SaveButton, &QPushButton::clicked, this, &ExportDialog::SaveAsked);
+  connect(CloseButton, &QPushButton::clicked, this, &ExportDialog::reject);
 
   QWidget* previous = Symmetry;
-  for (QWidget* next : std::initializer_list<QWidget*>{Scale, Width, Height, Sizes, SaveButton, CancelButton}) {
+  for (QWidget* next :
+       std::initializer_list<QWidget*>{Scale, Width, Height, Sizes, CommandButton, SaveButton, CloseButton}) {
     setTabOrder(previous, next);
     previous = next;
   }
@@ -124,13 +164,15 @@ void ExportDialog::LayOut() {
   form->addRow(QStringLiteral("&Breite:"), Width);
   form->addRow(QStringLiteral("&Höhe:"), Height);
   form->addRow(QStringLiteral("&Größe:"), Sizes);
+  form->addRow(CutOut);
   auto* columns = new QHBoxLayout;
   columns->addLayout(form, 0);
   columns->addWidget(Preview, 1);
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(CommandButton);
   buttons->addStretch();
   buttons->addWidget(SaveButton);
-  buttons->addWidget(CancelButton);
+  buttons->addWidget(CloseButton);
   auto* whole = new QVBoxLayout(this);
   whole->addLayout(columns, 1);
   whole->addLayout(buttons);
@@ -146,6 +188,27 @@ void ExportDialog::Restore(const ExportSettings& settings) {
   settingSize_ = false;
   Sizes->setCurrentIndex(settings.sizeChoice ? static_cast<int>(*settings.sizeChoice) : -1);
   SymmetryChanged();
+}
+
+void ExportDialog::Follow(const ExportSubject& subject) {
+  const bool newPicture = subject.picture != subject_.picture;
+  const bool newDesign = subject.design != subject_.design;
+  subject_ = subject;
+  if (newDesign) ShowWindowDesign();
+  if (newPicture) {
+    ExplainScale();
+    KeepScaleLineHeight();
+  }
+  CutOut->setText(QStringLiteral("Ausschnitt: x %1, y %2").arg(subject.cutX).arg(subject.cutY));
+  CommandButton->setEnabled(subject.origin.sampleEntry || !subject.origin.file.empty());
+  UpdatePreview();  // at once: the worker starts before the window's next event
+}
+
+// The first entry names the window's method and field count, and a group
+// takes the field count for its size as in the window.
+void ExportDialog::ShowWindowDesign() {
+  Symmetry->item(0)->setText(WindowEntry(subject_.design));
+  FollowChosenSize();
 }
 
 PatternDesign ExportDialog::DesignOfRow(int row) const {
@@ -173,6 +236,16 @@ ExportSettings ExportDialog::Settings() const {
   if (Sizes->currentIndex() >= 0) settings.sizeChoice = static_cast<SizeChoice>(Sizes->currentIndex());
   return settings;
 }
+
+ExportChoice ExportDialog::Choice() const {
+  return ExportChoice{.picture = subject_.origin,
+                      .cutX = subject_.cutX,
+                      .cutY = subject_.cutY,
+                      .design = Design(),
+                      .size = {Width->value(), Height->value()}};
+}
+
+void ExportDialog::SetWriting(bool writing) { SaveButton->setEnabled(!writing); }
 
 // The scale belongs to the groups: the window's method is built as the
 // window builds it, from the picture brought to 480 x 360.
@@ -231,13 +304,12 @@ void ExportDialog::FollowChosenSize() {
 
 // The motif's side, and the photo's pixels it is made from: the cut-out
 // covers a sixth of the picture's width and two ninths of its height.
-void ExportDialog::ExplainScale() {
-  const int side = kTileSize * Scale->value();
+QString ExportDialog::ScaleText(int scale, bool group) const {
+  const int side = kTileSize * scale;
   QString text = QStringLiteral("Das Motiv ist %1 Pixel groß").arg(Times(side, side));
-  const RasterImage& picture = subject_.picture;
-  if (!picture.Empty()) {
-    const auto across = static_cast<int>(std::lround(kTileSize * picture.Width() / double{kViewWidth}));
-    const auto down = static_cast<int>(std::lround(kTileSize * picture.Height() / double{kViewHeight}));
+  if (const RasterImage* picture = subject_.picture.get(); picture && !picture->Empty()) {
+    const auto across = static_cast<int>(std::lround(kTileSize * picture->Width() / double{kViewWidth}));
+    const auto down = static_cast<int>(std::lround(kTileSize * picture->Height() / double{kViewHeight}));
     const QString from = Times(across, down);
     if (across == side && down == side) {
       text += QStringLiteral(": genau %1 Pixel des Fotos").arg(from);
@@ -249,77 +321,65 @@ void ExportDialog::ExplainScale() {
       text += QStringLiteral(", aus %1 Pixeln des Fotos").arg(from);
     }
   }
-  if (Symmetry->currentRow() < 1) text += QStringLiteral(" (wie im Fenster, aus dem Foto in 480 × 360)");
-  ScaleMeaning->setText(text + QLatin1Char('.'));
+  if (!group) text += QStringLiteral(" (wie im Fenster, aus dem Foto in 480 × 360)");
+  return text + QLatin1Char('.');
 }
+
+void ExportDialog::ExplainScale() {
+  ScaleMeaning->setText(ScaleText(Scale->value(), Symmetry->currentRow() >= 1));
+}
+
+// As high as the longest of its texts for this picture needs at its width.
+void ExportDialog::KeepScaleLineHeight() {
+  const int width = ScaleMeaning->width();
+  if (width <= 0) return;
+  QLabel measure;
+  measure.setFont(ScaleMeaning->font());
+  measure.setWordWrap(true);
+  int height = 0;
+  for (int scale = 1; scale <= kMaxDesignScale; ++scale) {
+    for (bool group : {false, true}) {
+      measure.setText(ScaleText(scale, group));
+      height = std::max(height, measure.heightForWidth(width));
+    }
+  }
+  if (ScaleMeaning->height() != height) ScaleMeaning->setFixedHeight(height);
+}
+
+void ExportDialog::CopyCommand() {
+  QGuiApplication::clipboard()->setText(QFile::decodeName(QByteArray::fromStdString(RenderCommand(Choice()))));
+}
+
+const QImage& ExportDialog::PreviewImage() const { return live_->Image(); }
+
+bool ExportDialog::PreviewCurrent() const { return !previewTimer_.isActive() && live_->Current(); }
 
 void ExportDialog::UpdatePreview() {
   previewTimer_.stop();
-  if (unitDesign_ == Design()) {
-    DrawPreview();
-  } else {
-    AskForUnit();
+  if (!subject_.picture) {
+    live_->ShowNone(FailureText(subject_.pictureFailure));
+    return;
   }
-}
-
-void ExportDialog::AskForUnit() {
-  const PatternDesign design = Design();
-  if (unitDesign_ == design || askedDesign_ == design) return;
-  askedDesign_ = design;
-  worker_.Ask(UnitRequest{.picture = &subject_.picture, .cutX = subject_.cutX, .cutY = subject_.cutY, .design = design});
-}
-
-// The worker answers only the newest request; when the choices have moved
-// on since, the change has its own request or finds its unit at hand.
-void ExportDialog::UnitBuilt(UnitAnswer answer) {
-  askedDesign_.reset();
-  if (answer.request.design != Design()) return;
-  unit_ = std::move(answer.unit);
-  unitFailure_ = answer.failure;
-  unitDesign_ = answer.request.design;
-  DrawPreview();
+  const QSize box = Preview->contentsRect().size().expandedTo(QSize(kPreviewSide, kPreviewSide));
+  live_->Show(PreviewRequest{.picture = subject_.picture,
+                             .cutX = subject_.cutX,
+                             .cutY = subject_.cutY,
+                             .design = Design(),
+                             .exportSize = {Width->value(), Height->value()},
+                             .previewSize = FitInside(Width->value(), Height->value(), box.width(), box.height())});
 }
 
 void ExportDialog::WaitForPreview() {
   if (previewTimer_.isActive()) UpdatePreview();
-  if (unitDesign_ == Design()) return;
-  AskForUnit();
-  worker_.Finish();
-}
-
-RasterImage ExportDialog::TakeUnit() {
-  if (unitFailure_) unitDesign_.reset();  // tried once more, as the export's own
-  AskForUnit();
-  if (unitDesign_ != Design()) worker_.Finish();
-  if (unitFailure_) std::rethrow_exception(std::exchange(unitFailure_, nullptr));
-  unitDesign_.reset();
-  return std::move(unit_);
-}
-
-void ExportDialog::DrawPreview() {
-  try {
-    if (unitFailure_) std::rethrow_exception(unitFailure_);
-    const QSize box = Preview->contentsRect().size().expandedTo(QSize(kPreviewSide, kPreviewSide));
-    const PreviewSize size = FitInside(Width->value(), Height->value(), box.width(), box.height());
-    preview_ = CopyOf(ShrunkRepeat(unit_, Width->value(), Height->value(), size));
-    Preview->setPixmap(QPixmap::fromImage(preview_));
-  } catch (const std::exception& failure) {
-    // Only the preview is lost: the export itself reports its own failure.
-    preview_ = QImage();
-    Preview->setText(QStringLiteral("Keine Vorschau: ") + WindowFailureText(failure));
-  }
+  live_->Wait();
 }
 
 bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Preview && event->type() == QEvent::Resize) previewTimer_.start();
+  if (event->type() == QEvent::Resize) {
+    if (watched == Preview) previewTimer_.start();
+    if (watched == ScaleMeaning) KeepScaleLineHeight();
+  }
   return QDialog::eventFilter(watched, event);
-}
-
-void ExportDialog::accept() {
-  QString fileName = files_.Ask();
-  if (fileName.isEmpty()) return;
-  fileName_ = std::move(fileName);
-  QDialog::accept();
 }
 
 }  // namespace mosalith

@@ -1,10 +1,11 @@
 #pragma once
 // "Muster exportieren": the current cut-out as the window's method or any of
 // the 17 wallpaper groups, at any scale and size, with a preview of what will
-// be written. The dialog chooses, the file too; the caller writes the unit it
-// built.
-// The units are built beside the window's thread, so the dialog answers at
-// once and its preview follows when the unit is ready.
+// be written. The dialog stays open beside the window and follows it: every
+// move of the frame, every picture, the window's method and field count.
+// It chooses; "Speichern …" hands its choice to the caller, which writes it.
+// The previews are built beside the window's thread (LivePreview), so
+// neither the dialog nor the window waits for them.
 
 #include <QDialog>
 #include <QImage>
@@ -12,11 +13,13 @@
 #include <QString>
 #include <QTimer>
 #include <exception>
+#include <memory>
 #include <optional>
 
+#include "export_choice.h"
 #include "pattern/pattern_design.h"
+#include "preview_worker.h"
 #include "raster/raster_image.h"
-#include "unit_worker.h"
 
 class QComboBox;
 class QLabel;
@@ -26,12 +29,15 @@ class QSpinBox;
 
 namespace mosalith {
 
-class PatternFileChoice;
+class LivePreview;
 
-// What the window shows now. The picture is the one it holds, at its own
-// resolution, and must outlive the dialog.
+// What the window shows now, as the dialog sees it.
 struct ExportSubject {
-  const RasterImage& picture;
+  // A copy of the window's picture that nobody changes; null when none
+  // could be made (then pictureFailure says why).
+  std::shared_ptr<const RasterImage> picture;
+  std::exception_ptr pictureFailure;
+  PictureOrigin origin;
   int cutX = 0;
   int cutY = 0;
   PatternDesign design = {};  // the window's method at its field count
@@ -52,42 +58,49 @@ class ExportDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // "Speichern …" asks files for the file; a cancelled choice leaves the
-  // dialog open.
+  // The previews are made by build on a thread of their own.
   ExportDialog(QWidget* parent, const ExportSubject& subject, const ExportSettings& settings,
-               PatternFileChoice& files);
+               PreviewWorker::Build build = PreviewWorker::BuildPreview());
+  ~ExportDialog() override;
+
+  // The window has changed: the dialog shows its new state.
+  void Follow(const ExportSubject& subject);
+  const ExportSubject& Subject() const { return subject_; }
 
   PatternDesign Design() const;
   int ExportWidth() const;
   int ExportHeight() const;
   ExportSettings Settings() const;
-  const QString& FileName() const { return fileName_; }  // once accepted
+  // What "Speichern …" writes and "Befehl kopieren" names, as chosen now.
+  ExportChoice Choice() const;
 
-  // The chosen design's repeat unit, the one the preview shows; the written
-  // picture repeats it over the export's size. Waits for it while it is
-  // being built; a failure to build it is thrown.
-  RasterImage TakeUnit();
+  // While a file is written: no second "Speichern …".
+  void SetWriting(bool writing);
 
   // The preview as last drawn: the export shrunk to fit, never enlarged.
-  const QImage& PreviewImage() const { return preview_; }
-
-  // Waits until the preview shows the current choices, for a caller that
-  // looks at it at once.
+  const QImage& PreviewImage() const;
+  // The preview shows the current choices and window.
+  bool PreviewCurrent() const;
+  // Waits until it does, for a caller that looks at it at once.
   void WaitForPreview();
+  LivePreview& Live() { return *live_; }
 
-  // The controls, in their tab order.
+  // The controls, in their tab order; the line on the cut-out after the sizes.
   QListWidget* Symmetry;
   QSpinBox* Scale;
   QLabel* ScaleMeaning;
   QSpinBox* Width;
   QSpinBox* Height;
   QComboBox* Sizes;
+  QLabel* CutOut;
   QLabel* Preview;
+  QPushButton* CommandButton;
   QPushButton* SaveButton;
-  QPushButton* CancelButton;
+  QPushButton* CloseButton;
 
- public slots:
-  void accept() override;
+ signals:
+  // "Speichern …" was pressed: Choice() is what to write.
+  void SaveAsked();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,29 +112,21 @@ class ExportDialog : public QDialog {
   PatternDesign DesignOfRow(int row) const;
   int RowOf(const PatternDesign& design) const;
   void Restore(const ExportSettings& settings);
+  void ShowWindowDesign();
   void SymmetryChanged();
   QSize SizeOf(SizeChoice choice) const;  // with the current symmetry and scale
   void SizeTyped();
   void FollowChosenSize();
+  QString ScaleText(int scale, bool group) const;
   void ExplainScale();
-  // The preview from the unit at hand, or the unit asked for when the
-  // design has changed; AskForUnit asks unless it is at hand or on its way.
+  void KeepScaleLineHeight();
+  void CopyCommand();
   void UpdatePreview();
-  void AskForUnit();
-  void UnitBuilt(UnitAnswer answer);
-  void DrawPreview();
 
-  const ExportSubject subject_;
-  PatternFileChoice& files_;
-  QString fileName_;
+  ExportSubject subject_;
   bool settingSize_ = false;  // while the fields follow a size choice, not the user
-  std::optional<PatternDesign> unitDesign_;   // the design unit_ was built for
-  std::optional<PatternDesign> askedDesign_;  // the design whose unit is on its way
-  RasterImage unit_;
-  std::exception_ptr unitFailure_;  // why unitDesign_'s unit could not be built
-  QImage preview_;
-  QTimer previewTimer_;  // one redraw for all changes of an event
-  UnitWorker worker_;    // last, so that it is gone before what its answers reach
+  QTimer previewTimer_;       // one request for all changes of an event
+  LivePreview* live_;
 };
 
 }  // namespace mosalith

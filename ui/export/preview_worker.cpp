@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "unit_worker.h"
+#include "preview_worker.h"
 
 #include <QMetaObject>
 #include <utility>
@@ -8,14 +8,33 @@
 
 namespace mosalith {
 
-RasterImage UnitWorker::BuildUnit(const UnitRequest& request) {
-  return RepeatUnit(request.design, *request.picture, request.cutX, request.cutY);
+PreviewWorker::Build PreviewWorker::BuildPreview() {
+  // Only the worker's thread uses it. The picture is held weakly: a
+  // picture the window no longer shows is not kept alive for the cache.
+  struct KeptUnit {
+    std::weak_ptr<const RasterImage> picture;
+    int cutX = 0, cutY = 0;
+    PatternDesign design;
+    RasterImage unit;
+  };
+  auto kept = std::make_shared<std::optional<KeptUnit>>();
+  return [kept](const PreviewRequest& request) {
+    std::optional<KeptUnit>& unit = *kept;
+    if (!unit || unit->picture.lock() != request.picture || unit->cutX != request.cutX ||
+        unit->cutY != request.cutY || unit->design != request.design) {
+      unit.reset();  // its memory first, before the next unit takes as much
+      unit = KeptUnit{.picture = request.picture, .cutX = request.cutX, .cutY = request.cutY,
+                      .design = request.design,
+                      .unit = RepeatUnit(request.design, *request.picture, request.cutX, request.cutY)};
+    }
+    return ShrunkRepeat(unit->unit, request.exportSize.width, request.exportSize.height, request.previewSize);
+  };
 }
 
-UnitWorker::UnitWorker(Build build, QObject* parent)
+PreviewWorker::PreviewWorker(Build build, QObject* parent)
     : QObject(parent), build_(std::move(build)), thread_([this] { Run(); }) {}
 
-UnitWorker::~UnitWorker() {
+PreviewWorker::~PreviewWorker() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -24,7 +43,7 @@ UnitWorker::~UnitWorker() {
   thread_.join();
 }
 
-void UnitWorker::Ask(const UnitRequest& request) {
+void PreviewWorker::Ask(const PreviewRequest& request) {
   {
     const std::lock_guard lock(mutex_);
     pending_ = Job{.number = ++newest_, .request = request};
@@ -32,7 +51,7 @@ void UnitWorker::Ask(const UnitRequest& request) {
   jobWaiting_.notify_all();
 }
 
-void UnitWorker::Finish() {
+void PreviewWorker::Finish() {
   {
     std::unique_lock lock(mutex_);
     if (given_ == newest_) return;
@@ -41,7 +60,7 @@ void UnitWorker::Finish() {
   Deliver();
 }
 
-void UnitWorker::Run() {
+void PreviewWorker::Run() {
   for (;;) {
     Job job;
     {
@@ -51,9 +70,9 @@ void UnitWorker::Run() {
       job = std::move(*pending_);
       pending_.reset();
     }
-    UnitAnswer answer{.request = job.request, .unit = {}, .failure = {}};
+    PreviewAnswer answer{.request = job.request, .preview = {}, .failure = {}};
     try {
-      answer.unit = build_(job.request);
+      answer.preview = build_(job.request);
     } catch (...) {
       answer.failure = std::current_exception();
     }
@@ -69,8 +88,8 @@ void UnitWorker::Run() {
   }
 }
 
-void UnitWorker::Deliver() {
-  std::optional<UnitAnswer> answer;
+void PreviewWorker::Deliver() {
+  std::optional<PreviewAnswer> answer;
   {
     const std::lock_guard lock(mutex_);
     if (!answer_ || answeredNumber_ != newest_ || given_ == newest_) return;
