@@ -3,8 +3,8 @@
 // window is centred, a burst of real pointer moves, queued while the
 // program was busy, redraws once per move, Qt's file dialogs leave no
 // settings for the next run, the window has the keyboard from the start and
-// again after every dialog and message box, and an export is made with the
-// keyboard alone.
+// again after every dialog and message box, the frame moves by its keys,
+// and an export is made with the keyboard alone.
 #include <QtTest>
 
 #include <QClipboard>
@@ -108,6 +108,10 @@ void TestX11::shortcutsWorkBeforeAnyClick() {
   QVERIFY(Xdotool(QStringLiteral("key Escape")));
   QTRY_VERIFY(!form_->Export->Dialog());
   QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+  // The frame's keys, real ones: by one pixel, and by ten with Shift.
+  probe::SetCutOut(QPoint(100, 100));
+  QVERIFY(Xdotool(QStringLiteral("key ctrl+Right ctrl+Right ctrl+shift+Down ctrl+Up")));
+  QTRY_COMPARE(probe::CutOut(), QPoint(102, 109));
 }
 
 void TestX11::commandLineIsIgnored() {

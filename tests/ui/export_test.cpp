@@ -365,7 +365,7 @@ void TestExport::windowTakesDragsKeysAndClicksWhileTheDialogIsOpen() {
   QCOMPARE(probe::CutOut(), QPoint(183, 117));
   follows("dragged");
 
-  // The keys of the list, the focus in the window.
+  // The keys of the list and the frame's keys, the focus in the window.
   form_->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   form_->Liste->setFocus();
@@ -379,6 +379,9 @@ void TestExport::windowTakesDragsKeysAndClicksWhileTheDialogIsOpen() {
   }());
   QVERIFY2(azure.empty(), azure.c_str());
   follows("the next sample");
+  QTest::keyClick(window, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(probe::CutOut(), QPoint(173, 117));
+  follows("Ctrl+Shift+Left");
 
   // The window's method and field count reach the first entry.
   QTest::mouseClick(window, Qt::LeftButton, {}, form_->auswahl1->Button(5)->mapTo(form_.get(), QPoint(8, 8)));

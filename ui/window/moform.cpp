@@ -34,6 +34,7 @@
 #include "ui/dialogs/picture_dialog.h"
 #include "ui/dialogs/picture_failure_text.h"
 #include "ui/export/pattern_export.h"
+#include "ui/extras/frame_keys.h"
 #include "ui/extras/pattern_commands.h"
 #include "ui/extras/picture_drop.h"
 
@@ -254,6 +255,8 @@ void Tmoform::WireAdditions() {
   };
   Drop = new PictureDrop(this);
   Drop->OnDrop = [this](const QString& fileName) { OpenPicture(fileName); };
+  Keys = new FrameKeys(this);
+  Keys->OnMove = [this](int dx, int dy) { RunHandler([&] { MoveCutOut(dx, dy); }); };
 }
 
 ExportSubject Tmoform::ShownToExport() const {
@@ -461,6 +464,12 @@ void Tmoform::PB3MMove(QObject* Sender, Qt::KeyboardModifiers, int X, int Y) {
   if (CutX > kMaxCutX) CutX = kMaxCutX;
   if (CutY > kMaxCutY) CutY = kMaxCutY;
   PBrechtsPaint(Sender);  // also when the clamps kept the frame where it was
+}
+
+void Tmoform::MoveCutOut(int dx, int dy) {
+  CutX = std::clamp(CutX + dx, 0, kMaxCutX);
+  CutY = std::clamp(CutY + dy, 0, kMaxCutY);
+  PBrechtsPaint(this);  // also at an edge, as a drag redraws
 }
 
 void Tmoform::PB3MUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { DragActive = false; }

@@ -19,6 +19,7 @@ class QPushButton;
 namespace mosalith {
 
 struct ExportSubject;
+class FrameKeys;
 class OpenPictureDialog;
 class PaintBox;
 class Panel;
@@ -96,11 +97,13 @@ class Tmoform : public QWidget {
 
   // Beyond the window's own events: keeping the pattern (context menu of
   // PBlinks, Ctrl+S, Ctrl+C, Ctrl+Shift+S), which saves and exports to a
-  // file asked for alike, and pictures dropped on the window.
+  // file asked for alike, pictures dropped on the window, and the frame
+  // moved by Ctrl+arrow keys.
   PatternFileChoice* FileChoice = nullptr;
   PatternCommands* Commands = nullptr;
   PatternExport* Export = nullptr;
   PictureDrop* Drop = nullptr;
+  FrameKeys* Keys = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -116,6 +119,8 @@ class Tmoform : public QWidget {
   // The pointer over the original view: an open hand over the frame's hit
   // area, a closed hand while the frame is held, the arrow elsewhere.
   void ShowDragPointer(int X, int Y);
+  // The frame moved by a key: clamped as a drag clamps it, both views redrawn.
+  void MoveCutOut(int dx, int dy);
   // What the export's dialog follows: the picture comes separately.
   ExportSubject ShownToExport() const;
   void FollowInExport();
