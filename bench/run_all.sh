@@ -11,8 +11,10 @@
 #   7. the export dialog's preview: repeat unit and summing, against the summing's floor
 #   8. bounded loads: padded files against the plain ones, refusals from the header,
 #      PNG bombs and the worst PNG shapes against a square one, a tall picture at --scale 4
+#   9. camera photos: a p6m pattern from 8000 x 6000 and 6000 x 4000 JPEGs, baseline and
+#      progressive, against djpeg -crop of the region it reads
 #
-#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 12345678)
+#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 123456789)
 #
 # Needs a build in build/ (cmake --build build). Installs libjpeg-turbo-progs,
 # ImageMagick, libvips-tools, optipng and GNU time when missing.
@@ -20,7 +22,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-15}
-sections=${2:-12345678}
+sections=${2:-123456789}
 want() { [[ $sections == *$1* ]]; }
 bin=build/bin
 for program in mosalith-render mosalith-bench mosalith-drag-bench mosalith-bench-files mosalith-first-frame \
@@ -266,4 +268,9 @@ if want 8; then
   read -r tall wide < <(paired_ms scaled tall.bmp -- scaled wide.bmp)
   printf '  tall %s ms, wide %s ms, ratio %s\n' "$tall" "$wide" "$(ratio "$tall" "$wide")"
   rm -rf "$crafted"
+fi
+
+if want 9; then
+  section "9. Camera photos: the pattern against djpeg -crop of the region it reads (target within 1.5x of it plus the writing)"
+  bench/compare_region_decode.sh "$runs"
 fi

@@ -420,8 +420,8 @@ TEST_F(RenderTest, PatternEqualsTheComposerCalledDirectly) {
   EXPECT_EQ(FirstMismatch(ReadPngFile(Path("default.png")), expected), "");
 }
 
-// From a JPEG, the pattern and its tile are decoded only down to the
-// cut-out's rows; they must still be the composer's on the whole picture.
+// From a JPEG, the pattern and its tile are decoded only under the cut-out;
+// they must still be the composer's on the whole picture.
 TEST_F(RenderTest, PatternAndTileFromAJpegAreThoseOfTheWholePicture) {
   // Not 480 x 360, so the cut-out covers scaled rows.
   WritePictureFile(Path("in.jpg").string(), NoiseImage(531, 997, PixelDepth::Bits24, 9));
@@ -666,8 +666,8 @@ TEST_F(RenderTest, ScaleTakesTheCutOutOfAPictureOfTheScaledViewsSize) {
   }
 }
 
-// From a JPEG of an odd size, decoded only down to the rows the cut-out
-// needs: the tile must be that of the whole picture.
+// From a JPEG of an odd size, decoded only where the cut-out reads: the
+// tile must be that of the whole picture.
 TEST_F(RenderTest, GroupTileFromAJpegIsThatOfTheWholePicture) {
   WritePictureFile(Path("in.jpg").string(), NoiseImage(531, 997, PixelDepth::Bits24, 9));
   const RasterImage source = DecodeJpeg(ReadPictureFile(Path("in.jpg").string()));
@@ -684,6 +684,29 @@ TEST_F(RenderTest, GroupTileFromAJpegIsThatOfTheWholePicture) {
       EXPECT_EQ(FirstMismatch(ReadPngFile(Path("tile.png")), tile), "");
     }
   }
+}
+
+// A camera photo too large to load whole: the views of the whole picture
+// refuse it, while the pattern, which decodes only what its cut-out reads,
+// is made from that part.
+TEST_F(RenderTest, APhotoTooLargeToLoadWholeStillGivesAPattern) {
+  std::vector<std::uint8_t> jpeg = testing::EncodeJpeg(NoiseImage(16, 16, PixelDepth::Bits24, 2));
+  const std::size_t frame = testing::FindMarker(jpeg, 0xC0);
+  const std::uint8_t size[] = {0x27, 0x10, 0x4E, 0x20};  // 10000 rows of 20000 pixels
+  std::copy(std::begin(size), std::end(size), jpeg.begin() + static_cast<std::ptrdiff_t>(frame + 5));
+  const std::string input = Path("large.jpg").string();
+  WriteAll(input, std::string(jpeg.begin(), jpeg.end()));
+
+  const Outcome source = Run({"--view", "source", input, Path("source.png").string()});
+  EXPECT_EQ(source.exitCode, 1);
+  EXPECT_EQ(source.err, "Picture too large: 20000 x 10000 pixels (at most 134217728 pixels)\n");
+  const PatternDesign design = PatternDesign::OfGroup(WallpaperGroup::P6m, 2);
+  const RasterImage unit = RepeatUnit(
+      design, DecodeJpegRegion(jpeg, [&](int w, int h) { return design.PictureArea(w, h, 0, 0); }), 0, 0);
+  const Outcome outcome =
+      Run({"--group", "p6m", "--scale", "2", "--cut", "0,0", "--view", "tile", input, Path("unit.png").string()});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(FirstMismatch(ReadPngFile(Path("unit.png")), unit), "");
 }
 
 // The sheet: each panel shows its group's pattern from the lattice origin,
