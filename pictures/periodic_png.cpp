@@ -154,8 +154,8 @@ struct PeriodCount {
         rowsNeeded(periods > 0 ? unitHeight : rest) {}
 };
 
-void EncodePeriodicPng(RowHeads& heads, int unitWidth, int unitHeight, int width, int height, const ByteSink& write,
-                       ProgressCounter& progress) {
+void EncodePeriodicPng(RowHeads& heads, int unitWidth, int unitHeight, int width, int height, int dotsPerInch,
+                       const ByteSink& write, ProgressCounter& progress) {
   const auto [periods, rest, rowsNeeded] = PeriodCount(unitHeight, height);
   std::vector<int> cuts{0, rest, rowsNeeded};  // rest <= rowsNeeded
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
@@ -170,6 +170,7 @@ void EncodePeriodicPng(RowHeads& heads, int unitWidth, int unitHeight, int width
   // Every PNG this program writes starts here: the place for chunks that
   // must come before the pixels.
   WritePngHeader(write, width, height);
+  WritePngResolution(write, dotsPerInch);
   IdatWriter idat(write);
   idat.Add(firstRow);
   progress.Advance();
@@ -198,18 +199,18 @@ std::int64_t RepeatedPngSteps(const RasterImage& unit, int height) {
   return 1 + std::int64_t{PeriodCount(unit.Height(), height).rowsNeeded} + height;
 }
 
-void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const ByteSink& write,
+void EncodeRepeatedPng(const RasterImage& unit, int width, int height, int dotsPerInch, const ByteSink& write,
                        ProgressCounter& progress) {
   UnitRowHeads heads(unit, std::min(width, unit.Width() + 1));
-  EncodePeriodicPng(heads, unit.Width(), unit.Height(), width, height, write, progress);
+  EncodePeriodicPng(heads, unit.Width(), unit.Height(), width, height, dotsPerInch, write, progress);
 }
 
-void EncodePng(int width, int height, const PictureRowSource& rows, const ByteSink& write) {
+void EncodePng(int width, int height, const PictureRowSource& rows, int dotsPerInch, const ByteSink& write) {
   // A picture that repeats nothing: its own unit, deflated row by row.
   StreamedRowHeads heads(rows, width);
   const WriteProgress noReport;
   ProgressCounter progress(noReport, 0);
-  EncodePeriodicPng(heads, width, height, width, height, write, progress);
+  EncodePeriodicPng(heads, width, height, width, height, dotsPerInch, write, progress);
 }
 
 }  // namespace mosalith

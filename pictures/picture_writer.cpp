@@ -36,7 +36,8 @@ void PutLe32(std::uint8_t* p, std::uint32_t v) {
 }
 
 // A bottom-up bitmap: the last row of the picture comes first.
-void WriteBmp(ReplacingFile& file, const std::string& fileName, int width, int height, const PictureRowSource& rows) {
+void WriteBmp(ReplacingFile& file, const std::string& fileName, int width, int height, const PictureRowSource& rows,
+              int dotsPerInch) {
   const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3};
   const std::uint64_t pixelBytes = rowBytes * static_cast<std::uint64_t>(height);
   if (54 + pixelBytes > std::numeric_limits<std::uint32_t>::max()) {
@@ -51,6 +52,8 @@ void WriteBmp(ReplacingFile& file, const std::string& fileName, int width, int h
   PutLe16(header + 26, 1);
   PutLe16(header + 28, 24);
   PutLe32(header + 34, static_cast<std::uint32_t>(pixelBytes));
+  PutLe32(header + 38, PixelsPerMetre(dotsPerInch));  // across
+  PutLe32(header + 42, PixelsPerMetre(dotsPerInch));  // down
   file.Write(header, sizeof header);
   std::vector<std::uint8_t> row(rowBytes, 0);  // the padding stays 0
   for (int y = height - 1; y >= 0; --y) {
@@ -75,7 +78,8 @@ struct JpegCompressor {
   ~JpegCompressor() { jpeg_destroy_compress(&cinfo); }
 };
 
-bool EncodeJpeg(std::FILE* stream, int width, int height, const PictureRowSource& rows, EncoderFailure& failure) {
+bool EncodeJpeg(std::FILE* stream, int width, int height, const PictureRowSource& rows, int dotsPerInch,
+                EncoderFailure& failure) {
   JpegCompressor compressor;
   JpegErrorJump errors{};
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
@@ -93,6 +97,9 @@ bool EncodeJpeg(std::FILE* stream, int width, int height, const PictureRowSource
   cinfo.in_color_space = JCS_EXT_BGR;  // the rows hold blue, green, red
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, kJpegWriteQuality, TRUE);
+  cinfo.density_unit = 1;  // dots per inch
+  cinfo.X_density = static_cast<UINT16>(dotsPerInch);
+  cinfo.Y_density = static_cast<UINT16>(dotsPerInch);
   jpeg_start_compress(&cinfo, TRUE);
   JSAMPROW rowPointer = row.data();
   for (int y = 0; y < height; ++y) {
@@ -103,21 +110,23 @@ bool EncodeJpeg(std::FILE* stream, int width, int height, const PictureRowSource
   return true;
 }
 
-void WritePng(ReplacingFile& file, const std::string& fileName, int width, int height, const PictureRowSource& rows) {
+void WritePng(ReplacingFile& file, const std::string& fileName, int width, int height, const PictureRowSource& rows,
+              int dotsPerInch) {
   try {
-    EncodePng(width, height, rows, [&](const std::uint8_t* data, std::size_t size) { file.Write(data, size); });
+    EncodePng(width, height, rows, dotsPerInch,
+              [&](const std::uint8_t* data, std::size_t size) { file.Write(data, size); });
   } catch (const PngEncodingError& e) {
     FailWriting(fileName, WriteFailure::EncoderFailed, e.what());
   }
 }
 
-using Encoder = bool (*)(std::FILE*, int, int, const PictureRowSource&, EncoderFailure&);
+using Encoder = bool (*)(std::FILE*, int, int, const PictureRowSource&, int, EncoderFailure&);
 
 void WriteEncoded(ReplacingFile& file, const std::string& fileName, int width, int height,
-                  const PictureRowSource& rows, Encoder encode) {
+                  const PictureRowSource& rows, int dotsPerInch, Encoder encode) {
   EncoderFailure failure{};
   errno = 0;
-  if (!encode(file.Stream(), width, height, rows, failure)) {
+  if (!encode(file.Stream(), width, height, rows, dotsPerInch, failure)) {
     // A failed fwrite inside the library leaves its reason in the stream.
     if (std::ferror(file.Stream())) file.Fail(errno);
     FailWriting(fileName, WriteFailure::EncoderFailed, failure.message);
@@ -125,7 +134,7 @@ void WriteEncoded(ReplacingFile& file, const std::string& fileName, int width, i
 }
 
 // Each row asked for is a step of the progress.
-void WriteRows(const std::string& fileName, int width, int height, const PictureRowSource& source,
+void WriteRows(const std::string& fileName, int width, int height, const PictureRowSource& source, int dotsPerInch,
                const WriteProgress& report) {
   ProgressCounter progress(report, height);
   const PictureRowSource counted = [&](int y, std::uint8_t* bgr) {
@@ -139,13 +148,13 @@ void WriteRows(const std::string& fileName, int width, int height, const Picture
   ReplacingFile file(fileName);
   switch (*format) {
     case PictureFileFormat::Png:
-      WritePng(file, fileName, width, height, rows);
+      WritePng(file, fileName, width, height, rows, dotsPerInch);
       break;
     case PictureFileFormat::Jpeg:
-      WriteEncoded(file, fileName, width, height, rows, EncodeJpeg);
+      WriteEncoded(file, fileName, width, height, rows, dotsPerInch, EncodeJpeg);
       break;
     case PictureFileFormat::Bmp:
-      WriteBmp(file, fileName, width, height, rows);
+      WriteBmp(file, fileName, width, height, rows, dotsPerInch);
       break;
   }
   file.Commit([&] { progress.Finish(); });
@@ -160,20 +169,22 @@ std::optional<PictureFileFormat> PictureFileFormatFor(std::string_view fileName)
   return std::nullopt;
 }
 
-void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows) {
-  WriteRows(fileName, width, height, rows, {});
+void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows,
+                      int dotsPerInch) {
+  WriteRows(fileName, width, height, rows, dotsPerInch, {});
 }
 
-void WritePictureFile(const std::string& fileName, const RasterImage& image) {
+void WritePictureFile(const std::string& fileName, const RasterImage& image, int dotsPerInch) {
   if (PictureFileFormatFor(fileName) == PictureFileFormat::Png) {
     // The picture as its own unit: the one PNG encoder, without a copy of the rows.
-    WriteRepeatedPictureFile(fileName, image, image.Width(), image.Height());
+    WriteRepeatedPictureFile(fileName, image, image.Width(), image.Height(), dotsPerInch);
     return;
   }
   if (image.Depth() == PixelDepth::Bits24) {
     const std::size_t rowBytes = static_cast<std::size_t>(image.Width()) * 3;
-    WritePictureFile(fileName, image.Width(), image.Height(),
-                     [&](int y, std::uint8_t* row) { std::memcpy(row, PixelRow(image, y), rowBytes); });
+    WritePictureFile(
+        fileName, image.Width(), image.Height(),
+        [&](int y, std::uint8_t* row) { std::memcpy(row, PixelRow(image, y), rowBytes); }, dotsPerInch);
     return;
   }
   // Other depths (colour tables included) are turned into 24-bit blue,
@@ -181,25 +192,30 @@ void WritePictureFile(const std::string& fileName, const RasterImage& image) {
   // the whole picture would cost the renderer more than the encoding.
   RasterImage bgrRow = RasterImage::Sized(std::max(image.Width(), 1), 1, PixelDepth::Bits24);
   const std::size_t rowBytes = static_cast<std::size_t>(image.Width()) * 3;
-  WritePictureFile(fileName, image.Width(), image.Height(), [&](int y, std::uint8_t* row) {
-    CopyArea(bgrRow, Rect{0, 0, image.Width(), 1}, image, Rect{0, y, image.Width(), y + 1});
-    std::memcpy(row, PixelRow(bgrRow, 0), rowBytes);
-  });
+  WritePictureFile(
+      fileName, image.Width(), image.Height(),
+      [&](int y, std::uint8_t* row) {
+        CopyArea(bgrRow, Rect{0, 0, image.Width(), 1}, image, Rect{0, y, image.Width(), y + 1});
+        std::memcpy(row, PixelRow(bgrRow, 0), rowBytes);
+      },
+      dotsPerInch);
 }
 
 void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, int width, int height,
-                              const WriteProgress& report) {
+                              int dotsPerInch, const WriteProgress& report) {
   // Other formats, and the errors the row-source writer reports (an empty
   // unit as an empty picture).
   if (PictureFileFormatFor(fileName) != PictureFileFormat::Png || unit.Empty() || width < 1 || height < 1) {
-    WriteRows(fileName, unit.Empty() ? 0 : width, height, unit.Empty() ? nullptr : RepeatedRows(unit, width), report);
+    WriteRows(fileName, unit.Empty() ? 0 : width, height, unit.Empty() ? nullptr : RepeatedRows(unit, width),
+              dotsPerInch, report);
     return;
   }
   ReplacingFile file(fileName);
   ProgressCounter progress(report, RepeatedPngSteps(unit, height));
   try {
     EncodeRepeatedPng(
-        unit, width, height, [&](const std::uint8_t* data, std::size_t size) { file.Write(data, size); }, progress);
+        unit, width, height, dotsPerInch, [&](const std::uint8_t* data, std::size_t size) { file.Write(data, size); },
+        progress);
   } catch (const PngEncodingError& e) {
     FailWriting(fileName, WriteFailure::EncoderFailed, e.what());
   }

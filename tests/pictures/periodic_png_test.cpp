@@ -51,13 +51,14 @@ int Predicted(int type, int a, int b, int c) {
 }
 
 // A PNG file as the encoder promises it: the signature, IHDR of an 8-bit
-// RGB picture, IDAT chunks one after the other, an empty IEND and nothing
-// after it. error says what is wrong, if anything.
+// RGB picture, pHYs, IDAT chunks one after the other, an empty IEND and
+// nothing after it. error says what is wrong, if anything.
 struct HandDecoded {
   std::string error;
   int width = 0, height = 0;
   Bytes rgb;                       // the picture's rows, top first
   std::vector<int> filters;        // each row's filter type
+  Bytes resolution;                // pHYs's 9 bytes
   std::size_t idatChunks = 0, deflatedBytes = 0;
 
   Rgb At(int x, int y) const {
@@ -95,8 +96,11 @@ HandDecoded DecodeByHand(const Bytes& file) {
       if (data[8] != 8 || data[9] != 2 || data[10] != 0 || data[11] != 0 || data[12] != 0) {
         return Failed("not 8-bit RGB, deflate, adaptive filters, not interlaced");
       }
+    } else if (type == "pHYs") {
+      if (previous != "IHDR" || length != 9) return Failed("pHYs not right after IHDR or not 9 bytes");
+      d.resolution.assign(data, data + 9);
     } else if (type == "IDAT") {
-      if (previous != "IHDR" && previous != "IDAT") return Failed("IDAT after " + previous);
+      if (previous != "pHYs" && previous != "IDAT") return Failed("IDAT after " + previous);
       zlibStream.insert(zlibStream.end(), data, data + length);
       ++d.idatChunks;
     } else if (type == "IEND") {
@@ -158,7 +162,7 @@ Bytes Encode(const RasterImage& unit, int width, int height) {
   const WriteProgress none;
   ProgressCounter progress(none, 0);
   EncodeRepeatedPng(
-      unit, width, height, [&](const std::uint8_t* data, std::size_t size) { file.insert(file.end(), data, data + size); },
+      unit, width, height, kScreenDotsPerInch, [&](const std::uint8_t* data, std::size_t size) { file.insert(file.end(), data, data + size); },
       progress);
   return file;
 }
@@ -195,6 +199,8 @@ TEST(PeriodicPngTest, TheStreamHoldsTheUnitRepeatedByteForByte) {
     ASSERT_EQ(d.error, "");
     ASSERT_EQ(d.width, c.width);
     ASSERT_EQ(d.height, c.height);
+    // 96 dpi: 3780 pixels per metre across and down.
+    EXPECT_EQ(d.resolution, (Bytes{0, 0, 0x0E, 0xC4, 0, 0, 0x0E, 0xC4, 1}));
     const RasterImage picture = testing::ImageFrom(d.width, d.height, [&](int x, int y) { return d.At(x, y); });
     EXPECT_EQ(testing::FirstMismatch(picture, c.width, c.height,
                                      [&](int x, int y) { return c.unit.PixelAt(x % c.unit.Width(), y % c.unit.Height()); }),
@@ -210,7 +216,7 @@ TEST(PeriodicPngTest, LargeStreamsComeInChunksOfOneMebibyte) {
   ASSERT_EQ(d.error, "");
   EXPECT_EQ(d.idatChunks, (d.deflatedBytes + (std::size_t{1} << 20) - 1) >> 20);
   EXPECT_GT(d.idatChunks, 2u);
-  EXPECT_EQ(Be32(file, 33), std::uint32_t{1} << 20);  // the first IDAT's length
+  EXPECT_EQ(Be32(file, 54), std::uint32_t{1} << 20);  // the first IDAT's length, after IHDR and pHYs
 }
 
 // The usual heuristic over a whole row, as the tests' own: the filter whose

@@ -214,6 +214,10 @@ std::vector<std::uint8_t> EncodeJpeg(const RasterImage& picture, const JpegOptio
   }
   jpeg_set_quality(&cinfo, options.quality, TRUE);
   if (options.progressive) jpeg_simple_progression(&cinfo);
+  if (options.dotsPerInch > 0) {
+    cinfo.density_unit = 1;
+    cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(options.dotsPerInch);
+  }
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.Width()) * cinfo.input_components);
   for (int y = 0; y < picture.Height(); ++y) {

@@ -18,6 +18,7 @@ struct JpegOptions {
   int quality = 90;
   bool progressive = false;
   int lumaH = 2, lumaV = 2;  // colour files: the luma's sampling factors, chroma's are 1 x 1
+  int dotsPerInch = 0;       // the JFIF density in dots per inch; 0: libjpeg's 1:1 without a unit
 };
 
 // Encodes the picture (any depth) as a JPEG. For CMYK and YCCK the inks

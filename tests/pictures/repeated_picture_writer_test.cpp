@@ -173,7 +173,7 @@ TEST_F(RepeatedPictureWriterTest, ProgressGrowsToTheEndBeforeTheFileTakesItsName
     SCOPED_TRACE(c.name);
     std::vector<std::pair<std::int64_t, std::int64_t>> calls;
     bool namedAtTheEnd = true;
-    WriteRepeatedPictureFile(Path(c.name), unit, c.width, c.height, [&](std::int64_t done, std::int64_t total) {
+    WriteRepeatedPictureFile(Path(c.name), unit, c.width, c.height, kScreenDotsPerInch, [&](std::int64_t done, std::int64_t total) {
       calls.emplace_back(done, total);
       if (done == total) namedAtTheEnd = fs::exists(Path(c.name));
     });
@@ -202,7 +202,8 @@ TEST_F(RepeatedPictureWriterTest, AProgressThatThrowsStopsTheWriteAndLeavesNothi
     UseNamedTemporaryFilesOnly(namedOnly);
     for (const ProgressCase& c : kProgressCases) {
       std::int64_t reports = 0;
-      WriteRepeatedPictureFile(Path(c.name), unit, c.width, c.height, [&](std::int64_t, std::int64_t) { ++reports; });
+      WriteRepeatedPictureFile(Path(c.name), unit, c.width, c.height, kScreenDotsPerInch,
+                               [&](std::int64_t, std::int64_t) { ++reports; });
       fs::remove(Path(c.name));
       for (const std::int64_t stopAt : {std::int64_t{1}, reports / 2, reports}) {
         SCOPED_TRACE(std::string(c.name) + (namedOnly ? " named" : " unnamed") + " at " + std::to_string(stopAt));
@@ -211,9 +212,10 @@ TEST_F(RepeatedPictureWriterTest, AProgressThatThrowsStopsTheWriteAndLeavesNothi
         const auto stop = [&](std::int64_t, std::int64_t) {
           if (++seen == stopAt) throw Stop();
         };
-        EXPECT_THROW(WriteRepeatedPictureFile(Path(c.name), unit, c.width, c.height, stop), Stop);
+        EXPECT_THROW(WriteRepeatedPictureFile(Path(c.name), unit, c.width, c.height, kScreenDotsPerInch, stop), Stop);
         seen = 0;
-        EXPECT_THROW(WriteRepeatedPictureFile(Path("old-" + std::string(c.name)), unit, c.width, c.height, stop),
+        EXPECT_THROW(WriteRepeatedPictureFile(Path("old-" + std::string(c.name)), unit, c.width, c.height,
+                                              kScreenDotsPerInch, stop),
                      Stop);
         EXPECT_EQ(Files(), std::vector<std::string>{"old-" + std::string(c.name)});
         std::ifstream old(Path("old-" + std::string(c.name)));

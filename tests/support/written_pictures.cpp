@@ -3,14 +3,23 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include <jpeglib.h>
+
 namespace mosalith::testing {
 namespace {
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 std::uint32_t Le(const std::string& bytes, std::size_t at, int n) {
   std::uint32_t v = 0;
@@ -28,8 +37,7 @@ std::uint32_t Be32(const std::string& bytes, std::size_t at) {
 // to the end: the signature, every chunk inside the file with a right CRC,
 // IHDR first, and an empty IEND last with nothing after it.
 bool PngChunksAreSound(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = FileBytes(path);
   if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return false;
   std::size_t at = 8;
   std::string type;
@@ -62,8 +70,7 @@ RasterImage ReadPngFile(const std::filesystem::path& path) {
 }
 
 RasterImage ReadBmp24File(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = FileBytes(path);
   if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0) return {};
   const std::uint32_t offset = Le(bytes, 10, 4), width = Le(bytes, 18, 4), height = Le(bytes, 22, 4);
   const std::size_t rowBytes = (3 * static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
@@ -78,6 +85,57 @@ RasterImage ReadBmp24File(const std::filesystem::path& path) {
     std::memcpy(PixelRow(image, static_cast<int>(y)), bytes.data() + fileRow, 3 * static_cast<std::size_t>(width));
   }
   return image;
+}
+
+namespace {
+
+std::optional<DeclaredResolution> PngResolution(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::optional<DeclaredResolution> resolution;
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_uint_32 across = 0, down = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &across, &down, &unit) != 0 && unit == PNG_RESOLUTION_METER) {
+      resolution = DeclaredResolution{across, down, false};
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return resolution;
+}
+
+// libjpeg's own reading of the JFIF marker; a damaged file ends the test
+// program with libjpeg's message, as the tests' other JPEG helpers do.
+std::optional<DeclaredResolution> JpegDensity(const std::string& bytes) {
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  std::optional<DeclaredResolution> resolution;
+  if (cinfo.saw_JFIF_marker && cinfo.density_unit == 1) {
+    resolution = DeclaredResolution{cinfo.X_density, cinfo.Y_density, true};
+  }
+  jpeg_destroy_decompress(&cinfo);
+  return resolution;
+}
+
+}  // namespace
+
+std::optional<DeclaredResolution> ReadDeclaredResolution(const std::filesystem::path& path) {
+  const std::string bytes = FileBytes(path);
+  if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) return PngResolution(path);
+  if (bytes.compare(0, 2, "\xFF\xD8") == 0) return JpegDensity(bytes);
+  if (bytes.size() >= 54 && bytes.compare(0, 2, "BM") == 0) {
+    return DeclaredResolution{Le(bytes, 38, 4), Le(bytes, 42, 4), false};
+  }
+  return std::nullopt;
 }
 
 }  // namespace mosalith::testing

@@ -3,7 +3,9 @@
 // readers of the tests' own (libpng's simple interface; the bitmap parsed by
 // hand), so a file is checked independently of the writer. Qt-free.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "raster/raster_image.h"
 
@@ -17,5 +19,20 @@ RasterImage ReadPngFile(const std::filesystem::path& path);
 // header, the only kind the program writes; an empty image for any other
 // file, or one whose size does not match its header.
 RasterImage ReadBmp24File(const std::filesystem::path& path);
+
+// The resolution a picture file declares, in its own unit: pixels per metre
+// in a PNG's pHYs chunk (read by libpng) and a bitmap's header, dots per
+// inch in a JPEG's JFIF density (read by libjpeg).
+struct DeclaredResolution {
+  std::uint32_t across = 0;
+  std::uint32_t down = 0;
+  bool perInch = false;  // else per metre
+  friend bool operator==(const DeclaredResolution&, const DeclaredResolution&) = default;
+};
+
+// Nothing for a file that declares none (a PNG without pHYs or with an
+// unknown unit, a JPEG whose density has no unit) or is no PNG, JPEG or
+// bitmap.
+std::optional<DeclaredResolution> ReadDeclaredResolution(const std::filesystem::path& path);
 
 }  // namespace mosalith::testing

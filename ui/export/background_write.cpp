@@ -39,7 +39,7 @@ struct WriteState {
 
 void Write(WriteState& state, const std::string& fileName, const RasterImage& unit, int width, int height) {
   try {
-    WriteRepeatedPictureFile(fileName, unit, width, height, [&state](std::int64_t done, std::int64_t total) {
+    WriteRepeatedPictureFile(fileName, unit, width, height, kScreenDotsPerInch, [&state](std::int64_t done, std::int64_t total) {
       state.total.store(total);
       state.done.store(done);
       if (state.stop.load()) throw WriteStopped();
