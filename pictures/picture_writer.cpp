@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -14,6 +16,7 @@
 #include "periodic_png.h"
 #include "png_chunk.h"
 #include "replacing_file.h"
+#include "tiled_page.h"
 #include "raster/drawing.h"
 #include "text/letter_case.h"
 
@@ -133,6 +136,33 @@ void WriteEncoded(ReplacingFile& file, const std::string& fileName, int width, i
   }
 }
 
+[[noreturn]] void FailUnknownExtension(const std::string& fileName) {
+  FailWriting(fileName, WriteFailure::UnknownExtension, "the name must end in .png, .jpg, .jpeg, .bmp, .pdf or .svg");
+}
+
+void WritePage(const std::string& fileName, PictureFileFormat format, const RasterImage& unit, int width, int height,
+               int dotsPerInch, const WriteProgress& report) {
+  if (unit.Empty() || width < 1 || height < 1) FailWriting(fileName, WriteFailure::EncoderFailed, "the picture is empty");
+  const std::int64_t longest = std::int64_t{kMaxPageInches} * dotsPerInch;
+  if (dotsPerInch < 1 || width > longest || height > longest) {
+    FailWriting(fileName, WriteFailure::EncoderFailed,
+                "a page may be at most " + std::to_string(kMaxPageInches) + " inches on a side");
+  }
+  ReplacingFile file(fileName);
+  ProgressCounter progress(report, TiledPageSteps(unit));
+  const ByteSink write = [&](const std::uint8_t* data, std::size_t size) { file.Write(data, size); };
+  try {
+    if (format == PictureFileFormat::Pdf) {
+      WritePdfPage(unit, width, height, dotsPerInch, write, progress);
+    } else {
+      WriteSvgPage(unit, width, height, dotsPerInch, write, progress);
+    }
+  } catch (const PngEncodingError& e) {
+    FailWriting(fileName, WriteFailure::EncoderFailed, e.what());
+  }
+  file.Commit([&] { progress.Finish(); });
+}
+
 // Each row asked for is a step of the progress.
 void WriteRows(const std::string& fileName, int width, int height, const PictureRowSource& source, int dotsPerInch,
                const WriteProgress& report) {
@@ -143,7 +173,7 @@ void WriteRows(const std::string& fileName, int width, int height, const Picture
   };
   const PictureRowSource& rows = report ? counted : source;
   const std::optional<PictureFileFormat> format = PictureFileFormatFor(fileName);
-  if (!format) FailWriting(fileName, WriteFailure::UnknownExtension, "the name must end in .png, .jpg, .jpeg or .bmp");
+  if (!format) FailUnknownExtension(fileName);
   if (width < 1 || height < 1) FailWriting(fileName, WriteFailure::EncoderFailed, "the picture is empty");
   ReplacingFile file(fileName);
   switch (*format) {
@@ -156,6 +186,9 @@ void WriteRows(const std::string& fileName, int width, int height, const Picture
     case PictureFileFormat::Bmp:
       WriteBmp(file, fileName, width, height, rows, dotsPerInch);
       break;
+    case PictureFileFormat::Pdf:
+    case PictureFileFormat::Svg:
+      throw std::logic_error("A page is written from its unit, not from rows");
   }
   file.Commit([&] { progress.Finish(); });
 }
@@ -166,17 +199,29 @@ std::optional<PictureFileFormat> PictureFileFormatFor(std::string_view fileName)
   if (EndsWithIgnoringCase(fileName, ".png")) return PictureFileFormat::Png;
   if (EndsWithIgnoringCase(fileName, ".jpg") || EndsWithIgnoringCase(fileName, ".jpeg")) return PictureFileFormat::Jpeg;
   if (EndsWithIgnoringCase(fileName, ".bmp")) return PictureFileFormat::Bmp;
+  if (EndsWithIgnoringCase(fileName, ".pdf")) return PictureFileFormat::Pdf;
+  if (EndsWithIgnoringCase(fileName, ".svg")) return PictureFileFormat::Svg;
   return std::nullopt;
 }
 
 void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows,
                       int dotsPerInch) {
+  const std::optional<PictureFileFormat> format = PictureFileFormatFor(fileName);
+  if (format && IsPageFormat(*format) && width > 0 && height > 0) {
+    // A page holds its picture whole, as its one unit.
+    RasterImage picture = RasterImage::Sized(width, height, PixelDepth::Bits24);
+    for (int y = 0; y < height; ++y) rows(y, PixelRow(picture, y));
+    WritePage(fileName, *format, picture, width, height, dotsPerInch, {});
+    return;
+  }
   WriteRows(fileName, width, height, rows, dotsPerInch, {});
 }
 
 void WritePictureFile(const std::string& fileName, const RasterImage& image, int dotsPerInch) {
-  if (PictureFileFormatFor(fileName) == PictureFileFormat::Png) {
-    // The picture as its own unit: the one PNG encoder, without a copy of the rows.
+  const std::optional<PictureFileFormat> format = PictureFileFormatFor(fileName);
+  if (format == PictureFileFormat::Png || (format && IsPageFormat(*format))) {
+    // The picture as its own unit: the one PNG encoder, or a page that
+    // holds it once, without a copy of the rows.
     WriteRepeatedPictureFile(fileName, image, image.Width(), image.Height(), dotsPerInch);
     return;
   }
@@ -203,9 +248,14 @@ void WritePictureFile(const std::string& fileName, const RasterImage& image, int
 
 void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, int width, int height,
                               int dotsPerInch, const WriteProgress& report) {
+  const std::optional<PictureFileFormat> format = PictureFileFormatFor(fileName);
+  if (format && IsPageFormat(*format)) {
+    WritePage(fileName, *format, unit, width, height, dotsPerInch, report);
+    return;
+  }
   // Other formats, and the errors the row-source writer reports (an empty
   // unit as an empty picture).
-  if (PictureFileFormatFor(fileName) != PictureFileFormat::Png || unit.Empty() || width < 1 || height < 1) {
+  if (format != PictureFileFormat::Png || unit.Empty() || width < 1 || height < 1) {
     WriteRows(fileName, unit.Empty() ? 0 : width, height, unit.Empty() ? nullptr : RepeatedRows(unit, width),
               dotsPerInch, report);
     return;

@@ -1,7 +1,9 @@
 #pragma once
 // Writing a picture to a file, in the format its name's extension asks for:
-// ".png" (lossless), ".jpg" or ".jpeg" (quality 92) or ".bmp" (24-bit,
-// uncompressed), in any letter case. Every file says how large it prints:
+// ".png" (lossless), ".jpg" or ".jpeg" (quality 92), ".bmp" (24-bit,
+// uncompressed), or a page of the picture's printed size, ".pdf" or ".svg",
+// that holds a repeated picture's unit once (tiled_page.h), in any letter
+// case. Every file says how large it prints:
 // its resolution, 96 dpi unless the caller chooses another, goes into the
 // PNG's pHYs chunk, the JPEG's JFIF density and the bitmap's header. Plain
 // C++ with libdeflate and libjpeg.
@@ -56,7 +58,14 @@ class PictureWriteError : public std::runtime_error {
   int errorNumber_;
 };
 
-enum class PictureFileFormat { Png, Jpeg, Bmp };
+enum class PictureFileFormat { Png, Jpeg, Bmp, Pdf, Svg };
+
+// A page (PDF, SVG) holds its unit once and no raster of it is made; its
+// sides may be up to kMaxPageInches long at its resolution. Other files
+// hold every pixel.
+constexpr bool IsPageFormat(PictureFileFormat format) {
+  return format == PictureFileFormat::Pdf || format == PictureFileFormat::Svg;
+}
 
 inline constexpr int kJpegWriteQuality = 92;
 
@@ -94,7 +103,8 @@ using WriteProgress = std::function<void(std::int64_t done, std::int64_t total)>
 // Writes the width x height picture whose pixel (x, y) is the unit's pixel
 // (x mod unit width, y mod unit height), the unit of any depth. A PNG
 // compresses each distinct row once, so a large picture of a small unit
-// costs little more than the unit.
+// costs little more than the unit; a PDF or SVG page holds the unit once.
+// A page more than kMaxPageInches long at the resolution is refused.
 void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, int width, int height,
                               int dotsPerInch = kScreenDotsPerInch, const WriteProgress& progress = {});
 

@@ -18,6 +18,7 @@
 #include "pictures/periodic_png.h"
 #include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/written_pictures.h"
 
 namespace mosalith {
 namespace {
@@ -138,22 +139,10 @@ HandDecoded DecodeByHand(const Bytes& file) {
   }
   d.deflatedBytes = zlibStream.size();
 
-  // The filters undone: each byte plus its prediction from the left, upper
-  // and upper-left raw bytes of the same colour.
-  d.rgb.assign(3 * static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height), 0);
-  const std::size_t rgbBytes = rowBytes - 1;
-  for (int y = 0; y < d.height; ++y) {
-    const std::uint8_t* in = filtered.data() + rowBytes * static_cast<std::size_t>(y);
-    std::uint8_t* out = d.rgb.data() + rgbBytes * static_cast<std::size_t>(y);
-    const std::uint8_t* above = y > 0 ? out - rgbBytes : nullptr;
-    const int type = in[0];
-    if (type > 4) return Failed("filter type " + std::to_string(type) + " in row " + std::to_string(y));
-    d.filters.push_back(type);
-    for (std::size_t i = 0; i < rgbBytes; ++i) {
-      const int a = i >= 3 ? out[i - 3] : 0, b = above ? above[i] : 0, c = above && i >= 3 ? above[i - 3] : 0;
-      out[i] = static_cast<std::uint8_t>(in[1 + i] + Predicted(type, a, b, c));
-    }
-  }
+  testing::UnfilteredRows rows = testing::UnfilterPngRows(filtered, d.width, d.height);
+  if (!rows.error.empty()) return Failed(rows.error);
+  d.rgb = std::move(rows.rgb);
+  d.filters = std::move(rows.filters);
   return d;
 }
 

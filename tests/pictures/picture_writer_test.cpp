@@ -286,7 +286,7 @@ TEST_F(PictureWriterTest, FailuresNameTheFileAndLeaveTheFolderAsItWas) {
     WriteFailure failure;
     int errorNumber;
   };
-  const std::string badName = ": the name must end in .png, .jpg, .jpeg or .bmp";
+  const std::string badName = ": the name must end in .png, .jpg, .jpeg, .bmp, .pdf or .svg";
   const Case cases[] = {
       {Path("out.gif"), "Cannot write file " + Path("out.gif") + badName, WriteFailure::UnknownExtension, 0},
       {Path("kept.png.txt"), "Cannot write file " + Path("kept.png.txt") + badName, WriteFailure::UnknownExtension, 0},

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -36,8 +37,7 @@ std::uint32_t Be32(const std::string& bytes, std::size_t at) {
 // The file's chunk structure, which libpng's simple reader does not check
 // to the end: the signature, every chunk inside the file with a right CRC,
 // IHDR first, and an empty IEND last with nothing after it.
-bool PngChunksAreSound(const std::filesystem::path& path) {
-  const std::string bytes = FileBytes(path);
+bool PngChunksAreSound(const std::string& bytes) {
   if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return false;
   std::size_t at = 8;
   std::string type;
@@ -56,11 +56,13 @@ bool PngChunksAreSound(const std::filesystem::path& path) {
 
 }  // namespace
 
-RasterImage ReadPngFile(const std::filesystem::path& path) {
-  if (!PngChunksAreSound(path)) return {};
+RasterImage ReadPngFile(const std::filesystem::path& path) { return ReadPngBytes(FileBytes(path)); }
+
+RasterImage ReadPngBytes(const std::string& bytes) {
+  if (!PngChunksAreSound(bytes)) return {};
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return {};
   png.format = PNG_FORMAT_BGR;
   RasterImage image = RasterImage::Sized(static_cast<int>(png.width), static_cast<int>(png.height), PixelDepth::Bits24);
   // Bottom-up rows: the first row in memory is the last one of the picture.
@@ -136,6 +138,61 @@ std::optional<DeclaredResolution> ReadDeclaredResolution(const std::filesystem::
     return DeclaredResolution{Le(bytes, 38, 4), Le(bytes, 42, 4), false};
   }
   return std::nullopt;
+}
+
+UnfilteredRows UnfilterPngRows(const std::vector<std::uint8_t>& filtered, int width, int height) {
+  UnfilteredRows rows;
+  const std::size_t rgbBytes = 3 * static_cast<std::size_t>(width), rowBytes = rgbBytes + 1;
+  if (filtered.size() != rowBytes * static_cast<std::size_t>(height)) {
+    rows.error = "the rows hold " + std::to_string(filtered.size()) + " bytes, not " +
+                 std::to_string(rowBytes * static_cast<std::size_t>(height));
+    return rows;
+  }
+  // Each byte plus its prediction from the left, upper and upper-left raw
+  // bytes of the same colour.
+  rows.rgb.assign(rgbBytes * static_cast<std::size_t>(height), 0);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* in = filtered.data() + rowBytes * static_cast<std::size_t>(y);
+    std::uint8_t* out = rows.rgb.data() + rgbBytes * static_cast<std::size_t>(y);
+    const std::uint8_t* above = y > 0 ? out - rgbBytes : nullptr;
+    const int type = in[0];
+    if (type > 4) {
+      rows.error = "filter type " + std::to_string(type) + " in row " + std::to_string(y);
+      return rows;
+    }
+    rows.filters.push_back(type);
+    for (std::size_t i = 0; i < rgbBytes; ++i) {
+      const int a = i >= 3 ? out[i - 3] : 0, b = above ? above[i] : 0, c = above && i >= 3 ? above[i - 3] : 0;
+      int predicted = 0;
+      switch (type) {
+        case 1: predicted = a; break;
+        case 2: predicted = b; break;
+        case 3: predicted = (a + b) / 2; break;
+        case 4: {
+          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+          predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+          break;
+        }
+        default: break;
+      }
+      out[i] = static_cast<std::uint8_t>(in[1 + i] + predicted);
+    }
+  }
+  return rows;
+}
+
+RasterImage UnfilteredRows::Image(int width, int height) const {
+  RasterImage image = RasterImage::Sized(width, height, PixelDepth::Bits24);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* in = rgb.data() + 3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(y);
+    std::uint8_t* bgr = PixelRow(image, y);
+    for (int x = 0; x < 3 * width; x += 3) {
+      bgr[x] = in[x + 2];
+      bgr[x + 1] = in[x + 1];
+      bgr[x + 2] = in[x];
+    }
+  }
+  return image;
 }
 
 }  // namespace mosalith::testing

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "raster/raster_image.h"
 
@@ -14,6 +16,18 @@ namespace mosalith::testing {
 // The picture of a PNG file as 24 bits; an empty image if libpng refuses it
 // or a chunk is damaged, missing or out of place.
 RasterImage ReadPngFile(const std::filesystem::path& path);
+RasterImage ReadPngBytes(const std::string& bytes);
+
+// Rows as PNG filters them, each led by its filter type, undone: 8-bit RGB
+// rows of the given size, top first, and each row's filter type; error
+// says what is wrong (a filter type above 4, too few or too many bytes).
+struct UnfilteredRows {
+  std::string error;
+  std::vector<std::uint8_t> rgb;
+  std::vector<int> filters;
+  RasterImage Image(int width, int height) const;  // the rows as a 24-bit picture
+};
+UnfilteredRows UnfilterPngRows(const std::vector<std::uint8_t>& filtered, int width, int height);
 
 // The picture of a 24-bit uncompressed bottom-up bitmap with the 40-byte
 // header, the only kind the program writes; an empty image for any other
