@@ -2,6 +2,7 @@
 #include "print_size.h"
 
 #include <array>
+#include <cmath>
 
 #include "text/letter_case.h"
 
@@ -55,6 +56,10 @@ constexpr std::array<PaperFormat, 7> kPapers = {{
 std::uint32_t PixelsPerMetre(int dotsPerInch) {
   // A metre is 10000 / 254 inches.
   return static_cast<std::uint32_t>(RoundedQuotient(std::int64_t{dotsPerInch} * 10000, 254));
+}
+
+Length DecimalLength(double value, int decimals, LengthUnit unit) {
+  return {std::llround(value * static_cast<double>(PowerOfTen(decimals))), decimals, unit};
 }
 
 std::int64_t PixelsOf(const Length& length, int dotsPerInch) {

@@ -35,6 +35,10 @@ struct Length {
   LengthUnit unit = LengthUnit::Pixel;
 };
 
+// A length typed as a decimal number (in a field that shows so many
+// decimals), held exactly at those decimals.
+Length DecimalLength(double value, int decimals, LengthUnit unit);
+
 // The length in whole pixels at the resolution: its inches times the dpi,
 // rounded to the nearest whole pixel, a half to the even one. Exact: 25.4 mm
 // are one inch, and no floating point is involved.

@@ -80,12 +80,6 @@ QDoubleSpinBox* SideBox(QWidget* parent) {
   return box;
 }
 
-std::int64_t PowerOfTen(int exponent) {
-  std::int64_t value = 1;
-  for (int i = 0; i < exponent; ++i) value *= 10;
-  return value;
-}
-
 const UnitEntry& EntryOf(LengthUnit unit) {
   for (const UnitEntry& entry : kUnits) {
     if (entry.unit == unit) return entry;
@@ -322,13 +316,12 @@ void ExportDialog::ShowSize() {
   const UnitEntry& unit = EntryOf(Unit());
   const int dpi = DotsPerInch();
   // Every size a page may have; CheckSize says when the file type holds less.
-  const double largest = std::floor(LengthOf(std::int64_t{kMaxPageInches} * dpi, unit.unit, dpi) *
-                                    static_cast<double>(PowerOfTen(unit.decimals))) /
-                         static_cast<double>(PowerOfTen(unit.decimals));
+  const double step = std::pow(10.0, -unit.decimals);
+  const double largest = std::floor(LengthOf(std::int64_t{kMaxPageInches} * dpi, unit.unit, dpi) / step) * step;
   settingSize_ = true;
   for (const auto& [field, pixels] : {std::pair{Width, pixels_.width()}, std::pair{Height, pixels_.height()}}) {
     field->setDecimals(unit.decimals);
-    field->setRange(1.0 / static_cast<double>(PowerOfTen(unit.decimals)), largest);
+    field->setRange(step, largest);
     field->setSuffix(QStringLiteral(" ") + QString::fromUtf8(unit.text));
     field->setValue(LengthOf(pixels, unit.unit, dpi));
   }
@@ -338,10 +331,7 @@ void ExportDialog::ShowSize() {
 
 // The field's length, exactly as it shows it, in whole pixels; at least one.
 std::int64_t ExportDialog::PixelsIn(const QDoubleSpinBox& field) const {
-  const int decimals = EntryOf(Unit()).decimals;
-  const Length length{.steps = std::llround(field.value() * static_cast<double>(PowerOfTen(decimals))),
-                      .decimals = decimals,
-                      .unit = Unit()};
+  const Length length = DecimalLength(field.value(), EntryOf(Unit()).decimals, Unit());
   return std::max<std::int64_t>(1, PixelsOf(length, DotsPerInch()));
 }
 
