@@ -108,6 +108,11 @@ TEST_F(PrintTest, PrintArgumentErrorsGiveOneLineAndExitTwo) {
       {{"--size", "20000x20000"}, "out.svg",
        "--size 20000x20000 at 96 dpi is a page of 208.33 x 208.33 inches: a PDF or SVG page is at most 200 inches a "
        "side"},
+      // The tile and the pattern as in the window, at their own sizes.
+      {{"--group", "p6m", "--scale", "16", "--dpi", "10", "--view", "tile"}, "out.pdf",
+       "--view tile at 10 dpi is a page of 221.80 x 384.00 inches: a PDF or SVG page is at most 200 inches a side"},
+      {{"--group", "p6m", "--scale", "16", "--dpi", "10"}, "out.svg",
+       "the pattern at 10 dpi is a page of 512.00 x 512.00 inches: a PDF or SVG page is at most 200 inches a side"},
       {{"--paper", "a6"}, "out.png", notPaper + "\"a6\""},
       {{"--paper", "a4,portrait"}, "out.png", notPaper + "\"a4,portrait\""},
       {{"--paper", "a4, landscape"}, "out.png", notPaper + "\"a4, landscape\""},

@@ -105,6 +105,15 @@ RepeatLayout ParseRepeatLayout(std::string_view text) {
   throw UsageError("--repeat must be straight, half-drop or half-brick, not " + Quoted(text));
 }
 
+void CheckPageSize(std::string_view what, std::int64_t width, std::int64_t height, int dotsPerInch) {
+  const std::int64_t longest = std::int64_t{kMaxPageInches} * dotsPerInch;
+  if (width > longest || height > longest) {
+    throw UsageError(std::string(what) + " at " + std::to_string(dotsPerInch) + " dpi is a page of " +
+                     Inches(width, dotsPerInch) + " x " + Inches(height, dotsPerInch) +
+                     " inches: a PDF or SVG page is at most " + std::to_string(kMaxPageInches) + " inches a side");
+  }
+}
+
 PatternSize PixelSizeOf(const SizeRequest& request, int dotsPerInch, PictureFileFormat output) {
   const std::int64_t width = PixelsOf(request.width, dotsPerInch), height = PixelsOf(request.height, dotsPerInch);
   const bool inPixels = request.width.unit == LengthUnit::Pixel, page = IsPageFormat(output);
@@ -115,12 +124,7 @@ PatternSize PixelSizeOf(const SizeRequest& request, int dotsPerInch, PictureFile
     throw UsageError(request.given + atDpi + " is less than a pixel on a side");
   }
   if (page) {
-    const std::int64_t longest = std::int64_t{kMaxPageInches} * dotsPerInch;
-    if (width > longest || height > longest) {
-      throw UsageError(request.given + " at " + std::to_string(dotsPerInch) + " dpi is a page of " +
-                       Inches(width, dotsPerInch) + " x " + Inches(height, dotsPerInch) +
-                       " inches: a PDF or SVG page is at most " + std::to_string(kMaxPageInches) + " inches a side");
-    }
+    CheckPageSize(request.given, width, height, dotsPerInch);
   } else if (width > kMaxPatternSide || height > kMaxPatternSide) {
     if (inPixels) throw UsageError(pixelRange);
     throw UsageError(request.given + atDpi + " is " + std::to_string(width) + " x " + std::to_string(height) +

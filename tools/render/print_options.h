@@ -40,4 +40,9 @@ RepeatLayout ParseRepeatLayout(std::string_view text);
 // UsageError.
 PatternSize PixelSizeOf(const SizeRequest& request, int dotsPerInch, PictureFileFormat output);
 
+// A page of width x height pixels at the resolution is at most
+// kMaxPageInches a side; what names it in the message ("--view tile").
+// Throws UsageError.
+void CheckPageSize(std::string_view what, std::int64_t width, std::int64_t height, int dotsPerInch);
+
 }  // namespace mosalith

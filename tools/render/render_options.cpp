@@ -122,6 +122,22 @@ PatternDesign DesignOf(const DesignOptions& chosen, RenderView view) {
   return PatternDesign::OfGroup(*chosen.group, chosen.scale, chosen.resampling, chosen.fields);
 }
 
+// A page of the pattern at the window's size, or of its tile, whose size
+// the design knows before any picture is read, within a page's limit (the
+// larger ones a unit at scale 16 may have at a low resolution). A picture's
+// own size is known only once it is loaded, and the writer refuses it then.
+void CheckPageOfTheView(const RenderOptions& options, PictureFileFormat format) {
+  if (!IsPageFormat(format) || options.size) return;
+  const PatternDesign& design = options.design;
+  if (options.view == RenderView::Tile) {
+    const PatternPeriod unit = UnitSizeInLayout(design.UnitSize(), options.repeat);
+    CheckPageSize("--view tile", unit.width, unit.height, options.dotsPerInch);
+  } else if (options.view == RenderView::Pattern) {
+    const PatternSize size = design.SizeAsInWindow();
+    CheckPageSize("the pattern", size.width, size.height, options.dotsPerInch);
+  }
+}
+
 // The methods, two to a line: "0 Quadrat - Drehung      1 Quadrat - Drehung II".
 std::string MethodLines() {
   constexpr std::size_t kColumnWidth = 25;
@@ -332,6 +348,7 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
   const std::optional<PictureFileFormat> format = PictureFileFormatFor(options.output);
   if (!format) throw UsageError("OUTPUT must end in .png, .jpg, .jpeg, .bmp, .pdf or .svg, not " + Quoted(options.output));
   if (sizeRequest) options.size = PixelSizeOf(*sizeRequest, options.dotsPerInch, *format);
+  CheckPageOfTheView(options, *format);
   return options;
 }
 
