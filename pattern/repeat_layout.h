@@ -6,7 +6,10 @@
 // left; half-brick, each row half a unit further right than the row above.
 // The pattern's top-left unit stays where it is. Either half repeat is
 // again a straight repeat of a larger unit, which this builds, so every
-// writer (PNG, PDF, SVG...) stays a writer of straight repeats.
+// writer (PNG, PDF, SVG...) stays a writer of straight repeats. Of a
+// design's symmetry elements, those survive a layout whose pixel map keeps
+// the layout's unit (of a unit built from a tile of noise) as it is: a
+// mirror along the columns of a half-drop does, a quarter turn does not.
 
 #include "pattern/pattern_period.h"
 #include "raster/raster_image.h"
