@@ -554,6 +554,16 @@ void TestExport::printChoicesFollowEachOther() {
     QCOMPARE(Written(dialog), QSize(1181, 3508));
     dialog.Units->setCurrentIndex(2);
     QCOMPARE(dialog.Width->text(), QStringLiteral("5,00 cm"));  // 4,9996
+    // Typing one side leaves the other's pixels, which the field may show rounded.
+    Choose(dialog, 0, 1, int(SizeChoice::SeamlessTile));
+    dialog.Resolution->setValue(2400);
+    QCOMPARE(dialog.Height->text(), QStringLiteral("0,17 cm"));  // 160 pixels: 0,1693 cm
+    dialog.Width->setValue(1.5);
+    QCOMPARE(Written(dialog), QSize(1417, 160));  // 1,5 cm: 1417,3 pixels
+    dialog.Units->setCurrentIndex(0);
+    dialog.Resolution->setValue(600);
+    Choose(dialog, 0, 1, -1, QSize(1181, 3508));
+    dialog.Units->setCurrentIndex(2);
 
     // Handed on as one value.
     dialog.FileType->setCurrentIndex(3);

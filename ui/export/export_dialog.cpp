@@ -108,8 +108,8 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
   });
   connect(Repeats, &QComboBox::currentIndexChanged, this, &ExportDialog::FollowChosenSize);
   connect(Sizes, &QComboBox::activated, this, &ExportDialog::FollowChosenSize);
-  connect(Width, &QDoubleSpinBox::valueChanged, this, &ExportDialog::SizeTyped);
-  connect(Height, &QDoubleSpinBox::valueChanged, this, &ExportDialog::SizeTyped);
+  connect(Width, &QDoubleSpinBox::valueChanged, this, [this] { SizeTyped(*Width); });
+  connect(Height, &QDoubleSpinBox::valueChanged, this, [this] { SizeTyped(*Height); });
   connect(Units, &QComboBox::currentIndexChanged, this, &ExportDialog::ShowSize);
   connect(Resolution, &QSpinBox::valueChanged, this, &ExportDialog::ResolutionChanged);
   connect(FileType, &QComboBox::currentIndexChanged, this, &ExportDialog::CheckSize);
@@ -288,10 +288,11 @@ QSize ExportDialog::SizeOf(SizeChoice choice) const {
   }
 }
 
-// A size typed that differs from the choice's is the user's own.
-void ExportDialog::SizeTyped() {
+// A size typed that differs from the choice's is the user's own. Only the
+// side typed changes: the other may show its pixels rounded.
+void ExportDialog::SizeTyped(const QDoubleSpinBox& field) {
   if (settingSize_) return;
-  pixels_ = QSize(static_cast<int>(PixelsIn(*Width)), static_cast<int>(PixelsIn(*Height)));
+  (&field == Width ? pixels_.rwidth() : pixels_.rheight()) = static_cast<int>(PixelsIn(field));
   if (Sizes->currentIndex() >= 0 && SizeOf(static_cast<SizeChoice>(Sizes->currentIndex())) != pixels_) {
     Sizes->setCurrentIndex(-1);
   }

@@ -138,7 +138,7 @@ class ExportDialog : public QDialog {
   void Restore(const ExportSettings& settings);
   void SymmetryChanged();
   QSize SizeOf(SizeChoice choice) const;  // with the current symmetry, scale, layout and resolution
-  void SizeTyped();
+  void SizeTyped(const QDoubleSpinBox& field);
   void FollowChosenSize();
   void ExplainScale();
   // The print choices: the fields show pixels_ in the unit; a change of the
