@@ -217,6 +217,10 @@ std::vector<std::uint8_t> EncodeJpeg(const RasterImage& picture, const JpegOptio
   if (options.progressive) jpeg_simple_progression(&cinfo);
   cinfo.restart_interval = static_cast<unsigned>(options.restartInterval);
   cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
+  if (options.dotsPerInch > 0) {
+    cinfo.density_unit = 1;
+    cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(options.dotsPerInch);
+  }
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.Width()) * cinfo.input_components);
   for (int y = 0; y < picture.Height(); ++y) {

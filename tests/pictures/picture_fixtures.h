@@ -22,6 +22,7 @@ struct JpegOptions {
   int lumaH = 2, lumaV = 2;  // colour files: the luma's sampling factors, chroma's are 1 x 1
   int restartInterval = 0;   // MCUs between restart markers; 0 for none
   bool arithmetic = false;   // arithmetic coding instead of Huffman's
+  int dotsPerInch = 0;       // the JFIF density in dots per inch; 0: libjpeg's 1:1 without a unit
 };
 
 // Encodes the picture (any depth) as a JPEG. For CMYK and YCCK the inks

@@ -12,6 +12,7 @@
 #include "pattern/original_view.h"
 #include "pattern/pattern_design.h"
 #include "pattern/pattern_unit.h"
+#include "pattern/repeat_layout.h"
 #include "pictures/failure_text.h"
 #include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
@@ -44,24 +45,28 @@ PictureRegion LoadSource(const RenderOptions& options) {
   return LoadRegionByContent(options.input, area);
 }
 
-// The pattern or its repeat unit, written from the unit: even a
-// 16384 x 16384 picture takes little more memory than a row, and a PNG
-// compresses each row once. A method's pattern at the view's size is the
+// The pattern or its repeat unit, written from the unit (of the textile
+// layout, if one was asked for): even a 16384 x 16384 picture takes little
+// more memory than a row, a PNG compresses each row once, and a PDF or SVG
+// page holds the unit once. A method's pattern at the view's size is the
 // window's own picture, written as the window saves it.
 void RenderPattern(const RenderOptions& options, PictureRegion&& source) {
   const PatternDesign& design = options.design;
-  if (options.view == RenderView::Pattern && !options.size && design.Method()) {
-    WritePictureFile(options.output, MethodView(design, source, options.cutX, options.cutY));
+  const int dpi = options.dotsPerInch;
+  if (options.view == RenderView::Pattern && !options.size && design.Method() &&
+      options.repeat == RepeatLayout::Straight) {
+    WritePictureFile(options.output, MethodView(design, source, options.cutX, options.cutY), dpi);
     return;
   }
   // A camera photo's pixels are not needed once the design has read them.
-  const RasterImage unit = RepeatUnit(design, std::move(source), options.cutX, options.cutY);
+  const RasterImage unit =
+      UnitInLayout(RepeatUnit(design, std::move(source), options.cutX, options.cutY), options.repeat);
   if (options.view == RenderView::Tile) {
-    WritePictureFile(options.output, unit);
+    WritePictureFile(options.output, unit, dpi);
     return;
   }
   const PatternSize size = options.size.value_or(design.SizeAsInWindow());
-  WriteRepeatedPictureFile(options.output, unit, size.width, size.height);
+  WriteRepeatedPictureFile(options.output, unit, size.width, size.height, dpi);
 }
 
 void Render(const RenderOptions& options) {
@@ -69,13 +74,14 @@ void Render(const RenderOptions& options) {
   SetSavesReachTheDisk(options.sync);
   switch (options.view) {
     case RenderView::Source:
-      WritePictureFile(options.output, source.pixels);
+      WritePictureFile(options.output, source.pixels, options.dotsPerInch);
       break;
     case RenderView::Original:
-      WritePictureFile(options.output, DrawOriginalView(source.pixels, options.cutX, options.cutY));
+      WritePictureFile(options.output, DrawOriginalView(source.pixels, options.cutX, options.cutY), options.dotsPerInch);
       break;
     case RenderView::Sheet:
-      WritePictureFile(options.output, DrawGroupSheet(DesignTile(options.design, source, options.cutX, options.cutY)));
+      WritePictureFile(options.output, DrawGroupSheet(DesignTile(options.design, source, options.cutX, options.cutY)),
+                       options.dotsPerInch);
       break;
     case RenderView::Tile:
     case RenderView::Pattern:

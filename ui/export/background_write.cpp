@@ -37,9 +37,10 @@ struct WriteState {
   bool stopped = false;
 };
 
-void Write(WriteState& state, const std::string& fileName, const RasterImage& unit, int width, int height) {
+void Write(WriteState& state, const std::string& fileName, const RasterImage& unit, int width, int height,
+           int dotsPerInch) {
   try {
-    WriteRepeatedPictureFile(fileName, unit, width, height, [&state](std::int64_t done, std::int64_t total) {
+    WriteRepeatedPictureFile(fileName, unit, width, height, dotsPerInch, [&state](std::int64_t done, std::int64_t total) {
       state.total.store(total);
       state.done.store(done);
       if (state.stop.load()) throw WriteStopped();
@@ -56,10 +57,11 @@ void Write(WriteState& state, const std::string& fileName, const RasterImage& un
 // leave early.
 class WriterThread {
  public:
-  WriterThread(std::shared_ptr<WriteState> state, std::string fileName, RasterImage unit, int width, int height)
+  WriterThread(std::shared_ptr<WriteState> state, std::string fileName, RasterImage unit, int width, int height,
+               int dotsPerInch)
       : state_(state),
-        thread_([state, fileName = std::move(fileName), unit = std::move(unit), width, height] {
-          Write(*state, fileName, unit, width, height);
+        thread_([state, fileName = std::move(fileName), unit = std::move(unit), width, height, dotsPerInch] {
+          Write(*state, fileName, unit, width, height, dotsPerInch);
         }) {}
   WriterThread(const WriterThread&) = delete;
   WriterThread& operator=(const WriterThread&) = delete;
@@ -83,9 +85,9 @@ int ProgressValue(const WriteState& state) {
 }  // namespace
 
 bool WriteRepeatedInBackground(QWidget* parent, const QString& fileName, RasterImage unit, int width, int height,
-                               std::chrono::milliseconds quietTime) {
+                               int dotsPerInch, std::chrono::milliseconds quietTime) {
   auto state = std::make_shared<WriteState>();
-  WriterThread writer(state, QFile::encodeName(fileName).toStdString(), std::move(unit), width, height);
+  WriterThread writer(state, QFile::encodeName(fileName).toStdString(), std::move(unit), width, height, dotsPerInch);
 
   QProgressDialog progress(QStringLiteral("Das Muster wird gespeichert …"), QStringLiteral("Abbrechen"), 0,
                            kProgressSteps, parent);

@@ -15,14 +15,14 @@ namespace mosalith {
 // How long a write may run before its progress dialog appears.
 inline constexpr std::chrono::milliseconds kQuietWriteTime{500};
 
-// Writes the width x height picture that repeats the unit (as
-// WriteRepeatedPictureFile) to the file. Until the write ends, the window
+// Writes the width x height picture that repeats the unit at the
+// resolution (as WriteRepeatedPictureFile) to the file. Until the write ends, the window
 // takes no input: at first none at all, after the quiet time a modal
 // progress dialog "Muster exportieren" is shown, whose "Abbrechen" stops
 // the write. Returns true when the file is written, false when the user
 // stopped it (then nothing of the file is left); a failure of the write is
 // thrown again on the caller's thread.
 bool WriteRepeatedInBackground(QWidget* parent, const QString& fileName, RasterImage unit, int width, int height,
-                               std::chrono::milliseconds quietTime = kQuietWriteTime);
+                               int dotsPerInch, std::chrono::milliseconds quietTime = kQuietWriteTime);
 
 }  // namespace mosalith

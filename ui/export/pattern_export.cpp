@@ -27,9 +27,10 @@ void PatternExport::Run(const ExportSubject& subject) {
   const QString fileName = dialog.FileName();
   bool written = false;
   try {
+    // The unit in its layout, written at the size and resolution chosen.
     written = InGerman([&] {
-      return WriteRepeatedInBackground(window_, fileName, dialog.TakeUnit(), dialog.ExportWidth(),
-                                       dialog.ExportHeight(), QuietTime);
+      return WriteRepeatedInBackground(window_, fileName, dialog.TakeUnit(), settings_.width, settings_.height,
+                                       settings_.dotsPerInch, QuietTime);
     });
   } catch (const std::bad_alloc&) {
     throw std::runtime_error(ExportOutOfMemoryText().toStdString());
