@@ -11,8 +11,13 @@
 #   7. the export dialog's preview: repeat unit and summing, against the summing's floor
 #   8. bounded loads: padded files against the plain ones, refusals from the header,
 #      PNG bombs and the worst PNG shapes against a square one, a tall picture at --scale 4
+#   9. camera photos: a p6m pattern from 8000 x 6000 and 6000 x 4000 JPEGs, baseline and
+#      progressive, against djpeg -crop of the region it reads
 #
-#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 12345678)
+#   a. an A4 page at 300 dpi as PDF and SVG against building its unit, and as PNG against
+#      the same picture by --size (and, given MOSALITH_BASE_RENDER, by an older renderer)
+#
+#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 123456789a)
 #
 # Needs a build in build/ (cmake --build build). Installs libjpeg-turbo-progs,
 # ImageMagick, libvips-tools, optipng and GNU time when missing.
@@ -20,7 +25,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-15}
-sections=${2:-12345678}
+sections=${2:-123456789a}
 want() { [[ $sections == *$1* ]]; }
 bin=build/bin
 for program in mosalith-render mosalith-bench mosalith-drag-bench mosalith-bench-files mosalith-first-frame \
@@ -266,4 +271,33 @@ if want 8; then
   read -r tall wide < <(paired_ms scaled tall.bmp -- scaled wide.bmp)
   printf '  tall %s ms, wide %s ms, ratio %s\n' "$tall" "$wide" "$(ratio "$tall" "$wide")"
   rm -rf "$crafted"
+fi
+
+if want 9; then
+  section "9. Camera photos: the pattern against djpeg -crop of the region it reads (target within 1.5x of it plus the writing)"
+  bench/compare_region_decode.sh "$runs"
+fi
+
+if want a; then
+  section "a. Printing: an A4 page at 300 dpi of p6m at scale 4 (medians of $runs runs, taken in turn)"
+  page=(--sample 62 --cut 210,105 --group p6m --scale 4 --dpi 300 --no-sync)
+  render() { "$bin/mosalith-render" "${page[@]}" "$@"; }
+  # Peak memory in MiB of the renderer, the median of five runs.
+  peak() { for _ in 1 2 3 4 5; do peak_and_time "$bin/mosalith-render" "${page[@]}" "$@" | cut -d' ' -f1; done | median; }
+  # The floor: the unit built and written as it is, a bitmap of 554 x 960.
+  echo "PDF and SVG against the unit alone (--view tile to a bitmap); target: at most +50 ms and +8 MB:"
+  for type in pdf svg; do
+    read -r unit ms < <(paired_ms render --view tile "$work/tile.bmp" -- render --paper a4 "$work/a4.$type")
+    printf '  %s: %s ms against %s ms (%+.2f ms); peak %s MiB against %s MiB; %s bytes\n' "$type" "$ms" "$unit" \
+      "$(awk -v a="$ms" -v b="$unit" 'BEGIN { print a - b }')" "$(peak --paper a4 "$work/a4.$type")" \
+      "$(peak --view tile "$work/tile.bmp")" "$(stat -c %s "$work/a4.$type")"
+  done
+  echo "The PNG (2480 x 3508) by --paper against --size; target: as fast:"
+  read -r sized papered < <(paired_ms render --size 2480x3508 "$work/sized.png" -- render --paper a4 "$work/a4.png")
+  printf '  --paper %s ms, --size %s ms, ratio %s\n' "$papered" "$sized" "$(ratio "$papered" "$sized")"
+  if [ -n "${MOSALITH_BASE_RENDER:-}" ]; then
+    old() { "$MOSALITH_BASE_RENDER" --sample 62 --cut 210,105 --group p6m --scale 4 --no-sync "$@"; }
+    read -r before now < <(paired_ms old --size 2480x3508 "$work/old.png" -- render --paper a4 "$work/a4.png")
+    printf '  against %s: %s ms, now %s ms, ratio %s\n' "$MOSALITH_BASE_RENDER" "$before" "$now" "$(ratio "$now" "$before")"
+  fi
 fi

@@ -2,9 +2,9 @@
 # Exports from the running window under a virtual X server with a window
 # manager (openbox), as a user does, and checks the files against
 # mosalith-render pixel for pixel:
-#   1. with the keyboard alone: Ctrl+Shift+S, "p6m", Tab, "2", Tab, "640",
-#      Tab, "480", Enter, a file name, Enter; the dialog stays open, Escape
-#      closes it;
+#   1. with the keyboard alone: Ctrl+Shift+S, "p6m", Tab, "2", Tab past
+#      "Rapport", Tab, "640", Tab, "480", Enter, a file name, Enter; the
+#      dialog stays open, Escape closes it;
 #   2. with the dialog open beside the window, a real drag of the frame
 #      changes the preview to what a dialog opened afresh at the new cut-out
 #      shows;
@@ -86,7 +86,7 @@ wait_for_window '^Muster exportieren' > /dev/null
 sleep 0.3
 xdotool type --delay 30 p6m
 xdotool key Tab type 2
-xdotool key Tab type 640
+xdotool key Tab Tab type 640
 xdotool key Tab type 480
 xdotool key Return
 save_as "$work/out/p6m.png"
@@ -137,10 +137,10 @@ same "$work/view.png" "$work/original.png" ||
   { echo "FAIL: after the keys the original view is not the one with the frame at 180,110." >&2; exit 1; }
 echo "OK: Ctrl+arrow keys put the frame exactly at 180,110."
 
-# The copied command, then the export it must equal: Tab five times from
+# The copied command, then the export it must equal: Tab nine times from
 # the list reaches "Befehl kopieren"; Enter then saves.
 xdotool windowactivate --sync "$dialog"
-xdotool key Tab Tab Tab Tab Tab space
+xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab space
 sleep 0.3
 command=$(xclip -o -selection clipboard)
 case $command in *"--cut 180,110 "*) ;; *) echo "FAIL: the copied command is not at 180,110: $command" >&2; exit 1 ;; esac
@@ -166,7 +166,7 @@ trap 'kill $busy 2> /dev/null || true; cleanup' EXIT
 xdotool key ctrl+shift+s
 dialog=$(wait_for_window '^Muster exportieren')
 sleep 0.3
-xdotool key Tab Tab type 16384
+xdotool key Tab Tab Tab type 16384
 xdotool key Tab type 16384
 xdotool key Return
 sleep 1

@@ -286,7 +286,7 @@ void TestX11::exportWithTheKeyboardAlone() {
   ExportDialog* dialog = form_->Export->Dialog();
   Xdotool(QStringLiteral("type --delay 30 p6m"));
   Xdotool(QStringLiteral("key Tab type 2"));
-  Xdotool(QStringLiteral("key Tab type 640"));
+  Xdotool(QStringLiteral("key Tab Tab type 640"));  // past "Rapport"
   Xdotool(QStringLiteral("key Tab type 480"));
   WhenModal([&](QWidget*) {
     Xdotool(QStringLiteral("type --delay 30 '%1'").arg(fileName));

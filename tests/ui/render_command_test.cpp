@@ -56,11 +56,21 @@ ExportChoice ChoiceOf(const RenderOptions& options) {
                       .cutX = options.cutX,
                       .cutY = options.cutY,
                       .design = options.design,
-                      .size = options.size.value_or(PatternSize{})};
+                      .repeat = options.repeat,
+                      .size = options.size.value_or(PatternSize{}),
+                      .dotsPerInch = options.dotsPerInch,
+                      .fileType = PictureFileFormatFor(options.output).value_or(PictureFileFormat::Png)};
 }
 
 ExportChoice Choice(PictureOrigin picture, int cutX, int cutY, PatternDesign design, PatternSize size) {
-  return ExportChoice{.picture = std::move(picture), .cutX = cutX, .cutY = cutY, .design = design, .size = size};
+  return ExportChoice{.picture = std::move(picture),
+                      .cutX = cutX,
+                      .cutY = cutY,
+                      .design = design,
+                      .repeat = RepeatLayout::Straight,
+                      .size = size,
+                      .dotsPerInch = kScreenDotsPerInch,
+                      .fileType = PictureFileFormat::Png};
 }
 
 PictureOrigin Sample(const char* entry) { return {.sampleEntry = std::string(entry), .file = {}}; }
@@ -119,7 +129,7 @@ void TestRenderCommand::commandGivesTheChoiceBack() {
 
   const std::vector<std::string> words = WordsInShell(command);
   QVERIFY2(!words.empty(), command.c_str());
-  QCOMPARE(words.back(), std::string(kCommandOutput));
+  QCOMPARE(words.back(), CommandOutput(choice.fileType));
   const std::vector<std::string_view> arguments(words.begin(), words.end());
   RenderOptions options;
   try {

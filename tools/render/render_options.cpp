@@ -10,6 +10,7 @@
 #include "pattern/wallpaper_groups.h"
 #include "pictures/picture_writer.h"
 #include "pictures/sample_entry.h"
+#include "print_options.h"
 #include "text/letter_case.h"
 
 namespace mosalith {
@@ -61,16 +62,6 @@ void ParseCut(std::string_view text, RenderOptions& options) {
   options.cutY = y;
 }
 
-PatternSize ParseSize(std::string_view text) {
-  const auto size = NumberPair(text, 'x');
-  const auto within = [](int side) { return side >= 1 && side <= kMaxPatternSide; };
-  if (!size || !within(size->first) || !within(size->second)) {
-    throw UsageError("--size must be WxH, each 1 to " + std::to_string(kMaxPatternSide));
-  }
-  const auto [width, height] = *size;
-  return {width, height};
-}
-
 RenderView ParseView(std::string_view text) {
   if (text == "pattern") return RenderView::Pattern;
   if (text == "tile") return RenderView::Tile;
@@ -112,9 +103,9 @@ struct DesignOptions {
 
 // The group options go only where a group's pattern is drawn: --scale and
 // --resample need --group (the sheet, always at K = 1, takes --resample).
-void CheckGroupOptions(const RenderOptions& options, const DesignOptions& chosen) {
+void CheckGroupOptions(const RenderOptions& options, const DesignOptions& chosen, bool sized) {
   if (options.view == RenderView::Sheet) {
-    if (options.size || chosen.scaleGiven) throw UsageError("--view sheet goes with neither --size nor --scale");
+    if (sized || chosen.scaleGiven) throw UsageError("--view sheet goes with neither --size nor --scale");
     if (chosen.methodGiven) throw UsageError("--view sheet shows the 17 groups: it does not take --method");
     return;
   }
@@ -129,6 +120,22 @@ PatternDesign DesignOf(const DesignOptions& chosen, RenderView view) {
   }
   if (!chosen.group) return PatternDesign::OfMethod(chosen.method, chosen.fields);
   return PatternDesign::OfGroup(*chosen.group, chosen.scale, chosen.resampling, chosen.fields);
+}
+
+// A page of the pattern at the window's size, or of its tile, whose size
+// the design knows before any picture is read, within a page's limit (the
+// larger ones a unit at scale 16 may have at a low resolution). A picture's
+// own size is known only once it is loaded, and the writer refuses it then.
+void CheckPageOfTheView(const RenderOptions& options, PictureFileFormat format) {
+  if (!IsPageFormat(format) || options.size) return;
+  const PatternDesign& design = options.design;
+  if (options.view == RenderView::Tile) {
+    const PatternPeriod unit = UnitSizeInLayout(design.UnitSize(), options.repeat);
+    CheckPageSize("--view tile", unit.width, unit.height, options.dotsPerInch);
+  } else if (options.view == RenderView::Pattern) {
+    const PatternSize size = design.SizeAsInWindow();
+    CheckPageSize("the pattern", size.width, size.height, options.dotsPerInch);
+  }
 }
 
 // The methods, two to a line: "0 Quadrat - Drehung      1 Quadrat - Drehung II".
@@ -180,12 +187,14 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
     lineLength += item.size();
   }
   return "Usage: mosalith-render [--method N | --group NAME [--scale K]] [--resample R]\n"
-         "                       [--fields 16|36] [--cut X,Y] [--size WxH]\n"
+         "                       [--fields 16|36] [--cut X,Y] [--size WxH | --paper P]\n"
+         "                       [--dpi N] [--repeat R]\n"
          "                       [--view pattern|tile|original|source|sheet] [--no-sync]\n"
          "                       (--sample NAME | INPUT) OUTPUT\n"
          "\n"
          "Builds a Mosalith pattern (or the original view) from a picture file or a\n"
-         "built-in sample and writes it to OUTPUT, a .png, .jpg (.jpeg) or .bmp file.\n"
+         "built-in sample and writes it to OUTPUT, a .png, .jpg (.jpeg) or .bmp file,\n"
+         "or a .pdf or .svg page of its printed size that holds its repeat unit once.\n"
          "\n"
          "  --method N      the method, 0 to 5 (default 3):\n" +
          MethodLines() +
@@ -201,7 +210,16 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
          "  --cut X,Y       top-left corner of the 80 x 80 cut-out in the picture scaled\n"
          "                  to 480 x 360; X 0..400, Y 0..280 (default 0,0)\n"
          "  --size WxH      the pattern continued over W x H pixels, each 1 to 16384; its\n"
-         "                  top-left part is the view's pattern (default: the view's size)\n"
+         "                  top-left part is the view's pattern (default: the view's size);\n"
+         "                  or a printed size WxHmm, WxHcm or WxHin (21x29.7cm), made\n"
+         "                  whole pixels at --dpi; a page may be 200 inches a side\n"
+         "  --paper P       the size of a paper at --dpi: a5, a4, a3, a2, a1, letter or\n"
+         "                  legal, upright, or on its side with ,landscape (a4,landscape)\n"
+         "  --dpi N         the resolution that OUTPUT says and printed sizes are made at,\n"
+         "                  10 to 2400 (default 96)\n"
+         "  --repeat R      how the units are laid out: straight (default); half-drop,\n"
+         "                  every other column half a unit lower; half-brick, every\n"
+         "                  other row half a unit further right\n"
          "  --view VIEW     pattern (default); tile: the pattern's seamless repeat unit;\n"
          "                  original: the 480 x 360 view with the red frame; source:\n"
          "                  the picture as loaded, at its own size; sheet: the 17 groups\n"
@@ -236,6 +254,8 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     return options;
   }
   DesignOptions chosen;
+  std::optional<SizeRequest> sizeRequest;
+  bool repeatGiven = false;
   std::vector<std::string_view> operands;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -258,8 +278,9 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    constexpr std::string_view kOptionNames[] = {"--method", "--group",  "--scale",  "--resample", "--fields",
-                                                  "--cut",    "--size",   "--view",   "--sample"};
+    constexpr std::string_view kOptionNames[] = {"--method", "--group", "--scale", "--resample", "--fields",
+                                                  "--cut",    "--size",  "--view",  "--sample",   "--dpi",
+                                                  "--paper",  "--repeat"};
     if (std::find(std::begin(kOptionNames), std::end(kOptionNames), name) == std::end(kOptionNames)) {
       throw UsageError("unknown option " + Quoted(name));
     }
@@ -286,8 +307,17 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
       chosen.fields = ParseFields(value);
     } else if (name == "--cut") {
       ParseCut(value, options);
-    } else if (name == "--size") {
-      options.size = ParseSize(value);
+    } else if (name == "--size" || name == "--paper") {
+      SizeRequest request = name == "--size" ? ParseSizeRequest(value) : ParsePaperRequest(value);
+      if (sizeRequest && !sizeRequest->given.starts_with(std::string(name) + " ")) {
+        throw UsageError("--size and --paper cannot be used together");
+      }
+      sizeRequest = std::move(request);
+    } else if (name == "--dpi") {
+      options.dotsPerInch = ParseDotsPerInch(value);
+    } else if (name == "--repeat") {
+      options.repeat = ParseRepeatLayout(value);
+      repeatGiven = true;
     } else if (name == "--view") {
       options.view = ParseView(value);
     } else {
@@ -296,9 +326,14 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     }
   }
 
-  CheckGroupOptions(options, chosen);
+  CheckGroupOptions(options, chosen, sizeRequest.has_value());
   options.design = DesignOf(chosen, options.view);
-  if (options.size && options.view != RenderView::Pattern) throw UsageError("--size goes only with --view pattern");
+  if (sizeRequest && options.view != RenderView::Pattern) {
+    throw UsageError(sizeRequest->given.substr(0, sizeRequest->given.find(' ')) + " goes only with --view pattern");
+  }
+  if (repeatGiven && options.view != RenderView::Pattern && options.view != RenderView::Tile) {
+    throw UsageError("--repeat goes only with --view pattern or tile");
+  }
 
   const std::size_t wanted = options.sampleEntry ? 1 : 2;
   if (operands.size() < wanted) {
@@ -310,9 +345,10 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
   }
   if (!options.sampleEntry) options.input = operands.front();
   options.output = operands.back();
-  if (!PictureFileFormatFor(options.output)) {
-    throw UsageError("OUTPUT must end in .png, .jpg, .jpeg or .bmp, not " + Quoted(options.output));
-  }
+  const std::optional<PictureFileFormat> format = PictureFileFormatFor(options.output);
+  if (!format) throw UsageError("OUTPUT must end in .png, .jpg, .jpeg, .bmp, .pdf or .svg, not " + Quoted(options.output));
+  if (sizeRequest) options.size = PixelSizeOf(*sizeRequest, options.dotsPerInch, *format);
+  CheckPageOfTheView(options, *format);
   return options;
 }
 

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "pattern/pattern_design.h"
+#include "pattern/repeat_layout.h"
+#include "pictures/picture_writer.h"
+#include "pictures/print_size.h"
 
 namespace mosalith {
 
@@ -25,7 +28,10 @@ struct ExportChoice {
   int cutX = 0;
   int cutY = 0;
   PatternDesign design;
-  PatternSize size;
+  RepeatLayout repeat = RepeatLayout::Straight;
+  PatternSize size;  // in pixels
+  int dotsPerInch = kScreenDotsPerInch;
+  PictureFileFormat fileType = PictureFileFormat::Png;
   friend bool operator==(const ExportChoice&, const ExportChoice&) = default;
 };
 

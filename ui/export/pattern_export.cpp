@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pattern_export.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
 #include "pattern/pattern_unit.h"
+#include "pattern/repeat_layout.h"
 #include "pictures/picture_writer.h"
 #include "ui/dialogs/pattern_save_dialog.h"
 #include "ui/dialogs/picture_failure_text.h"
@@ -105,20 +108,29 @@ void PatternExport::Save() {
     return;
   }
   std::shared_ptr<const RasterImage> picture = subject.picture;
-  const QString fileName = files_.Ask();
+  const QString fileName = files_.Ask(FileTypes::PicturesAndPages, static_cast<int>(choice.fileType));
   if (!dialog_) return;
   // The save dialog gives the keyboard back to the window; it belongs to this one.
   dialog_->activateWindow();
   if (fileName.isEmpty()) return;
-  Write(choice, std::move(picture), fileName);
+  // The name's extension decides what is written: the file type follows
+  // it, and a size too large for it keeps the file unwritten, the dialog
+  // saying why.
+  ExportChoice written = choice;
+  if (const std::optional<PictureFileFormat> format = PictureFileFormatFor(QFile::encodeName(fileName).toStdString())) {
+    written.fileType = *format;
+    if (!dialog_->TakeFileType(*format)) return;
+  }
+  Write(written, std::move(picture), fileName);
 }
 
 void PatternExport::Write(const ExportChoice& choice, std::shared_ptr<const RasterImage> picture,
                           const QString& fileName) {
   // The unit is built on the writer's thread too, from the picture as it was.
   auto work = [choice, picture = std::move(picture)](const std::string& name, const WriteProgress& progress) {
-    const RasterImage unit = RepeatUnit(choice.design, *picture, choice.cutX, choice.cutY);
-    WriteRepeatedPictureFile(name, unit, choice.size.width, choice.size.height, progress);
+    const RasterImage unit =
+        UnitInLayout(RepeatUnit(choice.design, *picture, choice.cutX, choice.cutY), choice.repeat);
+    WriteRepeatedPictureFile(name, unit, choice.size.width, choice.size.height, choice.dotsPerInch, progress);
   };
   write_ = new BackgroundWrite(dialog_, fileName, std::move(work), QuietTime);
   write_->OnEnd = [this, fileName](bool written, std::exception_ptr failure) { WriteEnded(fileName, written, failure); };

@@ -16,6 +16,8 @@ PreviewWorker::Build PreviewWorker::BuildPreview() {
     int cutX = 0, cutY = 0;
     PatternDesign design;
     RasterImage unit;
+    std::optional<RepeatLayout> layout;  // of laid, made from unit when asked for
+    RasterImage laid;
   };
   auto kept = std::make_shared<std::optional<KeptUnit>>();
   return [kept](const PreviewRequest& request) {
@@ -25,9 +27,18 @@ PreviewWorker::Build PreviewWorker::BuildPreview() {
       unit.reset();  // its memory first, before the next unit takes as much
       unit = KeptUnit{.picture = request.picture, .cutX = request.cutX, .cutY = request.cutY,
                       .design = request.design,
-                      .unit = RepeatUnit(request.design, *request.picture, request.cutX, request.cutY)};
+                      .unit = RepeatUnit(request.design, *request.picture, request.cutX, request.cutY),
+                      .layout = std::nullopt, .laid = {}};
     }
-    return ShrunkRepeat(unit->unit, request.exportSize.width, request.exportSize.height, request.previewSize);
+    if (request.repeat != RepeatLayout::Straight && unit->layout != request.repeat) {
+      unit->laid = RasterImage();
+      RasterImage copy;
+      AssignImage(copy, unit->unit);
+      unit->laid = UnitInLayout(std::move(copy), request.repeat);
+      unit->layout = request.repeat;
+    }
+    const RasterImage& laid = request.repeat == RepeatLayout::Straight ? unit->unit : unit->laid;
+    return ShrunkRepeat(laid, request.exportSize.width, request.exportSize.height, request.previewSize);
   };
 }
 

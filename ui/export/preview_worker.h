@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "pattern/pattern_design.h"
+#include "pattern/repeat_layout.h"
 #include "raster/raster_image.h"
 #include "raster/repeat_preview.h"
 
@@ -30,6 +31,7 @@ struct PreviewRequest {
   int cutX = 0;
   int cutY = 0;
   PatternDesign design;
+  RepeatLayout repeat = RepeatLayout::Straight;  // how the units are laid
   PatternSize exportSize;   // the picture the design's unit repeats over
   PreviewSize previewSize;  // that picture shrunk to this size
   friend bool operator==(const PreviewRequest&, const PreviewRequest&) = default;
@@ -47,8 +49,9 @@ class PreviewWorker : public QObject {
  public:
   // How a request becomes its preview, on the worker's thread.
   using Build = std::function<RasterImage(const PreviewRequest& request)>;
-  // The unit for the request's picture, cut-out and design, kept for the
-  // next request that differs only in its sizes, shrunk over the export.
+  // The unit for the request's picture, cut-out and design, in its layout,
+  // kept for the next request that differs only in its sizes (or layout),
+  // shrunk over the export.
   static Build BuildPreview();
 
   explicit PreviewWorker(Build build = BuildPreview(), QObject* parent = nullptr);

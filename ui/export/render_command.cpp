@@ -62,6 +62,15 @@ void AddDesign(std::vector<std::string>& words, const PatternDesign& design) {
              design.What());
 }
 
+std::string_view RepeatName(RepeatLayout repeat) {
+  switch (repeat) {
+    case RepeatLayout::Straight: return "straight";
+    case RepeatLayout::HalfDrop: return "half-drop";
+    case RepeatLayout::HalfBrick: return "half-brick";
+  }
+  return "straight";
+}
+
 std::string Joined(const std::vector<std::string>& words) {
   std::string line;
   for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
@@ -88,16 +97,20 @@ bool SafeToPaste(std::string_view text) {
   return true;
 }
 
-std::string RenderCommand(const ExportChoice& choice, std::string_view output) {
+std::string CommandOutput(PictureFileFormat fileType) { return "muster" + std::string(ExtensionOf(fileType)); }
+
+std::string RenderCommand(const ExportChoice& choice) {
   // Every field by name: a field added to ExportChoice stops this from
   // compiling until the command says it too.
-  const auto& [picture, cutX, cutY, design, size] = choice;
+  const auto& [picture, cutX, cutY, design, repeat, size, dotsPerInch, fileType] = choice;
   std::string before;
   std::vector<std::string> words{"mosalith-render"};
   if (picture.sampleEntry) words.insert(words.end(), {"--sample", ShellWord(ParseSampleEntry(*picture.sampleEntry).name)});
   words.insert(words.end(), {"--cut", std::to_string(cutX) + "," + std::to_string(cutY)});
   AddDesign(words, design);
+  if (repeat != RepeatLayout::Straight) words.insert(words.end(), {"--repeat", std::string(RepeatName(repeat))});
   words.insert(words.end(), {"--size", std::to_string(size.width) + "x" + std::to_string(size.height)});
+  if (dotsPerInch != kScreenDotsPerInch) words.insert(words.end(), {"--dpi", std::to_string(dotsPerInch)});
   if (!picture.sampleEntry) {
     if (SafeToPaste(picture.file)) {
       if (picture.file.starts_with('-')) words.push_back("--");
@@ -108,7 +121,7 @@ std::string RenderCommand(const ExportChoice& choice, std::string_view output) {
       words.push_back("\"$FILE\"");
     }
   }
-  words.push_back(ShellWord(output));
+  words.push_back(CommandOutput(fileType));
   return before + Joined(words);
 }
 

@@ -10,8 +10,9 @@
 
 namespace mosalith {
 
-// The name the command writes to, in the shell's current folder.
-inline constexpr std::string_view kCommandOutput = "muster.png";
+// The name the command writes to, in the shell's current folder: "muster"
+// and the file type's extension ("muster.pdf").
+std::string CommandOutput(PictureFileFormat fileType);
 
 // The text as one word of a POSIX shell: as it is when it holds only
 // letters, digits and harmless signs, else in single quotes.
@@ -23,10 +24,11 @@ bool SafeToPaste(std::string_view text);
 
 // "mosalith-render --sample Felsendom --cut 210,105 --method 5 --fields 36
 // --size 480x480 muster.png": every choice of the value, the sample by its
-// name or the file by its path. A path that is not safe to paste is
-// spelled out by printf with octal escapes on a line "FILE=…" before the
-// command, which names it as "$FILE". No newline at the end, so that a
-// paste does not run it at once.
-std::string RenderCommand(const ExportChoice& choice, std::string_view output = kCommandOutput);
+// name or the file by its path; a choice left at the renderer's default
+// (--repeat straight, --dpi 96) is not said. A path that is not safe to
+// paste is spelled out by printf with octal escapes on a line "FILE=…"
+// before the command, which names it as "$FILE". No newline at the end, so
+// that a paste does not run it at once.
+std::string RenderCommand(const ExportChoice& choice);
 
 }  // namespace mosalith
