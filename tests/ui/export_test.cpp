@@ -218,8 +218,8 @@ class TestExport : public QObject {
   void writtenFileAndCopiedCommandEqualTheRenderer_data();
   void writtenFileAndCopiedCommandEqualTheRenderer();
   void printChoicesFollowEachOther();
-  void printChoicesReachTheFile_data();
-  void printChoicesReachTheFile();
+  void printChoicesReachTheFileAndTheCommand_data();
+  void printChoicesReachTheFileAndTheCommand();
   void aSizeTooLargeForTheNamesTypeWritesNothing();
   void dialogStaysOpenAndWritesTheDesignAtThePress();
   void longExportShowsProgressAndCancelLeavesNothing();
@@ -974,7 +974,7 @@ void TestExport::printChoicesFollowEachOther() {
   Choose(*dialog, 0, 1, -1, QSize(1181, 3508));
   dialog->Units->setCurrentIndex(2);
 
-  // Handed on as one value.
+  // Handed on as one value, and as the choice that is written.
   dialog->FileType->setCurrentIndex(3);
   const ExportSettings settings = dialog->Settings();
   QCOMPARE(settings.width, 1181);
@@ -984,6 +984,17 @@ void TestExport::printChoicesFollowEachOther() {
   QVERIFY(settings.repeat == RepeatLayout::Straight);
   QVERIFY(settings.fileType == PictureFileFormat::Pdf);
   dialog->Repeats->setCurrentIndex(2);
+  const ExportChoice choice = dialog->Choice();
+  QCOMPARE(choice.size, (PatternSize{1181, 3508}));
+  QCOMPARE(choice.dotsPerInch, 600);
+  QVERIFY(choice.repeat == RepeatLayout::HalfBrick);
+  QVERIFY(choice.fileType == PictureFileFormat::Pdf);
+  QVERIFY(!choice.sizeWording.paper);
+  QVERIFY((choice.sizeWording.width == Length{.steps = 500, .decimals = 2, .unit = LengthUnit::Centimetre}));
+  QVERIFY((choice.sizeWording.height == Length{.steps = 1485, .decimals = 2, .unit = LengthUnit::Centimetre}));
+  Choose(*dialog, 0, 1, int(SizeChoice::LetterLandscape));
+  QVERIFY((dialog->Choice().sizeWording.paper == PaperSheet{.paper = Paper::Letter, .landscape = true}));
+  Choose(*dialog, 0, 1, -1, QSize(10, 20));  // 10 x 20 cm
   Close();
   // And they come back the next time.
   dialog = Open();
@@ -992,46 +1003,66 @@ void TestExport::printChoicesFollowEachOther() {
   QCOMPARE(dialog->Units->currentIndex(), 2);
   QCOMPARE(dialog->Repeats->currentIndex(), 2);
   QCOMPARE(dialog->FileType->currentIndex(), 3);
-  QCOMPARE(Written(*dialog), QSize(1181, 3508));
+  QCOMPARE(Written(*dialog), QSize(2362, 4724));
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
 }
 
-void TestExport::printChoicesReachTheFile_data() {
+void TestExport::printChoicesReachTheFileAndTheCommand_data() {
   QTest::addColumn<int>("row");
   QTest::addColumn<int>("scale");
   QTest::addColumn<int>("sizeChoice");
-  QTest::addColumn<QSize>("size");
+  QTest::addColumn<QSize>("size");  // in the unit
+  QTest::addColumn<int>("unit");
   QTest::addColumn<int>("dpi");
   QTest::addColumn<int>("repeat");
   QTest::addColumn<int>("fileType");
   QTest::addColumn<QString>("name");
-  QTest::addColumn<QStringList>("render");
+  QTest::addColumn<QStringList>("render");  // the renderer told by hand what the choices mean
+  QTest::addColumn<QString>("said");        // how the copied command names them
 
   QTest::newRow("A4 PDF of p6m at 300 dpi")
-      << 17 << 2 << int(SizeChoice::A4Portrait) << QSize() << 300 << 0 << 3 << "export.pdf"
-      << QStringList{"--group", "p6m", "--scale", "2", "--paper", "a4", "--dpi", "300"};
+      << 17 << 2 << int(SizeChoice::A4Portrait) << QSize() << 0 << 300 << 0 << 3 << "export.pdf"
+      << QStringList{"--group", "p6m", "--scale", "2", "--paper", "a4", "--dpi", "300"}
+      << "--group p6m --scale 2 --fields 36 --paper a4 --dpi 300 muster.pdf";
   QTest::newRow("Letter on its side as SVG, half-brick, 150 dpi")
-      << 7 << 1 << int(SizeChoice::LetterLandscape) << QSize() << 150 << 2 << 4 << "export.svg"
-      << QStringList{"--group", "pmg", "--paper", "letter,landscape", "--dpi", "150", "--repeat", "half-brick"};
+      << 7 << 1 << int(SizeChoice::LetterLandscape) << QSize() << 1 << 150 << 2 << 4 << "export.svg"
+      << QStringList{"--group", "pmg", "--paper", "letter,landscape", "--dpi", "150", "--repeat", "half-brick"}
+      << "--group pmg --scale 1 --fields 36 --repeat half-brick --paper letter,landscape --dpi 150 muster.svg";
   QTest::newRow("the method's half-drop tile at 600 dpi")
-      << 0 << 1 << int(SizeChoice::SeamlessTile) << QSize() << 600 << 1 << 0 << "export.png"
-      << QStringList{"--method", "5", "--view", "tile", "--repeat", "half-drop", "--dpi", "600"};
+      << 0 << 1 << int(SizeChoice::SeamlessTile) << QSize() << 0 << 600 << 1 << 0 << "export.png"
+      << QStringList{"--method", "5", "--view", "tile", "--repeat", "half-drop", "--dpi", "600"}
+      << "--method 5 --fields 36 --repeat half-drop --size 280x240 --dpi 600 muster.png";
   QTest::newRow("an own size as JPEG at 72 dpi")
-      << 13 << 1 << -1 << QSize(500, 400) << 72 << 0 << 1 << "export.jpg"
-      << QStringList{"--group", "p3", "--size", "500x400", "--dpi", "72"};
+      << 13 << 1 << -1 << QSize(500, 400) << 0 << 72 << 0 << 1 << "export.jpg"
+      << QStringList{"--group", "p3", "--size", "500x400", "--dpi", "72"}
+      << "--size 500x400 --dpi 72 muster.jpg";
+  QTest::newRow("millimetres as a bitmap at 300 dpi")
+      << 12 << 2 << -1 << QSize(100, 50) << 1 << 300 << 0 << 2 << "export.bmp"
+      << QStringList{"--group", "p4g", "--scale", "2", "--size", "100x50mm", "--dpi", "300"}
+      << "--size 100x50mm --dpi 300 muster.bmp";
+  // 160 pixels at 2400 dpi show as 0,17 cm, which would be 161.
+  QTest::newRow("centimetres that are not the pixels")
+      << 10 << 1 << int(SizeChoice::SeamlessTile) << QSize() << 2 << 2400 << 0 << 0 << "export.png"
+      << QStringList{"--group", "p4", "--view", "tile", "--dpi", "2400"} << "--size 160x160 --dpi 2400 muster.png";
+  QTest::newRow("a paper in pixels, the default resolution")
+      << 1 << 1 << int(SizeChoice::A4Landscape) << QSize() << 0 << 96 << 0 << 3 << "export.pdf"
+      << QStringList{"--group", "p1", "--paper", "a4,landscape"} << "--fields 36 --paper a4,landscape muster.pdf";
 }
 
-// The export and the renderer write the same file, byte for byte.
-void TestExport::printChoicesReachTheFile() {
+// The export, the renderer and the copied command run by a shell write
+// the same file, byte for byte.
+void TestExport::printChoicesReachTheFileAndTheCommand() {
   QFETCH(int, row);
   QFETCH(int, scale);
   QFETCH(int, sizeChoice);
   QFETCH(QSize, size);
+  QFETCH(int, unit);
   QFETCH(int, dpi);
   QFETCH(int, repeat);
   QFETCH(int, fileType);
   QFETCH(QString, name);
   QFETCH(QStringList, render);
+  QFETCH(QString, said);
 
   QTest::mouseClick(form_->auswahl1->Button(5), Qt::LeftButton);
   QTest::mouseClick(form_->auswahl2->Button(1), Qt::LeftButton);  // 36 fields
@@ -1040,17 +1071,30 @@ void TestExport::printChoicesReachTheFile() {
   QVERIFY(dialog);
   dialog->FileType->setCurrentIndex(fileType);
   dialog->Repeats->setCurrentIndex(repeat);
+  dialog->Units->setCurrentIndex(unit);
   dialog->Resolution->setValue(dpi);
   Choose(*dialog, row, scale, sizeChoice, size);
   SaveAndWait(*dialog);
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  const QByteArray written = FileBytes(chosenFile_);
+  QVERIFY(!written.isEmpty());
+
   const QString rendered = dir_.filePath(QStringLiteral("rendered.") + QFileInfo(name).suffix());
   const QString failure = Render(QStringList{"--sample", SampleNumber()} + render +
                                  QStringList{"--fields", "36", "--cut", "123,77", "--no-sync", rendered});
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
-  const QByteArray written = FileBytes(chosenFile_);
-  QVERIFY(!written.isEmpty());
   QVERIFY(written == FileBytes(rendered));
+
+  QGuiApplication::clipboard()->clear();
+  dialog->CommandButton->click();
+  const QString command = QGuiApplication::clipboard()->text();
+  QVERIFY2(command.endsWith(QStringLiteral(" ") + said), qPrintable(command));
+  const QString folder = dir_.filePath(QStringLiteral("shell"));
+  QVERIFY(QDir().mkpath(folder));
+  const QString ran = RunInShell(command, folder);
+  QVERIFY2(ran.isEmpty(), qPrintable(ran));
+  QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{said.section(' ', -1)});
+  QVERIFY2(written == FileBytes(QDir(folder).filePath(said.section(' ', -1))), qPrintable(command));
 }
 
 void TestExport::aSizeTooLargeForTheNamesTypeWritesNothing() {

@@ -50,7 +50,8 @@ std::vector<std::string> WordsInShell(const std::string& command) {
   return words;
 }
 
-// The renderer's options as the export's value.
+// The renderer's options as the export's value. How the size was named
+// does not come back: the pixels it gives do.
 ExportChoice ChoiceOf(const RenderOptions& options) {
   return ExportChoice{.picture = {.sampleEntry = options.sampleEntry, .file = options.input},
                       .cutX = options.cutX,
@@ -58,6 +59,7 @@ ExportChoice ChoiceOf(const RenderOptions& options) {
                       .design = options.design,
                       .repeat = options.repeat,
                       .size = options.size.value_or(PatternSize{}),
+                      .sizeWording = {},
                       .dotsPerInch = options.dotsPerInch,
                       .fileType = PictureFileFormatFor(options.output).value_or(PictureFileFormat::Png)};
 }
@@ -69,8 +71,30 @@ ExportChoice Choice(PictureOrigin picture, int cutX, int cutY, PatternDesign des
                       .design = design,
                       .repeat = RepeatLayout::Straight,
                       .size = size,
+                      .sizeWording = {},
                       .dotsPerInch = kScreenDotsPerInch,
                       .fileType = PictureFileFormat::Png};
+}
+
+// The same, printed: laid out, named as the dialog names the size, at a
+// resolution, into a file of a type.
+ExportChoice Printed(ExportChoice choice, RepeatLayout repeat, SizeWording wording, int dotsPerInch,
+                     PictureFileFormat fileType) {
+  choice.repeat = repeat;
+  choice.sizeWording = wording;
+  choice.dotsPerInch = dotsPerInch;
+  choice.fileType = fileType;
+  return choice;
+}
+
+SizeWording OnPaper(Paper paper, bool landscape, Length width = {}, Length height = {}) {
+  return {.paper = PaperSheet{.paper = paper, .landscape = landscape}, .width = width, .height = height};
+}
+
+SizeWording InFields(std::int64_t width, std::int64_t height, int decimals, LengthUnit unit) {
+  return {.paper = std::nullopt,
+          .width = {.steps = width, .decimals = decimals, .unit = unit},
+          .height = {.steps = height, .decimals = decimals, .unit = unit}};
 }
 
 PictureOrigin Sample(const char* entry) { return {.sampleEntry = std::string(entry), .file = {}}; }
@@ -89,34 +113,79 @@ class TestRenderCommand : public QObject {
 void TestRenderCommand::commandGivesTheChoiceBack_data() {
   QTest::addColumn<ExportChoice>("choice");
   QTest::addColumn<bool>("fileLine");  // the path spelled out on a line of its own
+  QTest::addColumn<QString>("said");   // the words that name the size and what follows it, when they matter
 
   QTest::newRow("the window's method") << Choice(Sample("Felsendom\t62"), 210, 105,
                                                  PatternDesign::OfMethod(kTriangleTurn, FieldCount::ThirtySix),
-                                                 {480, 480}) << false;
+                                                 {480, 480}) << false << QString();
   QTest::newRow("a sample with a blank, a group") << Choice(Sample("Burg Kriebstein\t91"), 0, 280,
                                                             PatternDesign::OfGroup(WallpaperGroup::P6m, 2),
-                                                            {640, 480}) << false;
+                                                            {640, 480}) << false << QString();
   QTest::newRow("nearest, 36 fields") << Choice(Sample("Haus des Lehrers\t100"), 400, 0,
                                                 PatternDesign::OfGroup(WallpaperGroup::Cmm, 16, Resampling::Nearest,
                                                                        FieldCount::ThirtySix),
-                                                {1, 16384}) << false;
+                                                {1, 16384}) << false << QString();
   QTest::newRow("what a shell would expand") << Choice(File("/tmp/a b/it's \"x\" $y `z` \\ ä * ?.jpg"), 7, 9,
                                                        PatternDesign::OfGroup(WallpaperGroup::P4g, 16),
-                                                       {16384, 1}) << false;
+                                                       {16384, 1}) << false << QString();
   QTest::newRow("a name like an option") << Choice(File("-begins-like-an-option.png"), 1, 2,
                                                    PatternDesign::OfMethod(kSquareTurn, FieldCount::Sixteen),
-                                                   {320, 320}) << false;
+                                                   {320, 320}) << false << QString();
   QTest::newRow("newlines, one at the end") << Choice(File("/tmp/zeile\nzwei\n"), 3, 4,
-                                                      PatternDesign::OfGroup(WallpaperGroup::P1), {80, 80}) << true;
+                                                      PatternDesign::OfGroup(WallpaperGroup::P1), {80, 80}) << true << QString();
   QTest::newRow("escape, tab, C1, % and \\") << Choice(File("/tmp/\x1b[201~\t\xc2\x9b%s\\n 'q'.bmp"), 5, 6,
                                                       PatternDesign::OfGroup(WallpaperGroup::P31m, 3), {999, 555})
-                                             << true;
+                                             << true << QString();
+
+  // The print choices. A paper where it gives the pixels, else the fields'
+  // lengths where they do, else pixels.
+  const ExportChoice p4g = Choice(Sample("Felsendom\t62"), 210, 105, PatternDesign::OfGroup(WallpaperGroup::P4g, 4),
+                                  {2480, 3508});
+  QTest::newRow("A4 at 300 dpi as a PDF, half-drop")
+      << Printed(p4g, RepeatLayout::HalfDrop, OnPaper(Paper::A4, false), 300, PictureFileFormat::Pdf) << false
+      << "--repeat half-drop --paper a4 --dpi 300 muster.pdf";
+  QTest::newRow("A4 on its side, an SVG, half-brick")
+      << Printed(Choice(Sample("Felsendom\t62"), 0, 0, PatternDesign::OfGroup(WallpaperGroup::P2), {1754, 1240}),
+                 RepeatLayout::HalfBrick, OnPaper(Paper::A4, true), 150, PictureFileFormat::Svg)
+      << false << "--repeat half-brick --paper a4,landscape --dpi 150 muster.svg";
+  QTest::newRow("a paper whose pixels were typed over")
+      << Printed(Choice(Sample("Felsendom\t62"), 0, 0, PatternDesign::OfGroup(WallpaperGroup::P2), {2480, 3500}),
+                 RepeatLayout::Straight, OnPaper(Paper::A4, false, {2480, 0, LengthUnit::Pixel}, {3500, 0, LengthUnit::Pixel}),
+                 300, PictureFileFormat::Png)
+      << false << "--size 2480x3500 --dpi 300 muster.png";
+  QTest::newRow("millimetres, a JPEG")
+      << Printed(Choice(Sample("Felsendom\t62"), 9, 8, PatternDesign::OfGroup(WallpaperGroup::Pm, 2), {1181, 591}),
+                 RepeatLayout::Straight, InFields(1000, 500, 1, LengthUnit::Millimetre), 300, PictureFileFormat::Jpeg)
+      << false << "--size 100x50mm --dpi 300 muster.jpg";
+  QTest::newRow("centimetres with decimals, a bitmap")
+      << Printed(Choice(File("/tmp/foto.jpg"), 9, 8, PatternDesign::OfMethod(kSquareMirror, FieldCount::Sixteen),
+                        {1417, 9}),
+                 RepeatLayout::Straight, InFields(150, 1, 2, LengthUnit::Centimetre), 2400, PictureFileFormat::Bmp)
+      << false << "--size 1.5x0.01cm --dpi 2400 /tmp/foto.jpg muster.bmp";
+  // 160 pixels at 2400 dpi show as 0,17 cm, which would be 161.
+  QTest::newRow("centimetres that are not the pixels")
+      << Printed(Choice(Sample("Felsendom\t62"), 9, 8, PatternDesign::OfGroup(WallpaperGroup::P4), {160, 160}),
+                 RepeatLayout::Straight, InFields(17, 17, 2, LengthUnit::Centimetre), 2400, PictureFileFormat::Png)
+      << false << "--size 160x160 --dpi 2400 muster.png";
+  // A tenth of a millimetre at 10 dpi is less than a pixel, which the renderer refuses.
+  QTest::newRow("millimetres under a pixel")
+      << Printed(Choice(Sample("Felsendom\t62"), 9, 8, PatternDesign::OfGroup(WallpaperGroup::P4), {1, 1}),
+                 RepeatLayout::Straight, InFields(1, 1, 1, LengthUnit::Millimetre), 10, PictureFileFormat::Png)
+      << false << "--size 1x1 --dpi 10 muster.png";
+  QTest::newRow("a page larger than a picture may be")
+      << Printed(Choice(Sample("Felsendom\t62"), 9, 8, PatternDesign::OfGroup(WallpaperGroup::P6m, 16), {480000, 1}),
+                 RepeatLayout::Straight, InFields(480000, 1, 0, LengthUnit::Pixel), 2400, PictureFileFormat::Svg)
+      << false << "--size 480000x1 --dpi 2400 muster.svg";
 }
 
 void TestRenderCommand::commandGivesTheChoiceBack() {
   QFETCH(ExportChoice, choice);
   QFETCH(bool, fileLine);
+  QFETCH(QString, said);
   const std::string command = RenderCommand(choice);
+  std::string ending(1, ' ');
+  ending += said.toStdString();
+  QVERIFY2(said.isEmpty() || command.ends_with(ending), command.c_str());
 
   // Nothing a terminal could act on: control characters at most in the
   // line break after "FILE=…".
@@ -138,7 +207,9 @@ void TestRenderCommand::commandGivesTheChoiceBack() {
     QFAIL((command + ": " + error.what()).c_str());
   }
   QCOMPARE(options.view, RenderView::Pattern);
-  QVERIFY2(ChoiceOf(options) == choice, command.c_str());
+  ExportChoice named = choice;
+  named.sizeWording = {};
+  QVERIFY2(ChoiceOf(options) == named, command.c_str());
 }
 
 QTEST_GUILESS_MAIN(TestRenderCommand)

@@ -20,6 +20,22 @@ struct PictureOrigin {
   friend bool operator==(const PictureOrigin&, const PictureOrigin&) = default;
 };
 
+// A paper upright or on its side.
+struct PaperSheet {
+  Paper paper = Paper::A4;
+  bool landscape = false;
+  friend bool operator==(const PaperSheet&, const PaperSheet&) = default;
+};
+
+// How the dialog names the size beside its pixels: the paper chosen, if
+// one is, and the lengths the size fields show, in their unit and at their
+// decimals. The command names the size so where that gives the same pixels.
+struct SizeWording {
+  std::optional<PaperSheet> paper;
+  Length width, height;
+  friend bool operator==(const SizeWording&, const SizeWording&) = default;
+};
+
 // Every choice the written file depends on. A field added here must reach
 // the command too: RenderCommand takes the value apart field by field and
 // fails to compile until it is told about a new one.
@@ -30,6 +46,7 @@ struct ExportChoice {
   PatternDesign design;
   RepeatLayout repeat = RepeatLayout::Straight;
   PatternSize size;  // in pixels
+  SizeWording sizeWording;
   int dotsPerInch = kScreenDotsPerInch;
   PictureFileFormat fileType = PictureFileFormat::Png;
   friend bool operator==(const ExportChoice&, const ExportChoice&) = default;

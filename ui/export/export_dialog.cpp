@@ -325,8 +325,22 @@ ExportChoice ExportDialog::Choice() const {
                       .design = Design(),
                       .repeat = Repeat(),
                       .size = {pixels_.width(), pixels_.height()},
+                      .sizeWording = Wording(),
                       .dotsPerInch = DotsPerInch(),
                       .fileType = FileFormat()};
+}
+
+// The paper chosen, if any, and the lengths exactly as the fields show them.
+SizeWording ExportDialog::Wording() const {
+  SizeWording wording;
+  if (const int choice = Sizes->currentIndex(); choice >= 0) {
+    const SizeEntry& entry = kSizes[static_cast<std::size_t>(choice)];
+    if (entry.paper) wording.paper = PaperSheet{.paper = *entry.paper, .landscape = entry.landscape};
+  }
+  const int decimals = EntryOf(Unit()).decimals;
+  wording.width = DecimalLength(Width->value(), decimals, Unit());
+  wording.height = DecimalLength(Height->value(), decimals, Unit());
+  return wording;
 }
 
 void ExportDialog::SetWriting(bool writing) {

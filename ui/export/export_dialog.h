@@ -165,6 +165,7 @@ class ExportDialog : public QDialog {
   // fields show it (so millimetres stay millimetres, pixels pixels).
   void ShowSize();
   std::int64_t PixelsIn(const QDoubleSpinBox& field) const;
+  SizeWording Wording() const;
   void ResolutionChanged();
   void ExplainUnitSize();
   void CheckSize();

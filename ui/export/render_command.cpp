@@ -71,6 +71,47 @@ std::string_view RepeatName(RepeatLayout repeat) {
   return "straight";
 }
 
+std::string_view UnitSuffix(LengthUnit unit) {
+  switch (unit) {
+    case LengthUnit::Millimetre: return "mm";
+    case LengthUnit::Centimetre: return "cm";
+    case LengthUnit::Inch: return "in";
+    case LengthUnit::Pixel: break;
+  }
+  return "";
+}
+
+// The length's digits as --size takes them, without trailing zeros after
+// the point: 2970 steps of a tenth are "297", 2105 are "210.5".
+std::string DecimalText(const Length& length) {
+  std::string digits = std::to_string(length.steps);
+  const auto decimals = static_cast<std::size_t>(length.decimals);
+  if (decimals == 0) return digits;
+  if (digits.size() <= decimals) digits.insert(0, decimals + 1 - digits.size(), '0');
+  std::string whole = digits.substr(0, digits.size() - decimals), part = digits.substr(digits.size() - decimals);
+  while (!part.empty() && part.back() == '0') part.pop_back();
+  return part.empty() ? whole : whole + "." + part;
+}
+
+// --paper where a paper gives the pixels, else --size in the fields' unit
+// where its lengths give them, else --size in pixels.
+void AddSize(std::vector<std::string>& words, PatternSize size, const SizeWording& wording, int dotsPerInch) {
+  const PixelSize pixels{size.width, size.height};
+  if (wording.paper && PaperPixels(wording.paper->paper, wording.paper->landscape, dotsPerInch) == pixels) {
+    words.insert(words.end(), {"--paper", std::string(FormatOf(wording.paper->paper).name) +
+                                              (wording.paper->landscape ? ",landscape" : "")});
+    return;
+  }
+  const Length& width = wording.width;
+  const Length& height = wording.height;
+  if (width.unit != LengthUnit::Pixel && width.unit == height.unit && width.steps > 0 && height.steps > 0 &&
+      PixelSize{PixelsOf(width, dotsPerInch), PixelsOf(height, dotsPerInch)} == pixels) {
+    words.insert(words.end(), {"--size", DecimalText(width) + "x" + DecimalText(height) + std::string(UnitSuffix(width.unit))});
+    return;
+  }
+  words.insert(words.end(), {"--size", std::to_string(size.width) + "x" + std::to_string(size.height)});
+}
+
 std::string Joined(const std::vector<std::string>& words) {
   std::string line;
   for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
@@ -102,14 +143,14 @@ std::string CommandOutput(PictureFileFormat fileType) { return "muster" + std::s
 std::string RenderCommand(const ExportChoice& choice) {
   // Every field by name: a field added to ExportChoice stops this from
   // compiling until the command says it too.
-  const auto& [picture, cutX, cutY, design, repeat, size, dotsPerInch, fileType] = choice;
+  const auto& [picture, cutX, cutY, design, repeat, size, sizeWording, dotsPerInch, fileType] = choice;
   std::string before;
   std::vector<std::string> words{"mosalith-render"};
   if (picture.sampleEntry) words.insert(words.end(), {"--sample", ShellWord(ParseSampleEntry(*picture.sampleEntry).name)});
   words.insert(words.end(), {"--cut", std::to_string(cutX) + "," + std::to_string(cutY)});
   AddDesign(words, design);
   if (repeat != RepeatLayout::Straight) words.insert(words.end(), {"--repeat", std::string(RepeatName(repeat))});
-  words.insert(words.end(), {"--size", std::to_string(size.width) + "x" + std::to_string(size.height)});
+  AddSize(words, size, sizeWording, dotsPerInch);
   if (dotsPerInch != kScreenDotsPerInch) words.insert(words.end(), {"--dpi", std::to_string(dotsPerInch)});
   if (!picture.sampleEntry) {
     if (SafeToPaste(picture.file)) {
