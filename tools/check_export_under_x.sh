@@ -11,7 +11,8 @@
 #   3. Ctrl+arrow keys move the frame exactly: the original view on the
 #      screen equals mosalith-render --view original at the new cut-out;
 #   4. "Befehl kopieren": the command from the clipboard, run by a shell,
-#      writes the pixels of the export made next;
+#      writes the file of the export made next, as a PNG and then as an A4
+#      PDF page at 300 dpi (byte for byte);
 #   5. a 16384 x 16384 export: its progress dialog must appear, Escape must
 #      stop it, and nothing may be left in the folder;
 #   6. the drag benchmark with the dialog open, under this server and manager.
@@ -137,21 +138,48 @@ same "$work/view.png" "$work/original.png" ||
   { echo "FAIL: after the keys the original view is not the one with the frame at 180,110." >&2; exit 1; }
 echo "OK: Ctrl+arrow keys put the frame exactly at 180,110."
 
-# The copied command, then the export it must equal: Tab nine times from
-# the list reaches "Befehl kopieren"; Enter then saves.
+# The copied command, then the export it must equal. "Befehl kopieren" is
+# reached from the list (Alt+S, "Symmetrie") backwards past "Schließen" and
+# "Speichern …", whatever controls stand between; Enter then saves.
+copy_command() {
+  printf '' | xclip -selection clipboard
+  xdotool windowactivate --sync "$dialog"
+  xdotool key alt+s shift+Tab shift+Tab shift+Tab space
+  sleep 0.3
+  command=$(xclip -o -selection clipboard)
+  case $command in mosalith-render\ *) ;; *) echo "FAIL: no command was copied: $command" >&2; exit 1 ;; esac
+  case $command in *"--cut 180,110 "*) ;; *) echo "FAIL: the copied command is not at 180,110: $command" >&2; exit 1 ;; esac
+}
+# Runs the copied command in an empty folder and saves the export as $1:
+# both files must be the same, byte for byte.
+command_writes_the_export() {
+  rm -rf "$work/shell"
+  mkdir "$work/shell"
+  (cd "$work/shell" && PATH=$bin:$PATH sh -c "$command") || { echo "FAIL: the copied command failed: $command" >&2; exit 1; }
+  made=$(ls "$work/shell")
+  [ "$made" = "muster.${1##*.}" ] || { echo "FAIL: the copied command wrote \"$made\", not muster.${1##*.}." >&2; exit 1; }
+  xdotool key Return
+  save_as "$1"
+  cmp -s "$1" "$work/shell/$made" || { echo "FAIL: the copied command's file differs from the export $1." >&2; exit 1; }
+  echo "OK: the copied command ($command) writes the export's file."
+  rm "$1"
+}
+copy_command
+command_writes_the_export "$work/out/befehl.png"
+# An A4 page as PDF at 300 dpi, chosen by the controls' own keys.
 xdotool windowactivate --sync "$dialog"
-xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab space
+xdotool key alt+a ctrl+a type 300
+xdotool key alt+d End Up
+xdotool key alt+g Home Down Down Down Down
 sleep 0.3
-command=$(xclip -o -selection clipboard)
-case $command in *"--cut 180,110 "*) ;; *) echo "FAIL: the copied command is not at 180,110: $command" >&2; exit 1 ;; esac
-mkdir "$work/shell"
-(cd "$work/shell" && PATH=$bin:$PATH sh -c "$command") || { echo "FAIL: the copied command failed: $command" >&2; exit 1; }
-xdotool key Return
-save_as "$work/out/befehl.png"
-same "$work/out/befehl.png" "$work/shell/muster.png" ||
-  { echo "FAIL: the copied command's file differs from the export." >&2; exit 1; }
-echo "OK: the copied command ($command) writes the export's pixels."
-rm "$work/out/befehl.png"
+copy_command
+case $command in *" --paper a4 --dpi 300 muster.pdf") ;; *) echo "FAIL: not an A4 PDF at 300 dpi: $command" >&2; exit 1 ;; esac
+command_writes_the_export "$work/out/befehl.pdf"
+# Back to what the next export expects.
+xdotool windowactivate --sync "$dialog"
+xdotool key alt+a ctrl+a type 96
+xdotool key alt+d Home alt+g Home
+sleep 0.3
 xdotool windowactivate --sync "$dialog" key Escape
 sleep 0.5
 
