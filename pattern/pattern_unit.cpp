@@ -40,36 +40,39 @@ RasterImage MethodView(const PatternDesign& design, const RasterImage& picture, 
 }
 
 RasterImage DesignTile(const PatternDesign& design, const RasterImage& picture, int cutX, int cutY) {
+  const auto cutOut = [&] {
+    const PatternDesign::ScaledCutOut tile = design.CutOutAtScale(cutX, cutY);
+    return ResampleArea(picture, tile.view.width, tile.view.height, tile.area, design.HowResampled());
+  };
   return std::visit(ByKind{[](PatternMethod) -> RasterImage { NoTileOfItsOwn(); },
-                           [&](WallpaperGroup) {
-                             const PatternDesign::ScaledCutOut tile = design.CutOutAtScale(cutX, cutY);
-                             return ResampleArea(picture, tile.view.width, tile.view.height, tile.area,
-                                                 design.HowResampled());
-                           }},
+                           [&](WallpaperGroup) { return cutOut(); }, [&](FriezeGroup) { return cutOut(); }},
                     design.What());
 }
 
 RasterImage RepeatUnitOfTile(const PatternDesign& design, const RasterImage& tile) {
   return std::visit(ByKind{[](PatternMethod) -> RasterImage { NoTileOfItsOwn(); },
-                           [&](WallpaperGroup group) { return BuildRepeatUnit(group, tile); }},
+                           [&](WallpaperGroup group) { return BuildRepeatUnit(group, tile); },
+                           [&](FriezeGroup frieze) { return BuildFriezeUnit(frieze, tile); }},
                     design.What());
 }
 
 RasterImage RepeatUnit(const PatternDesign& design, const RasterImage& picture, int cutX, int cutY) {
+  const auto fromTile = [&] { return RepeatUnitOfTile(design, DesignTile(design, picture, cutX, cutY)); };
   return std::visit(
       ByKind{[&](PatternMethod) { return TopLeftPeriod(MethodView(design, picture, cutX, cutY), design.UnitSize()); },
-             [&](WallpaperGroup) { return RepeatUnitOfTile(design, DesignTile(design, picture, cutX, cutY)); }},
+             [&](WallpaperGroup) { return fromTile(); }, [&](FriezeGroup) { return fromTile(); }},
       design.What());
 }
 
 RasterImage RepeatUnit(const PatternDesign& design, RasterImage&& picture, int cutX, int cutY) {
   RasterImage held = std::move(picture);
+  const auto fromTile = [&] {
+    const RasterImage tile = DesignTile(design, held, cutX, cutY);
+    held = RasterImage();
+    return RepeatUnitOfTile(design, tile);
+  };
   return std::visit(ByKind{[&](PatternMethod) { return RepeatUnit(design, held, cutX, cutY); },
-                           [&](WallpaperGroup) {
-                             const RasterImage tile = DesignTile(design, held, cutX, cutY);
-                             held = RasterImage();
-                             return RepeatUnitOfTile(design, tile);
-                           }},
+                           [&](WallpaperGroup) { return fromTile(); }, [&](FriezeGroup) { return fromTile(); }},
                     design.What());
 }
 
