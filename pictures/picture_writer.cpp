@@ -187,6 +187,32 @@ void WritePictureFile(const std::string& fileName, const RasterImage& image) {
   });
 }
 
+void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, const RasterImage& corner,
+                              int width, int height, const WriteProgress& report) {
+  if (corner.Empty() || unit.Empty() || width < 1 || height < 1) {
+    WriteRepeatedPictureFile(fileName, unit, width, height, report);
+    return;
+  }
+  const PictureRowSource repeated = RepeatedRows(unit, width);
+  const PictureRowSource cornerRows = RepeatedRows(corner, corner.Width());
+  const std::size_t cornerBytes = 3 * static_cast<std::size_t>(std::min(width, corner.Width()));
+  std::vector<std::uint8_t> cornerRow(3 * static_cast<std::size_t>(corner.Width()));
+  WriteRows(fileName, width, height,
+            [&](int y, std::uint8_t* bgr) {
+              repeated(y, bgr);
+              if (y >= corner.Height()) return;
+              cornerRows(y, cornerRow.data());
+              std::memcpy(bgr, cornerRow.data(), cornerBytes);
+            },
+            report);
+}
+
+void WriteWholeFile(const std::string& fileName, std::string_view bytes) {
+  ReplacingFile file(fileName);
+  file.Write(bytes.data(), bytes.size());
+  file.Commit();
+}
+
 void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, int width, int height,
                               const WriteProgress& report) {
   // Other formats, and the errors the row-source writer reports (an empty
