@@ -36,9 +36,9 @@
 #include "raster/picture_orientation.h"
 #include "raster/view_resampling.h"
 #include "tests/pictures/picture_fixtures.h"
+#include "render_program.h"
 #include "tools/render/group_sheet.h"
 
-extern char** environ;
 
 namespace mosalith {
 namespace {
@@ -47,77 +47,15 @@ namespace fs = std::filesystem;
 using testing::ComposeContinuedPattern;
 using testing::FirstMismatch;
 using testing::NoiseImage;
+using testing::Outcome;
+using testing::PlainCutOut;
+using testing::ReadAll;
+using testing::ReadBitmapFile;
 using testing::ReadPngFile;
+using testing::RenderTest;
+using testing::Repeated;
+using testing::WriteAll;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class RenderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "mosalith-render-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path Path(const std::string& name) const { return dir_ / name; }
-
-  // Runs the program with its standard output and error captured in files
-  // (not pipes, so a long usage text cannot block it).
-  Outcome Run(const std::vector<std::string>& args) {
-    const fs::path outFile = dir_ / "stdout.txt", errFile = dir_ / "stderr.txt";
-    std::vector<char*> argv{const_cast<char*>(MOSALITH_RENDER_PROGRAM)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome outcome;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    outcome.out = ReadAll(outFile);
-    outcome.err = ReadAll(errFile);
-    fs::remove(outFile);
-    fs::remove(errFile);
-    return outcome;
-  }
-
-  // The files the program left behind in the test directory.
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
-};
-
-RasterImage ReadBitmapFile(const fs::path& path) {
-  PictureHolder holder(kViewWidth, kViewHeight);
-  LoadPictureFile(path.string(), holder);
-  RasterImage image;
-  AssignImage(image, holder.Bitmap());
-  return image;
-}
 
 // What the library says when it loads the file itself, as the window shows it.
 template <typename Load>
@@ -160,6 +98,19 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitTwo) {
       {"--resample", "box", in, out},                             {"--view", "sheet", "--size", "500x500", in, out},
       {"--view", "sheet", "--scale", "2", in, out},               {"--group", "p1", "--view", "sheet", "--scale", "1", in, out},
       {"--view", "sheet", "--method", "2", in, out},              {"--group", "p1", "--view", "tile", "--size", "9x9", in, out},
+      // The friezes, the elements and the overlay.
+      {"--frieze", "p3", in, out},  {"--frieze", "", in, out},    {"--frieze", "p1m", in, out},
+      {"--frieze", "p2", "--group", "p2", in, out},               {"--method=1", "--frieze=p2mm", in, out},
+      {"--frieze", "p2", "--view", "sheet", in, out},             {"--frieze", "p2", "--size", "100x100", in, out},
+      {"--frieze", "p11m", "--size", "100x80", in, out},          {"--frieze", "p2", "--size", "0", in, out},
+      {"--frieze", "p2", "--size", "16385", in, out},             {"--frieze", "p2", "--size", "12x", in, out},
+      {"--frieze", "p1", "--view", "tile", "--size", "9", in, out},
+      {"--view", "elements", out},  {"--view", "elements", in, out}, {"--view", "elements", in, Path("e.svg.png").string()},
+      {"--view", "elements"},       {"--view", "elements", "--sample", "62", in, Path("e.svg").string()},
+      {"--overlay", "elements", "--view", "source", in, out},     {"--overlay", "elements", "--view", "original", in, out},
+      {"--overlay", "lines", in, out},                            {"--overlay", "", in, out},
+      {"--overlay", "elements", "--view", "elements", Path("e.svg").string()},
+      {in, Path("out.svg").string()},
   };
   for (const std::vector<std::string>& args : cases) {
     std::string line;
@@ -603,17 +554,6 @@ TEST_F(RenderTest, HelpListsEveryGroupWithItsDescription) {
     EXPECT_NE(outcome.out.find(std::string(info.name) + " "), std::string::npos) << info.name;
     EXPECT_NE(outcome.out.find(info.english), std::string::npos) << info.name;
   }
-}
-
-// The cut-out of a picture of exactly the view's size, as it is.
-RasterImage PlainCutOut(const RasterImage& picture, int left, int top, int side) {
-  RasterImage tile = RasterImage::Sized(side, side);
-  CopyArea(tile, Rect{0, 0, side, side}, picture, Rect{left, top, left + side, top + side});
-  return tile;
-}
-
-std::function<Rgb(int, int)> Repeated(const RasterImage& unit) {
-  return [&unit](int x, int y) { return unit.PixelAt(x % unit.Width(), y % unit.Height()); };
 }
 
 // Every group, in any letter case: the pattern is the group's repeat unit

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "mosalith_version.h"
+#include "pattern/element_overlay.h"
+#include "pattern/elements_svg.h"
 #include "pattern/original_view.h"
 #include "pattern/pattern_design.h"
 #include "pattern/pattern_unit.h"
@@ -52,26 +54,43 @@ void LoadSource(const RenderOptions& options, PictureHolder& holder) {
 // window's own picture, written as the window saves it.
 void RenderPattern(const RenderOptions& options, PictureHolder& sourceHolder) {
   const PatternDesign& design = options.design;
-  if (options.view == RenderView::Pattern && !options.size && design.Method()) {
+  if (options.view == RenderView::Pattern && !options.size && design.Method() && !options.overlay) {
     WritePictureFile(options.output, MethodView(design, sourceHolder.Bitmap(), options.cutX, options.cutY));
     return;
   }
   // A camera photo's pixels are not needed once the design has read them.
   const RasterImage unit =
       RepeatUnit(design, std::exchange(sourceHolder.Bitmap(), RasterImage()), options.cutX, options.cutY);
-  if (options.view == RenderView::Tile) {
+  const PatternSize unitSize{unit.Width(), unit.Height()};
+  const PatternSize size =
+      options.view == RenderView::Tile ? unitSize : options.size.value_or(design.SizeAsInWindow());
+  if (options.overlay) {
+    const OverlaidRepeat overlaid = OverlayElements(design, unit, size.width, size.height);
+    WriteRepeatedPictureFile(options.output, overlaid.unit, overlaid.corner, size.width, size.height);
+  } else if (options.view == RenderView::Tile) {
     WritePictureFile(options.output, unit);
-    return;
+  } else {
+    WriteRepeatedPictureFile(options.output, unit, size.width, size.height);
   }
+}
+
+// The elements over the pattern's area, with no picture to read.
+void RenderElements(const RenderOptions& options) {
+  const PatternDesign& design = options.design;
   const PatternSize size = options.size.value_or(design.SizeAsInWindow());
-  WriteRepeatedPictureFile(options.output, unit, size.width, size.height);
+  const SymmetryElements elements = ElementsMeeting(design, Rect{0, 0, size.width, size.height});
+  WriteWholeFile(options.output, ElementsSvg(elements, size.width, size.height, LookOf(design)));
 }
 
 void Render(const RenderOptions& options) {
+  SetSavesReachTheDisk(options.sync);
+  if (options.view == RenderView::Elements) {
+    RenderElements(options);
+    return;
+  }
   PictureHolder sourceHolder(kViewWidth, kViewHeight);
   LoadSource(options, sourceHolder);
   const RasterImage& source = sourceHolder.Bitmap();
-  SetSavesReachTheDisk(options.sync);
   switch (options.view) {
     case RenderView::Source:
       WritePictureFile(options.output, source);
@@ -80,8 +99,11 @@ void Render(const RenderOptions& options) {
       WritePictureFile(options.output, DrawOriginalView(source, options.cutX, options.cutY));
       break;
     case RenderView::Sheet:
-      WritePictureFile(options.output, DrawGroupSheet(DesignTile(options.design, source, options.cutX, options.cutY)));
+      WritePictureFile(options.output, DrawGroupSheet(DesignTile(options.design, source, options.cutX, options.cutY),
+                                                      options.overlay));
       break;
+    case RenderView::Elements:
+      break;  // written above, without a picture
     case RenderView::Tile:
     case RenderView::Pattern:
       RenderPattern(options, sourceHolder);

@@ -61,14 +61,26 @@ void ParseCut(std::string_view text, RenderOptions& options) {
   options.cutY = y;
 }
 
+bool WithinPatternSides(int side) { return side >= 1 && side <= kMaxPatternSide; }
+
 PatternSize ParseSize(std::string_view text) {
   const auto size = NumberPair(text, 'x');
-  const auto within = [](int side) { return side >= 1 && side <= kMaxPatternSide; };
-  if (!size || !within(size->first) || !within(size->second)) {
+  if (!size || !WithinPatternSides(size->first) || !WithinPatternSides(size->second)) {
     throw UsageError("--size must be WxH, each 1 to " + std::to_string(kMaxPatternSide));
   }
   const auto [width, height] = *size;
   return {width, height};
+}
+
+// A frieze is one band high: --size gives its width, alone or with the
+// band's own height.
+PatternSize ParseSizeOfBand(std::string_view text, int band) {
+  const std::optional<int> width = WholeNumber(text);
+  const auto pair = NumberPair(text, 'x');
+  if (width && WithinPatternSides(*width)) return {*width, band};
+  if (pair && WithinPatternSides(pair->first) && pair->second == band) return {pair->first, band};
+  throw UsageError("--size for a frieze is its width W, 1 to " + std::to_string(kMaxPatternSide) +
+                   ", or WxH with H its band's height " + std::to_string(band) + ", not " + Quoted(text));
 }
 
 RenderView ParseView(std::string_view text) {
@@ -77,13 +89,25 @@ RenderView ParseView(std::string_view text) {
   if (text == "original") return RenderView::Original;
   if (text == "source") return RenderView::Source;
   if (text == "sheet") return RenderView::Sheet;
-  throw UsageError("--view must be pattern, tile, original, source or sheet, not " + Quoted(text));
+  if (text == "elements") return RenderView::Elements;
+  throw UsageError("--view must be pattern, tile, original, source, sheet or elements, not " + Quoted(text));
 }
 
 WallpaperGroup ParseGroup(std::string_view text) {
   const std::optional<WallpaperGroup> group = FindWallpaperGroup(text);
   if (!group) throw UsageError("unknown group " + Quoted(text));
   return *group;
+}
+
+FriezeGroup ParseFrieze(std::string_view text) {
+  const std::optional<FriezeGroup> frieze = FindFriezeGroup(text);
+  if (!frieze) throw UsageError("unknown frieze " + Quoted(text));
+  return *frieze;
+}
+
+bool ParseOverlay(std::string_view text) {
+  if (text == "elements") return true;
+  throw UsageError("--overlay must be elements, not " + Quoted(text));
 }
 
 int ParseScale(std::string_view text) {
@@ -104,59 +128,131 @@ Resampling ParseResampling(std::string_view text) {
 struct DesignOptions {
   int method = kSquareMirrorII;
   std::optional<WallpaperGroup> group;
+  std::optional<FriezeGroup> frieze;
   int scale = 1;
   Resampling resampling = Resampling::Box;
   FieldCount fields = FieldCount::Sixteen;
   bool methodGiven = false, scaleGiven = false, resampleGiven = false;
 };
 
-// The group options go only where a group's pattern is drawn: --scale and
-// --resample need --group (the sheet, always at K = 1, takes --resample).
-void CheckGroupOptions(const RenderOptions& options, const DesignOptions& chosen) {
+// The group options go only where a group's or frieze's pattern is drawn:
+// --scale and --resample need --group or --frieze (the sheet, always at
+// K = 1, takes --resample).
+void CheckGroupOptions(const RenderOptions& options, const DesignOptions& chosen, bool sizeGiven) {
   if (options.view == RenderView::Sheet) {
-    if (options.size || chosen.scaleGiven) throw UsageError("--view sheet goes with neither --size nor --scale");
+    if (sizeGiven || chosen.scaleGiven) throw UsageError("--view sheet goes with neither --size nor --scale");
     if (chosen.methodGiven) throw UsageError("--view sheet shows the 17 groups: it does not take --method");
+    if (chosen.frieze) throw UsageError("--view sheet shows every frieze: it does not take --frieze");
     return;
   }
+  if (chosen.frieze && (chosen.group || chosen.methodGiven)) {
+    throw UsageError("--frieze cannot be used with --group or --method");
+  }
   if (chosen.group && chosen.methodGiven) throw UsageError("--group and --method cannot be used together");
-  if (chosen.scaleGiven && !chosen.group) throw UsageError("--scale goes only with --group");
-  if (chosen.resampleGiven && !chosen.group) throw UsageError("--resample goes only with --group or --view sheet");
+  const bool tiled = chosen.group || chosen.frieze;
+  if (chosen.scaleGiven && !tiled) throw UsageError("--scale goes only with --group or --frieze");
+  if (chosen.resampleGiven && !tiled) throw UsageError("--resample goes only with --group, --frieze or --view sheet");
 }
 
 PatternDesign DesignOf(const DesignOptions& chosen, RenderView view) {
   if (view == RenderView::Sheet) {
     return PatternDesign::OfGroup(WallpaperGroups().front().group, 1, chosen.resampling, chosen.fields);
   }
+  if (chosen.frieze) return PatternDesign::OfFrieze(*chosen.frieze, chosen.scale, chosen.resampling, chosen.fields);
   if (!chosen.group) return PatternDesign::OfMethod(chosen.method, chosen.fields);
   return PatternDesign::OfGroup(*chosen.group, chosen.scale, chosen.resampling, chosen.fields);
 }
 
-// The methods, two to a line: "0 Quadrat - Drehung      1 Quadrat - Drehung II".
+// --size goes with the pattern and its elements; a frieze's is its width.
+std::optional<PatternSize> SizeOf(std::optional<std::string_view> text, const RenderOptions& options) {
+  if (!text) return std::nullopt;
+  if (options.view != RenderView::Pattern && options.view != RenderView::Elements) {
+    ParseSize(*text);  // a size that is no size says so first
+    throw UsageError("--size goes only with --view pattern or elements");
+  }
+  if (options.design.Frieze()) return ParseSizeOfBand(*text, options.design.UnitSize().height);
+  return ParseSize(*text);
+}
+
+// The elements are drawn onto pictures of the pattern, or written as SVG
+// on their own: never onto the picture as loaded or the original view.
+void CheckElementOptions(const RenderOptions& options) {
+  if (!options.overlay) return;
+  if (options.view == RenderView::Source || options.view == RenderView::Original) {
+    throw UsageError("--overlay draws onto the pattern, its tile or the sheet, not onto --view source or original");
+  }
+  if (options.view == RenderView::Elements) throw UsageError("--overlay goes with pictures, not with --view elements");
+}
+
+// OUTPUT, and INPUT unless a sample is named. The elements need no picture:
+// with --view elements INPUT may be left out.
+void TakeOperands(const std::vector<std::string_view>& operands, RenderOptions& options) {
+  const std::size_t most = options.sampleEntry ? 1 : 2;
+  const std::size_t least = options.view == RenderView::Elements ? 1 : most;
+  if (operands.size() < least) {
+    throw UsageError(operands.empty() && least == 2 ? "missing operands INPUT and OUTPUT" : "missing operand OUTPUT");
+  }
+  if (operands.size() > most) {
+    throw UsageError(options.sampleEntry ? "too many operands: with --sample only OUTPUT is given"
+                                         : "too many operands: only INPUT and OUTPUT are given");
+  }
+  if (operands.size() == 2) options.input = operands.front();
+  options.output = operands.back();
+  if (options.view == RenderView::Elements) {
+    if (!EndsWithIgnoringCase(options.output, ".svg")) {
+      throw UsageError("--view elements writes SVG: OUTPUT must end in .svg, not " + Quoted(options.output));
+    }
+  } else if (!PictureFileFormatFor(options.output)) {
+    throw UsageError("OUTPUT must end in .png, .jpg, .jpeg or .bmp, not " + Quoted(options.output));
+  }
+}
+
+// Text as wide as it shows: UTF-8 bytes that continue a character take no column.
+std::size_t Columns(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+std::string PaddedTo(std::string_view text, std::size_t columns) {
+  std::string padded(text);
+  padded.append(columns > Columns(text) ? columns - Columns(text) : 1, ' ');
+  return padded;
+}
+
+// The methods, one to a line: "0 Quadrat - Drehung       p4 (442)".
 std::string MethodLines() {
-  constexpr std::size_t kColumnWidth = 25;
-  const auto item = [](int method) {
-    return std::to_string(method) + " " + std::string(PatternDesign::OfMethod(method, FieldCount::Sixteen).Names().name);
-  };
   std::string lines;
-  for (int method = kSquareTurn; method < kTriangleTurn; method += 2) {
-    std::string left = item(method);
-    left.resize(std::max(kColumnWidth, left.size() + 1), ' ');
-    lines += "                    " + left + item(method + 1) + "\n";
+  for (int method = kSquareTurn; method <= kTriangleTurn; ++method) {
+    const DesignNames names = PatternDesign::OfMethod(method, FieldCount::Sixteen).Names();
+    lines += "                    " + PaddedTo(std::to_string(method) + " " + std::string(names.name), 26) +
+             names.SymbolAndOrbifold() + "\n";
   }
   return lines;
 }
 
-// The groups, one to a line: "p4m   ..." with what repeats in it.
-std::string GroupLines() {
-  constexpr std::size_t kNameWidth = 6;
+// The groups or friezes, two lines each: the symbol, the orbifold
+// signature and what repeats in it in English, then in German.
+std::string DesignLines(const std::vector<PatternDesign>& designs) {
   std::string lines;
-  for (const WallpaperGroupInfo& info : WallpaperGroups()) {
-    const DesignNames names = PatternDesign::OfGroup(info.group).Names();
-    std::string name(names.name);
-    name.resize(std::max(kNameWidth, name.size() + 1), ' ');
-    lines += "                    " + name + std::string(names.english) + "\n";
+  for (const PatternDesign& design : designs) {
+    const DesignNames names = design.Names();
+    lines += "    " + PaddedTo(names.symbol, 6) + PaddedTo(names.orbifold, 8) + std::string(names.english) + "\n";
+    lines += "                  " + std::string(names.german) + "\n";
   }
   return lines;
+}
+
+std::string GroupLines() {
+  std::vector<PatternDesign> designs;
+  for (const WallpaperGroupInfo& info : WallpaperGroups()) designs.push_back(PatternDesign::OfGroup(info.group));
+  return DesignLines(designs);
+}
+
+std::string FriezeLines() {
+  std::vector<PatternDesign> designs;
+  for (const FriezeGroupInfo& info : FriezeGroups()) designs.push_back(PatternDesign::OfFrieze(info.group));
+  return DesignLines(designs);
 }
 
 }  // namespace
@@ -179,33 +275,45 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
     samples += item;
     lineLength += item.size();
   }
-  return "Usage: mosalith-render [--method N | --group NAME [--scale K]] [--resample R]\n"
-         "                       [--fields 16|36] [--cut X,Y] [--size WxH]\n"
-         "                       [--view pattern|tile|original|source|sheet] [--no-sync]\n"
+  return "Usage: mosalith-render [--method N | --group NAME | --frieze NAME] [--scale K]\n"
+         "                       [--resample R] [--fields 16|36] [--cut X,Y] [--size WxH]\n"
+         "                       [--view pattern|tile|original|source|sheet|elements]\n"
+         "                       [--overlay elements] [--no-sync]\n"
          "                       (--sample NAME | INPUT) OUTPUT\n"
          "\n"
          "Builds a Mosalith pattern (or the original view) from a picture file or a\n"
-         "built-in sample and writes it to OUTPUT, a .png, .jpg (.jpeg) or .bmp file.\n"
+         "built-in sample and writes it to OUTPUT, a .png, .jpg (.jpeg) or .bmp file;\n"
+         "or the pattern's symmetry elements, to an .svg file.\n"
          "\n"
-         "  --method N      the method, 0 to 5 (default 3):\n" +
+         "  --method N      the method, 0 to 5 (default 3), with its symmetry group:\n" +
          MethodLines() +
-         "  --group NAME    instead of a method, a wallpaper group, in any letter case:\n" +
+         "  --group NAME    instead of a method, a wallpaper group, in any letter case;\n"
+         "                  each with its orbifold signature and what repeats in it:\n" +
          GroupLines() +
-         "  --scale K       with --group: the cut-out taken from the picture at full\n"
-         "                  resolution, scaled to 480 K x 360 K; a tile of 80 K pixels,\n"
-         "                  a pattern K times the view's size; K 1..16 (default 1)\n"
-         "  --resample R    with --group or --view sheet: box (default), each pixel the\n"
-         "                  mean of the picture under it; nearest, the picture's pixel\n"
-         "                  under its centre, as the window shows it\n"
+         "  --frieze NAME   instead of a method, a frieze: a band for borders, one tile\n"
+         "                  high (two with a mirror along it), in any letter case:\n" +
+         FriezeLines() +
+         "  --scale K       with --group or --frieze: the cut-out taken from the picture\n"
+         "                  at full resolution, scaled to 480 K x 360 K; a tile of 80 K\n"
+         "                  pixels, a pattern K times the view's size; K 1..16 (default 1)\n"
+         "  --resample R    with --group, --frieze or --view sheet: box (default), each\n"
+         "                  pixel the mean of the picture under it; nearest, the\n"
+         "                  picture's pixel under its centre, as the window shows it\n"
          "  --fields 16|36  16 fields: 320 x 320 pixels (default); 36 fields: 480 x 480\n"
          "  --cut X,Y       top-left corner of the 80 x 80 cut-out in the picture scaled\n"
          "                  to 480 x 360; X 0..400, Y 0..280 (default 0,0)\n"
          "  --size WxH      the pattern continued over W x H pixels, each 1 to 16384; its\n"
-         "                  top-left part is the view's pattern (default: the view's size)\n"
+         "                  top-left part is the view's pattern (default: the view's size);\n"
+         "                  a frieze's band is W wide (--size W) and its own height high\n"
          "  --view VIEW     pattern (default); tile: the pattern's seamless repeat unit;\n"
          "                  original: the 480 x 360 view with the red frame; source:\n"
          "                  the picture as loaded, at its own size; sheet: the 17 groups\n"
-         "                  from this cut-out, side by side\n"
+         "                  and the 7 friezes from this cut-out, side by side, named;\n"
+         "                  elements: the pattern's mirrors, glides, turn centres, repeat\n"
+         "                  unit and a fundamental domain as SVG (OUTPUT ends in .svg;\n"
+         "                  INPUT may be left out)\n"
+         "  --overlay elements  those elements drawn onto the pattern, its tile or the\n"
+         "                  sheet: mirrors solid, glides dashed, turn centres by order\n"
          "  --sample NAME   a built-in sample, by name or number, instead of INPUT:\n"
          "                    " + samples + "\n"
          "  INPUT           a JPEG, Windows bitmap or PNG file, known by its first\n"
@@ -236,6 +344,7 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     return options;
   }
   DesignOptions chosen;
+  std::optional<std::string_view> sizeText;  // read once the design is known
   std::vector<std::string_view> operands;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -258,8 +367,9 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    constexpr std::string_view kOptionNames[] = {"--method", "--group",  "--scale",  "--resample", "--fields",
-                                                  "--cut",    "--size",   "--view",   "--sample"};
+    constexpr std::string_view kOptionNames[] = {"--method", "--group", "--frieze", "--scale",  "--resample",
+                                                  "--fields", "--cut",   "--size",   "--view",   "--overlay",
+                                                  "--sample"};
     if (std::find(std::begin(kOptionNames), std::end(kOptionNames), name) == std::end(kOptionNames)) {
       throw UsageError("unknown option " + Quoted(name));
     }
@@ -276,6 +386,10 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
       chosen.methodGiven = true;
     } else if (name == "--group") {
       chosen.group = ParseGroup(value);
+    } else if (name == "--frieze") {
+      chosen.frieze = ParseFrieze(value);
+    } else if (name == "--overlay") {
+      options.overlay = ParseOverlay(value);
     } else if (name == "--scale") {
       chosen.scale = ParseScale(value);
       chosen.scaleGiven = true;
@@ -287,7 +401,7 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     } else if (name == "--cut") {
       ParseCut(value, options);
     } else if (name == "--size") {
-      options.size = ParseSize(value);
+      sizeText = value;
     } else if (name == "--view") {
       options.view = ParseView(value);
     } else {
@@ -296,23 +410,11 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     }
   }
 
-  CheckGroupOptions(options, chosen);
+  CheckGroupOptions(options, chosen, sizeText.has_value());
   options.design = DesignOf(chosen, options.view);
-  if (options.size && options.view != RenderView::Pattern) throw UsageError("--size goes only with --view pattern");
-
-  const std::size_t wanted = options.sampleEntry ? 1 : 2;
-  if (operands.size() < wanted) {
-    throw UsageError(operands.empty() && wanted == 2 ? "missing operands INPUT and OUTPUT" : "missing operand OUTPUT");
-  }
-  if (operands.size() > wanted) {
-    throw UsageError(options.sampleEntry ? "too many operands: with --sample only OUTPUT is given"
-                                         : "too many operands: only INPUT and OUTPUT are given");
-  }
-  if (!options.sampleEntry) options.input = operands.front();
-  options.output = operands.back();
-  if (!PictureFileFormatFor(options.output)) {
-    throw UsageError("OUTPUT must end in .png, .jpg, .jpeg or .bmp, not " + Quoted(options.output));
-  }
+  options.size = SizeOf(sizeText, options);
+  CheckElementOptions(options);
+  TakeOperands(operands, options);
   return options;
 }
 
