@@ -1,11 +1,13 @@
 // "Muster exportieren …" driven headless: the menu entry and the shortcut,
-// each control's range and enabling, the preview following every change,
-// written files against mosalith-render pixel for pixel, a cancelled export
-// and a failed one.
+// each control's range and enabling, the friezes' part of the list, the
+// preview following every change, written files (with the symmetry
+// elements drawn in or not) against mosalith-render pixel for pixel, a
+// cancelled export and a failed one.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QtTest>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -100,6 +102,7 @@ class TestExport : public QObject {
 
   void menuEntryAndShortcutOpenTheDialog();
   void controlsKeepTheirRangesAndEnabling();
+  void friezesAreAPartOfTheListOneBandHigh();
   void typingAShortNameSelectsTheGroup_data();
   void typingAShortNameSelectsTheGroup();
   void scaleLineSaysWhereTheMotifComesFrom();
@@ -114,7 +117,8 @@ class TestExport : public QObject {
   // the export is over.
   void Export(const std::function<void(ExportDialog&)>& act);
   // Sets the dialog's choices as a user does; row 0 is the window's method.
-  static void Choose(ExportDialog& dialog, int symmetryRow, int scale, int sizeChoice, QSize size = {});
+  static void Choose(ExportDialog& dialog, int symmetryRow, int scale, int sizeChoice, QSize size = {},
+                     bool elements = false);
   QString SampleNumber() const;
   QStringList FilesInDir() const {
     return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -165,15 +169,16 @@ void TestExport::Export(const std::function<void(ExportDialog&)>& act) {
   QVERIFY(opened);
 }
 
-void TestExport::Choose(ExportDialog& dialog, int symmetryRow, int scale, int sizeChoice, QSize size) {
+void TestExport::Choose(ExportDialog& dialog, int symmetryRow, int scale, int sizeChoice, QSize size, bool elements) {
   dialog.Symmetry->setCurrentRow(symmetryRow);
   if (dialog.Scale->isEnabled()) dialog.Scale->setValue(scale);
   dialog.Sizes->setCurrentIndex(sizeChoice);
   emit dialog.Sizes->activated(sizeChoice);
   if (size.isValid()) {
     dialog.Width->setValue(size.width());
-    dialog.Height->setValue(size.height());
+    if (dialog.Height->isEnabled()) dialog.Height->setValue(size.height());
   }
+  dialog.Elements->setChecked(elements);
 }
 
 QString TestExport::SampleNumber() const {
@@ -224,18 +229,28 @@ void TestExport::controlsKeepTheirRangesAndEnabling() {
   QTest::mouseClick(form_->auswahl1->Button(5), Qt::LeftButton);
   QTest::mouseClick(form_->auswahl2->Button(1), Qt::LeftButton);
   Export([&](ExportDialog& dialog) {
-    // The list: the window's method first, then the 17 groups.
-    QCOMPARE(dialog.Symmetry->count(), 18);
-    QCOMPARE(dialog.Symmetry->item(0)->text(), QStringLiteral("Wie im Fenster: Dreieck - Drehung"));
-    QCOMPARE(dialog.Symmetry->item(11)->text(), QStringLiteral("p4m – Vierteldrehungen und Spiegelungen"));
+    // The list: the window's method first, then the 17 groups, then under
+    // their heading the 7 friezes, each named by symbol, orbifold and words.
+    QCOMPARE(dialog.Symmetry->count(), 26);
+    QCOMPARE(dialog.Symmetry->item(0)->text(), QStringLiteral("Wie im Fenster: Dreieck - Drehung – p6 (632)"));
+    QCOMPARE(dialog.Symmetry->item(11)->text(), QStringLiteral("p4m (*442) – Vierteldrehungen und Spiegelungen"));
+    QCOMPARE(dialog.Symmetry->item(12)->text(),
+             QStringLiteral("p4g (4*2) – Vierteldrehungen, Spiegelachsen neben den Drehpunkten"));
+    QCOMPARE(dialog.Symmetry->item(18)->text(), QStringLiteral("Bandornamente"));
+    QCOMPARE(dialog.Symmetry->item(18)->flags(), Qt::NoItemFlags);
+    QCOMPARE(dialog.Symmetry->item(19)->text(), QStringLiteral("p1 (∞∞) – nur Verschiebungen"));
+    QCOMPARE(dialog.Symmetry->item(25)->text(),
+             QStringLiteral("p2mm (*22∞) – Spiegelachsen längs und quer, Halbdrehungen an den Kreuzungen"));
+    QCOMPARE(dialog.Elements->text(), QStringLiteral("Symmetrieelemente einzeichnen"));
+    QVERIFY(!dialog.Elements->isChecked());
     QCOMPARE(dialog.Symmetry->currentRow(), 0);
     QStringList sizes;
     for (int i = 0; i < dialog.Sizes->count(); ++i) sizes << dialog.Sizes->itemText(i);
     QCOMPARE(sizes, QStringList({"Wie im Fenster", "Nahtlose Kachel", "Full HD (1920 × 1080)", "4K (3840 × 2160)",
                                  "A4 quer, 300 dpi (3508 × 2480)"}));
-    // Tab order: Symmetrie, Maßstab, Breite, Höhe, the sizes, the buttons.
+    // Tab order: Symmetrie, Maßstab, Breite, Höhe, the sizes, the elements, the buttons.
     dialog.Symmetry->setCurrentRow(17);
-    QWidget* expected[] = {dialog.Scale, dialog.Width, dialog.Height, dialog.Sizes, dialog.SaveButton,
+    QWidget* expected[] = {dialog.Scale, dialog.Width, dialog.Height, dialog.Sizes, dialog.Elements, dialog.SaveButton,
                            dialog.CancelButton, dialog.Symmetry};
     dialog.Symmetry->setFocus();
     for (QWidget* next : expected) {
@@ -303,6 +318,48 @@ void TestExport::controlsKeepTheirRangesAndEnabling() {
     QCOMPARE(dialog.Scale->value(), 5);
     QCOMPARE(dialog.Sizes->currentIndex(), -1);
     QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(640, 2480));
+  });
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+}
+
+void TestExport::friezesAreAPartOfTheListOneBandHigh() {
+  QTest::mouseClick(form_->auswahl2->Button(1), Qt::LeftButton);  // 36 fields: the window's 480 pixels wide
+  Export([&](ExportDialog& dialog) {
+    // The arrow keys step over the heading, which cannot be chosen.
+    dialog.Symmetry->setCurrentRow(17);
+    dialog.Symmetry->setFocus();
+    QTest::keyClick(dialog.Symmetry, Qt::Key_Down);
+    QCOMPARE(dialog.Symmetry->currentRow(), 19);
+    QCOMPARE(dialog.Design().Frieze(), FriezeGroup::P1);
+    QTest::keyClick(dialog.Symmetry, Qt::Key_Up);
+    QCOMPARE(dialog.Symmetry->currentRow(), 17);
+    // A frieze's height is its band's, whatever the size chosen; its width follows the choice.
+    Choose(dialog, 25, 1, int(SizeChoice::AsInWindow));  // p2mm, two tiles high
+    QVERIFY(dialog.Scale->isEnabled());
+    QVERIFY(!dialog.Height->isEnabled());
+    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(480, 160));
+    dialog.Scale->setValue(2);
+    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(960, 320));
+    Choose(dialog, 25, 2, int(SizeChoice::FullHd));
+    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(1920, 320));
+    Choose(dialog, 24, 2, int(SizeChoice::SeamlessTile));  // p11m: one period, 160 x 320
+    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(160, 320));
+    QVERIFY(!dialog.Width->isEnabled());
+    Choose(dialog, 23, 3, -1, QSize(1000, 999));  // p2mg, a width of one's own
+    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(1000, 240));
+    QCOMPARE(dialog.Sizes->currentIndex(), -1);
+    // Back to a group, the height is the user's to set again.
+    dialog.Symmetry->setCurrentRow(5);
+    QVERIFY(dialog.Height->isEnabled());
+    dialog.Elements->setChecked(true);
+    dialog.Symmetry->setCurrentRow(22);
+  });
+  // The frieze and the elements come back next time.
+  Export([&](ExportDialog& dialog) {
+    QCOMPARE(dialog.Symmetry->currentRow(), 22);
+    QCOMPARE(dialog.Design().Frieze(), FriezeGroup::P2);
+    QVERIFY(dialog.Elements->isChecked());
+    QVERIFY(!dialog.Height->isEnabled());
   });
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
 }
@@ -391,6 +448,14 @@ void TestExport::previewFollowsEachChange() {
     QVERIFY(dialog.PreviewImage().width() > smaller);
     dialog.Symmetry->setCurrentRow(0);
     check("the window's method");
+    // The elements drawn in change the preview, and only while they are asked for.
+    const QImage plain = dialog.PreviewImage();
+    dialog.Elements->setChecked(true);
+    dialog.WaitForPreview();
+    QVERIFY(!ImageMismatch(dialog.PreviewImage(), plain).isEmpty());
+    QCOMPARE(dialog.PreviewImage().size(), plain.size());
+    dialog.Elements->setChecked(false);
+    check("the elements left out again");
   });
 }
 
@@ -400,26 +465,39 @@ void TestExport::writtenFileEqualsTheRenderer_data() {
   QTest::addColumn<int>("sizeChoice");  // -1: width x height typed
   QTest::addColumn<QSize>("size");
   QTest::addColumn<QString>("source");  // "" the sample, else a file dropped
+  QTest::addColumn<bool>("elements");   // "Symmetrieelemente einzeichnen"
   QTest::addColumn<QStringList>("render");  // the renderer's options beyond the picture and cut-out
 
-  QTest::newRow("method as in the window") << 0 << 1 << 0 << QSize() << "" << QStringList{"--method", "5"};
-  QTest::newRow("method, own size") << 0 << 1 << -1 << QSize(701, 333) << ""
+  QTest::newRow("method as in the window") << 0 << 1 << 0 << QSize() << "" << false << QStringList{"--method", "5"};
+  QTest::newRow("method, own size") << 0 << 1 << -1 << QSize(701, 333) << "" << false
                                     << QStringList{"--method", "5", "--size", "701x333"};
-  QTest::newRow("method, seamless tile") << 0 << 1 << 1 << QSize() << ""
+  QTest::newRow("method, seamless tile") << 0 << 1 << 1 << QSize() << "" << false
                                          << QStringList{"--method", "5", "--view", "tile"};
   for (int scale : {1, 3}) {
     const QString k = QString::number(scale);
-    QTest::addRow("pmg at %d", scale) << 7 << scale << -1 << QSize(640, 480) << ""
+    QTest::addRow("pmg at %d", scale) << 7 << scale << -1 << QSize(640, 480) << "" << false
                                       << QStringList{"--group", "pmg", "--scale", k, "--size", "640x480"};
-    QTest::addRow("p6m at %d", scale) << 17 << scale << 0 << QSize() << ""
+    QTest::addRow("p6m at %d", scale) << 17 << scale << 0 << QSize() << "" << false
                                       << QStringList{"--group", "p6m", "--scale", k};
   }
-  QTest::newRow("p31m tile at 2") << 15 << 2 << 1 << QSize() << ""
+  QTest::newRow("p31m tile at 2") << 15 << 2 << 1 << QSize() << "" << false
                                   << QStringList{"--group", "p31m", "--scale", "2", "--view", "tile"};
-  QTest::newRow("p4g from a photo") << 12 << 2 << 2 << QSize() << "foto.jpg"
+  QTest::newRow("p4g from a photo") << 12 << 2 << 2 << QSize() << "foto.jpg" << false
                                     << QStringList{"--group", "p4g", "--scale", "2", "--size", "1920x1080"};
-  QTest::newRow("p3 from a bitmap") << 13 << 4 << -1 << QSize(999, 555) << "foto.bmp"
+  QTest::newRow("p3 from a bitmap") << 13 << 4 << -1 << QSize(999, 555) << "foto.bmp" << false
                                     << QStringList{"--group", "p3", "--scale", "4", "--size", "999x555"};
+  // The friezes, and the elements drawn in as --overlay elements draws them.
+  QTest::newRow("frieze p2mg at 2") << 23 << 2 << 0 << QSize() << "" << false
+                                    << QStringList{"--frieze", "p2mg", "--scale", "2"};
+  QTest::newRow("frieze p11m, own width, elements") << 24 << 1 << -1 << QSize(1111, 160) << "" << true
+                                                    << QStringList{"--frieze", "p11m", "--size", "1111", "--overlay", "elements"};
+  QTest::newRow("method with elements") << 0 << 1 << 0 << QSize() << "" << true
+                                        << QStringList{"--method", "5", "--overlay", "elements"};
+  QTest::newRow("p4g at 2, elements, own size") << 12 << 2 << -1 << QSize(900, 700) << "foto.jpg" << true
+                                                << QStringList{"--group", "p4g", "--scale", "2", "--size", "900x700",
+                                                               "--overlay", "elements"};
+  QTest::newRow("cmm tile with elements") << 9 << 1 << 1 << QSize() << "" << true
+                                          << QStringList{"--group", "cmm", "--view", "tile", "--overlay", "elements"};
 }
 
 void TestExport::writtenFileEqualsTheRenderer() {
@@ -428,6 +506,7 @@ void TestExport::writtenFileEqualsTheRenderer() {
   QFETCH(int, sizeChoice);
   QFETCH(QSize, size);
   QFETCH(QString, source);
+  QFETCH(bool, elements);
   QFETCH(QStringList, render);
 
   QStringList picture{"--sample", SampleNumber()};
@@ -443,7 +522,7 @@ void TestExport::writtenFileEqualsTheRenderer() {
   QTest::mouseClick(form_->auswahl2->Button(1), Qt::LeftButton);  // 36 fields
   chosenFile_ = dir_.filePath(QStringLiteral("export"));
   Export([&](ExportDialog& dialog) {
-    Choose(dialog, row, scale, sizeChoice, size);
+    Choose(dialog, row, scale, sizeChoice, size, elements);
     dialog.SaveButton->click();
   });
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "pattern/element_overlay.h"
 #include "pictures/picture_writer.h"
 
 namespace mosalith {
@@ -37,13 +38,19 @@ struct WriteState {
   bool stopped = false;
 };
 
-void Write(WriteState& state, const std::string& fileName, const RasterImage& unit, int width, int height) {
+void Write(WriteState& state, const std::string& fileName, const ExportPicture& picture) {
+  const WriteProgress progress = [&state](std::int64_t done, std::int64_t total) {
+    state.total.store(total);
+    state.done.store(done);
+    if (state.stop.load()) throw WriteStopped();
+  };
   try {
-    WriteRepeatedPictureFile(fileName, unit, width, height, [&state](std::int64_t done, std::int64_t total) {
-      state.total.store(total);
-      state.done.store(done);
-      if (state.stop.load()) throw WriteStopped();
-    });
+    if (picture.elementsOf) {
+      const OverlaidRepeat overlaid = OverlayElements(*picture.elementsOf, picture.unit, picture.width, picture.height);
+      WriteRepeatedPictureFile(fileName, overlaid.unit, overlaid.corner, picture.width, picture.height, progress);
+    } else {
+      WriteRepeatedPictureFile(fileName, picture.unit, picture.width, picture.height, progress);
+    }
   } catch (const WriteStopped&) {
     state.stopped = true;
   } catch (...) {
@@ -56,10 +63,10 @@ void Write(WriteState& state, const std::string& fileName, const RasterImage& un
 // leave early.
 class WriterThread {
  public:
-  WriterThread(std::shared_ptr<WriteState> state, std::string fileName, RasterImage unit, int width, int height)
+  WriterThread(std::shared_ptr<WriteState> state, std::string fileName, ExportPicture picture)
       : state_(state),
-        thread_([state, fileName = std::move(fileName), unit = std::move(unit), width, height] {
-          Write(*state, fileName, unit, width, height);
+        thread_([state, fileName = std::move(fileName), picture = std::move(picture)] {
+          Write(*state, fileName, picture);
         }) {}
   WriterThread(const WriterThread&) = delete;
   WriterThread& operator=(const WriterThread&) = delete;
@@ -82,10 +89,10 @@ int ProgressValue(const WriteState& state) {
 
 }  // namespace
 
-bool WriteRepeatedInBackground(QWidget* parent, const QString& fileName, RasterImage unit, int width, int height,
+bool WriteRepeatedInBackground(QWidget* parent, const QString& fileName, ExportPicture picture,
                                std::chrono::milliseconds quietTime) {
   auto state = std::make_shared<WriteState>();
-  WriterThread writer(state, QFile::encodeName(fileName).toStdString(), std::move(unit), width, height);
+  WriterThread writer(state, QFile::encodeName(fileName).toStdString(), std::move(picture));
 
   QProgressDialog progress(QStringLiteral("Das Muster wird gespeichert …"), QStringLiteral("Abbrechen"), 0,
                            kProgressSteps, parent);

@@ -1,5 +1,6 @@
 #include "export_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <utility>
 
+#include "pattern/element_overlay.h"
 #include "raster/repeat_preview.h"
 #include "ui/controls/raster_to_qimage.h"
 #include "ui/dialogs/pattern_save_dialog.h"
@@ -43,6 +45,17 @@ constexpr std::array<SizeEntry, 5> kSizes = {{
 QString Times(int width, int height) { return QStringLiteral("%1 × %2").arg(width).arg(height); }
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The rows of the list before the friezes: the window's, the groups, the heading.
+constexpr int kFirstGroupRow = 1;
+int FriezeHeadingRow() { return kFirstGroupRow + static_cast<int>(WallpaperGroups().size()); }
+int FirstFriezeRow() { return FriezeHeadingRow() + 1; }
+
+// "p4g (4*2) – Vierteldrehungen, Spiegelachsen neben den Drehpunkten".
+QString NamedDesign(const PatternDesign& design) {
+  const DesignNames names = design.Names();
+  return QString::fromStdString(names.SymbolAndOrbifold()) + QStringLiteral(" – ") + Text(names.german);
+}
 
 QSpinBox* SideBox(QWidget* parent) {
   auto* box = new QSpinBox(parent);
@@ -73,18 +86,30 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
   connect(Sizes, &QComboBox::activated, this, &ExportDialog::FollowChosenSize);
   connect(Width, &QSpinBox::valueChanged, this, &ExportDialog::SizeTyped);
   connect(Height, &QSpinBox::valueChanged, this, &ExportDialog::SizeTyped);
+  connect(Elements, &QCheckBox::toggled, this, [this] { previewTimer_.start(); });
   Preview->installEventFilter(this);  // a larger dialog gets a larger preview
   Symmetry->setFocus();
   UpdatePreview();
 }
 
+// The window's method, the groups, and the friezes under their heading,
+// which cannot be chosen.
+void ExportDialog::AddSymmetryRows() {
+  const DesignNames window = subject_.design.Names();
+  Symmetry->addItem(QStringLiteral("Wie im Fenster: ") + Text(window.name) + QStringLiteral(" – ") +
+                    QString::fromStdString(window.SymbolAndOrbifold()));
+  for (const WallpaperGroupInfo& info : WallpaperGroups()) Symmetry->addItem(NamedDesign(PatternDesign::OfGroup(info.group)));
+  auto* heading = new QListWidgetItem(QStringLiteral("Bandornamente"), Symmetry);
+  heading->setFlags(Qt::NoItemFlags);
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  for (const FriezeGroupInfo& info : FriezeGroups()) Symmetry->addItem(NamedDesign(PatternDesign::OfFrieze(info.group)));
+}
+
 void ExportDialog::CreateControls() {
   Symmetry = new QListWidget(this);
-  Symmetry->addItem(QStringLiteral("Wie im Fenster: ") + Text(subject_.design.Names().name));
-  for (const WallpaperGroupInfo& info : WallpaperGroups()) {
-    const DesignNames names = PatternDesign::OfGroup(info.group).Names();
-    Symmetry->addItem(Text(names.name) + QStringLiteral(" – ") + Text(names.german));
-  }
+  AddSymmetryRows();
   Symmetry->setMinimumWidth(Symmetry->sizeHintForColumn(0) + 2 * Symmetry->frameWidth() + 24);
 
   Scale = new QSpinBox(this);
@@ -97,6 +122,7 @@ void ExportDialog::CreateControls() {
   Sizes = new QComboBox(this);
   for (const SizeEntry& entry : kSizes) Sizes->addItem(QString::fromUtf8(entry.text));
   Sizes->setPlaceholderText(QStringLiteral("Eigene Größe"));  // shown while no choice fits the fields
+  Elements = new QCheckBox(QStringLiteral("Symmetrieelemente einzeichnen"), this);
 
   Preview = new QLabel(this);
   Preview->setMinimumSize(kPreviewSide, kPreviewSide);
@@ -110,7 +136,7 @@ void ExportDialog::CreateControls() {
   connect(CancelButton, &QPushButton::clicked, this, &ExportDialog::reject);
 
   QWidget* previous = Symmetry;
-  for (QWidget* next : std::initializer_list<QWidget*>{Scale, Width, Height, Sizes, SaveButton, CancelButton}) {
+  for (QWidget* next : std::initializer_list<QWidget*>{Scale, Width, Height, Sizes, Elements, SaveButton, CancelButton}) {
     setTabOrder(previous, next);
     previous = next;
   }
@@ -124,6 +150,7 @@ void ExportDialog::LayOut() {
   form->addRow(QStringLiteral("&Breite:"), Width);
   form->addRow(QStringLiteral("&Höhe:"), Height);
   form->addRow(QStringLiteral("&Größe:"), Sizes);
+  form->addRow(QString(), Elements);
   auto* columns = new QHBoxLayout;
   columns->addLayout(form, 0);
   columns->addWidget(Preview, 1);
@@ -145,19 +172,32 @@ void ExportDialog::Restore(const ExportSettings& settings) {
   Height->setValue(settings.height);
   settingSize_ = false;
   Sizes->setCurrentIndex(settings.sizeChoice ? static_cast<int>(*settings.sizeChoice) : -1);
+  Elements->setChecked(settings.elements);
   SymmetryChanged();
 }
 
 PatternDesign ExportDialog::DesignOfRow(int row) const {
-  if (row < 1 || row > static_cast<int>(WallpaperGroups().size())) return subject_.design;
-  return PatternDesign::OfGroup(WallpaperGroups()[static_cast<std::size_t>(row - 1)].group, Scale->value(),
-                                Resampling::Box, subject_.design.Fields());
+  const FieldCount fields = subject_.design.Fields();
+  if (row >= kFirstGroupRow && row < FriezeHeadingRow()) {
+    return PatternDesign::OfGroup(WallpaperGroups()[static_cast<std::size_t>(row - kFirstGroupRow)].group,
+                                  Scale->value(), Resampling::Box, fields);
+  }
+  const int frieze = row - FirstFriezeRow();
+  if (frieze >= 0 && frieze < static_cast<int>(FriezeGroups().size())) {
+    return PatternDesign::OfFrieze(FriezeGroups()[static_cast<std::size_t>(frieze)].group, Scale->value(),
+                                   Resampling::Box, fields);
+  }
+  return subject_.design;
 }
 
 int ExportDialog::RowOf(const PatternDesign& design) const {
   const std::span<const WallpaperGroupInfo> groups = WallpaperGroups();
   for (std::size_t i = 0; i < groups.size(); ++i) {
-    if (design.Group() == groups[i].group) return static_cast<int>(i) + 1;
+    if (design.Group() == groups[i].group) return kFirstGroupRow + static_cast<int>(i);
+  }
+  const std::span<const FriezeGroupInfo> friezes = FriezeGroups();
+  for (std::size_t i = 0; i < friezes.size(); ++i) {
+    if (design.Frieze() == friezes[i].group) return FirstFriezeRow() + static_cast<int>(i);
   }
   return 0;
 }
@@ -169,7 +209,7 @@ int ExportDialog::ExportHeight() const { return Height->value(); }
 
 ExportSettings ExportDialog::Settings() const {
   ExportSettings settings{.design = Design(), .sizeChoice = std::nullopt, .width = Width->value(),
-                          .height = Height->value()};
+                          .height = Height->value(), .elements = Elements->isChecked()};
   if (Sizes->currentIndex() >= 0) settings.sizeChoice = static_cast<SizeChoice>(Sizes->currentIndex());
   return settings;
 }
@@ -177,9 +217,9 @@ ExportSettings ExportDialog::Settings() const {
 // The scale belongs to the groups: the window's method is built as the
 // window builds it, from the picture brought to 480 x 360.
 void ExportDialog::SymmetryChanged() {
-  const bool group = Symmetry->currentRow() >= 1;
-  Scale->setEnabled(group);
-  if (!group) {
+  const bool tiled = !Design().Method();
+  Scale->setEnabled(tiled);
+  if (!tiled) {
     const QSignalBlocker blocker(Scale);
     Scale->setValue(1);
   }
@@ -199,9 +239,20 @@ QSize ExportDialog::SizeOf(SizeChoice choice) const {
     }
     default: {
       const SizeEntry& entry = kSizes[static_cast<std::size_t>(choice)];
-      return {entry.width, entry.height};
+      const bool band = Design().Frieze().has_value();
+      return {entry.width, band ? Design().UnitSize().height : entry.height};
     }
   }
+}
+
+void ExportDialog::FollowTheBand() {
+  const bool band = Design().Frieze().has_value();
+  if (band && Height->value() != Design().UnitSize().height) {
+    settingSize_ = true;
+    Height->setValue(Design().UnitSize().height);
+    settingSize_ = false;
+  }
+  if (band) Height->setEnabled(false);
 }
 
 // A size typed that differs from the choice's is the user's own.
@@ -226,6 +277,7 @@ void ExportDialog::FollowChosenSize() {
     Height->setValue(size.height());
     settingSize_ = false;
   }
+  FollowTheBand();
   previewTimer_.start();
 }
 
@@ -249,7 +301,7 @@ void ExportDialog::ExplainScale() {
       text += QStringLiteral(", aus %1 Pixeln des Fotos").arg(from);
     }
   }
-  if (Symmetry->currentRow() < 1) text += QStringLiteral(" (wie im Fenster, aus dem Foto in 480 × 360)");
+  if (Design().Method()) text += QStringLiteral(" (wie im Fenster, aus dem Foto in 480 × 360)");
   ScaleMeaning->setText(text + QLatin1Char('.'));
 }
 
@@ -287,6 +339,12 @@ void ExportDialog::WaitForPreview() {
   worker_.Finish();
 }
 
+ExportPicture ExportDialog::TakePicture() {
+  const PatternDesign design = Design();
+  return {.unit = TakeUnit(), .width = Width->value(), .height = Height->value(),
+          .elementsOf = Elements->isChecked() ? std::optional(design) : std::nullopt};
+}
+
 RasterImage ExportDialog::TakeUnit() {
   if (unitFailure_) unitDesign_.reset();  // tried once more, as the export's own
   AskForUnit();
@@ -301,13 +359,30 @@ void ExportDialog::DrawPreview() {
     if (unitFailure_) std::rethrow_exception(unitFailure_);
     const QSize box = Preview->contentsRect().size().expandedTo(QSize(kPreviewSide, kPreviewSide));
     const PreviewSize size = FitInside(Width->value(), Height->value(), box.width(), box.height());
-    preview_ = CopyOf(ShrunkRepeat(unit_, Width->value(), Height->value(), size));
+    RasterImage shrunk = ShrunkRepeat(unit_, Width->value(), Height->value(), size);
+    if (Elements->isChecked()) DrawElementsInPreview(shrunk);
+    preview_ = CopyOf(shrunk);
     Preview->setPixmap(QPixmap::fromImage(preview_));
   } catch (const std::exception& failure) {
     // Only the preview is lost: the export itself reports its own failure.
     preview_ = QImage();
     Preview->setText(QStringLiteral("Keine Vorschau: ") + WindowFailureText(failure));
   }
+}
+
+// The elements of the whole export, drawn at the preview's scale with the
+// strokes as wide as in the file, but never thinner than a preview pixel.
+void ExportDialog::DrawElementsInPreview(RasterImage& preview) const {
+  const PatternDesign design = Design();
+  const int width = Width->value(), height = Height->value();
+  const double scaleX = double(preview.Width()) / width, scaleY = double(preview.Height()) / height;
+  ElementLook look = LookOf(design);
+  look.unit = std::max(0.5, look.unit * std::min(scaleX, scaleY));
+  const int reach = static_cast<int>(ElementReach(look) / std::min(scaleX, scaleY)) + 1;
+  DrawElements(preview, ElementsMeeting(design, Rect{-reach, -reach, width + reach, height + reach}),
+               ElementPlacement{.left = 0, .top = 0, .scaleX = scaleX, .scaleY = scaleY,
+                                .clip = Rect{0, 0, preview.Width(), preview.Height()}},
+               look);
 }
 
 bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
-// "Muster exportieren": the current cut-out as the window's method or any of
-// the 17 wallpaper groups, at any scale and size, with a preview of what will
-// be written. The dialog chooses, the file too; the caller writes the unit it
+// "Muster exportieren": the current cut-out as the window's method, any of
+// the 17 wallpaper groups or the 7 friezes, at any scale and size, with its
+// symmetry elements drawn in where asked, and a preview of what will be
+// written. The dialog chooses, the file too; the caller writes the unit it
 // built.
 // The units are built beside the window's thread, so the dialog answers at
 // once and its preview follows when the unit is ready.
@@ -14,10 +15,12 @@
 #include <exception>
 #include <optional>
 
+#include "background_write.h"
 #include "pattern/pattern_design.h"
 #include "raster/raster_image.h"
 #include "unit_worker.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -46,6 +49,7 @@ struct ExportSettings {
   std::optional<SizeChoice> sizeChoice = SizeChoice::AsInWindow;  // none: a size of the user's own
   int width = 320;
   int height = 320;
+  bool elements = false;  // "Symmetrieelemente einzeichnen"
 };
 
 class ExportDialog : public QDialog {
@@ -68,6 +72,10 @@ class ExportDialog : public QDialog {
   // being built; a failure to build it is thrown.
   RasterImage TakeUnit();
 
+  // What is written: the unit, the size, and the design's elements where
+  // they are to be drawn in. Waits for the unit as TakeUnit does.
+  ExportPicture TakePicture();
+
   // The preview as last drawn: the export shrunk to fit, never enlarged.
   const QImage& PreviewImage() const { return preview_; }
 
@@ -82,6 +90,7 @@ class ExportDialog : public QDialog {
   QSpinBox* Width;
   QSpinBox* Height;
   QComboBox* Sizes;
+  QCheckBox* Elements;
   QLabel* Preview;
   QPushButton* SaveButton;
   QPushButton* CancelButton;
@@ -94,8 +103,10 @@ class ExportDialog : public QDialog {
 
  private:
   void CreateControls();
+  void AddSymmetryRows();
   void LayOut();
-  // The design of a row of the list: 0 the window's, then the groups.
+  // The design of a row of the list: 0 the window's, then the groups, then
+  // under their heading the friezes.
   PatternDesign DesignOfRow(int row) const;
   int RowOf(const PatternDesign& design) const;
   void Restore(const ExportSettings& settings);
@@ -104,12 +115,14 @@ class ExportDialog : public QDialog {
   void SizeTyped();
   void FollowChosenSize();
   void ExplainScale();
+  void FollowTheBand();  // a frieze's height is its band's
   // The preview from the unit at hand, or the unit asked for when the
   // design has changed; AskForUnit asks unless it is at hand or on its way.
   void UpdatePreview();
   void AskForUnit();
   void UnitBuilt(UnitAnswer answer);
   void DrawPreview();
+  void DrawElementsInPreview(RasterImage& preview) const;
 
   const ExportSubject subject_;
   PatternFileChoice& files_;

@@ -28,8 +28,7 @@ void PatternExport::Run(const ExportSubject& subject) {
   bool written = false;
   try {
     written = InGerman([&] {
-      return WriteRepeatedInBackground(window_, fileName, dialog.TakeUnit(), dialog.ExportWidth(),
-                                       dialog.ExportHeight(), QuietTime);
+      return WriteRepeatedInBackground(window_, fileName, dialog.TakePicture(), QuietTime);
     });
   } catch (const std::bad_alloc&) {
     throw std::runtime_error(ExportOutOfMemoryText().toStdString());
