@@ -4,7 +4,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "text/letter_case.h"
+#include "group_catalogue.h"
 #include "wallpaper_lattices.h"
 
 namespace mosalith {
@@ -24,13 +24,7 @@ constexpr std::array<FriezeGroupInfo, 7> kFriezes = {{
      "Spiegelachsen längs und quer, Halbdrehungen an den Kreuzungen"},
 }};
 
-constexpr bool RowsInFriezeOrder() {
-  for (std::size_t i = 0; i < kFriezes.size(); ++i) {
-    if (static_cast<std::size_t>(kFriezes[i].group) != i) return false;
-  }
-  return true;
-}
-static_assert(RowsInFriezeOrder());
+static_assert(detail::RowsInOrder(kFriezes));
 
 }  // namespace
 
@@ -38,12 +32,7 @@ std::span<const FriezeGroupInfo> FriezeGroups() { return kFriezes; }
 
 const FriezeGroupInfo& InfoOf(FriezeGroup group) { return kFriezes.at(static_cast<std::size_t>(group)); }
 
-std::optional<FriezeGroup> FindFriezeGroup(std::string_view name) {
-  for (const FriezeGroupInfo& info : kFriezes) {
-    if (EqualsIgnoringCase(info.name, name)) return info.group;
-  }
-  return std::nullopt;
-}
+std::optional<FriezeGroup> FindFriezeGroup(std::string_view name) { return detail::FindByName(FriezeGroups(), name); }
 
 PatternPeriod RepeatUnitOfFrieze(FriezeGroup group, int tileSide) {
   detail::CheckTileSide(tileSide);

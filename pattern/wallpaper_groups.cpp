@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "text/letter_case.h"
+#include "group_catalogue.h"
 #include "wallpaper_lattices.h"
 
 namespace mosalith {
@@ -38,14 +38,7 @@ constexpr std::array<WallpaperGroupInfo, 17> kGroups = {{
     {G::P6m, "p6m", "*632", "turns by a sixth, mirrors in six directions", "Sechsteldrehungen und Spiegelungen"},
 }};
 
-// So that a group's row is found by its number.
-constexpr bool RowsInGroupOrder() {
-  for (std::size_t i = 0; i < kGroups.size(); ++i) {
-    if (static_cast<std::size_t>(kGroups[i].group) != i) return false;
-  }
-  return true;
-}
-static_assert(RowsInGroupOrder());
+static_assert(detail::RowsInOrder(kGroups));
 
 }  // namespace
 
@@ -54,10 +47,7 @@ std::span<const WallpaperGroupInfo> WallpaperGroups() { return kGroups; }
 const WallpaperGroupInfo& InfoOf(WallpaperGroup group) { return kGroups.at(static_cast<std::size_t>(group)); }
 
 std::optional<WallpaperGroup> FindWallpaperGroup(std::string_view name) {
-  for (const WallpaperGroupInfo& info : kGroups) {
-    if (EqualsIgnoringCase(info.name, name)) return info.group;
-  }
-  return std::nullopt;
+  return detail::FindByName(WallpaperGroups(), name);
 }
 
 PatternPeriod RepeatUnitOfGroup(WallpaperGroup group, int tileSide) {

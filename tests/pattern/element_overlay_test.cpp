@@ -52,6 +52,10 @@ RasterImage Assembled(const OverlaidRepeat& overlaid, int width, int height) {
   return picture;
 }
 
+RasterImage Overlaid(const OverlayCase& c, const RasterImage& unit) {
+  return Assembled(OverlayElements(c.design, unit, c.width, c.height), c.width, c.height);
+}
+
 RasterImage Plain(const RasterImage& unit, int width, int height) {
   RasterImage picture = RasterImage::Sized(width, height);
   for (int y = 0; y < height; y += unit.Height()) {
@@ -107,7 +111,7 @@ TEST(ElementOverlay, LeavesEveryPixelAwayFromItsStrokesAsThePatternHasIt) {
   for (const OverlayCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     const RasterImage unit = RepeatUnit(c.design, picture, 97, 41);
-    const RasterImage overlaid = Assembled(OverlayElements(c.design, unit, c.width, c.height), c.width, c.height);
+    const RasterImage overlaid = Overlaid(c, unit);
     const RasterImage plain = Plain(unit, c.width, c.height);
     const Reaches reach = ReachesOf(c.design);
     const int margin = static_cast<int>(reach.symbol) + 1;
@@ -141,7 +145,7 @@ TEST(ElementOverlay, DrawsTheMirrorsWhiteWhereTheyLie) {
   for (const OverlayCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     const RasterImage unit = RepeatUnit(c.design, picture, 12, 250);
-    const RasterImage overlaid = Assembled(OverlayElements(c.design, unit, c.width, c.height), c.width, c.height);
+    const RasterImage overlaid = Overlaid(c, unit);
     const Reaches reach = ReachesOf(c.design);
     const SymmetryElements elements = ElementsMeeting(c.design, Rect{0, 0, c.width, c.height});
     SymmetryElements others = elements;
@@ -183,8 +187,7 @@ TEST(ElementOverlay, MadeFromOneUnitIsTheOverlayOfTheWholePicture) {
     const RasterImage unit = RepeatUnit(c.design, picture, 300, 200);
     RasterImage whole = Plain(unit, c.width, c.height);
     DrawElementsOver(whole, c.design, Rect{0, 0, c.width, c.height});
-    EXPECT_EQ(FirstMismatch(Assembled(OverlayElements(c.design, unit, c.width, c.height), c.width, c.height), whole),
-              "");
+    EXPECT_EQ(FirstMismatch(Overlaid(c, unit), whole), "");
   }
 }
 
