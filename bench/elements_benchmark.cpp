@@ -120,7 +120,10 @@ class RatioReporter : public CpuTimeReporter {
  public:
   void PrintRatios() const {
     std::printf("\nThe overlay against its peer in this run (CPU time):\n");
-    Ratio("overlay, p6m at 2", "BM_OverlayUnit/design:1", "BM_OverlayFloor/design:1");
+    // A small unit's copies take microseconds: its overlay is the elements' own cost.
+    if (const auto small = CpuTimes().find("BM_OverlayUnit/design:1"); small != CpuTimes().end()) {
+      std::printf("  %-20s %10.1f ms\n", "overlay, p6m at 2", small->second);
+    }
     Ratio("overlay, cmm at 16", "BM_OverlayUnit/design:2", "BM_OverlayFloor/design:2");
     for (const int side : {3840, 16384}) {
       for (const int jpeg : {0, 1}) {

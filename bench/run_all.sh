@@ -11,8 +11,10 @@
 #   7. the export dialog's preview: repeat unit and summing, against the summing's floor
 #   8. bounded loads: padded files against the plain ones, refusals from the header,
 #      PNG bombs and the worst PNG shapes against a square one, a tall picture at --scale 4
+#   9. the symmetry elements: the SVG of the largest area, the overlay against copying the
+#      unit, and writing with the elements drawn in against writing plain
 #
-#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 12345678)
+#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 123456789)
 #
 # Needs a build in build/ (cmake --build build). Installs libjpeg-turbo-progs,
 # ImageMagick, libvips-tools, optipng and GNU time when missing.
@@ -20,11 +22,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-15}
-sections=${2:-12345678}
+sections=${2:-123456789}
 want() { [[ $sections == *$1* ]]; }
 bin=build/bin
 for program in mosalith-render mosalith-bench mosalith-drag-bench mosalith-bench-files mosalith-first-frame \
-  mosalith-preview-bench mosalith-crafted-files mosalith-png-floor; do
+  mosalith-preview-bench mosalith-crafted-files mosalith-png-floor mosalith-elements-bench; do
   [ -x "$bin/$program" ] || { echo "$bin/$program is missing: build first" >&2; exit 1; }
 done
 missing=()
@@ -266,4 +268,10 @@ if want 8; then
   read -r tall wide < <(paired_ms scaled tall.bmp -- scaled wide.bmp)
   printf '  tall %s ms, wide %s ms, ratio %s\n' "$tall" "$wide" "$(ratio "$tall" "$wide")"
   rm -rf "$crafted"
+fi
+
+if want 9; then
+  section "9. Symmetry elements: the SVG, the overlay and writing with it, against their peers (medians)"
+  "$bin/mosalith-elements-bench" --benchmark_repetitions=$((runs < 5 ? runs : 5)) \
+    --benchmark_report_aggregates_only=true 2> /dev/null | sed -n '/BM_ElementsSvg.*median/p; /^The overlay against/,$p'
 fi
