@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -132,15 +131,21 @@ struct SvgLine {
   std::optional<double> shift;
 };
 
+// The number in the attribute name="..." of the element, if it has one.
+std::optional<double> Attribute(const std::string& element, const std::string& name) {
+  const std::size_t at = element.find(" " + name + "=\"");
+  if (at == std::string::npos) return std::nullopt;
+  return std::stod(element.substr(at + name.size() + 3));
+}
+
 std::vector<SvgLine> LinesOf(const std::string& svg, const std::string& group) {
   const std::size_t from = svg.find("<g class=\"" + group + "\">");
   const std::string part = svg.substr(from, svg.find("</g>", from) - from);
-  const std::regex line(R"re(<line x1="([-0-9.]+)" y1="([-0-9.]+)" x2="([-0-9.]+)" y2="([-0-9.]+)"( data-shift="([0-9.]+)")?/>)re");
   std::vector<SvgLine> lines;
-  for (auto it = std::sregex_iterator(part.begin(), part.end(), line); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    lines.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]),
-                     m[6].matched ? std::optional(std::stod(m[6])) : std::nullopt});
+  for (std::size_t at = part.find("<line "); at != std::string::npos; at = part.find("<line ", at + 1)) {
+    const std::string element = part.substr(at, part.find("/>", at) - at);
+    lines.push_back({*Attribute(element, "x1"), *Attribute(element, "y1"), *Attribute(element, "x2"),
+                     *Attribute(element, "y2"), Attribute(element, "data-shift")});
   }
   return lines;
 }
@@ -280,7 +285,9 @@ TEST_F(SymmetryRenderTest, HelpNamesEveryGroupAndFrieze) {
   const std::size_t groups = outcome.out.find("\n  --group NAME"), friezes = outcome.out.find("\n  --frieze NAME");
   for (const WallpaperGroupInfo& info : WallpaperGroups()) expectNamed(PatternDesign::OfGroup(info.group), groups);
   for (const FriezeGroupInfo& info : FriezeGroups()) expectNamed(PatternDesign::OfFrieze(info.group), friezes);
-  EXPECT_TRUE(std::regex_search(outcome.out, std::regex("\n +4 Dreieck - Spiegelung +pmg \\(22\\*\\)\n")));
+  const std::size_t method = outcome.out.find(" 4 Dreieck - Spiegelung ");
+  ASSERT_NE(method, std::string::npos);
+  EXPECT_EQ(outcome.out.substr(outcome.out.find_first_not_of(' ', method + 23), 10), "pmg (22*)\n");
   EXPECT_NE(outcome.out.find("--overlay elements"), std::string::npos);
 }
 
