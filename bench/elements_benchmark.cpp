@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The symmetry elements' cost: working them out for the largest area (the
 // SVG of a 16384 x 16384 pattern), drawing them into the largest units
-// against the floor of copying the unit, and writing a pattern with them
-// drawn in against writing it plain, to PNG and JPEG, in one run. Run with
+// against the floor of copying the unit, the export dialog's preview of a
+// 16384 x 16384 export with them against the plain one (target: within
+// 100 ms once the unit is overlaid), and writing a pattern with them drawn
+// in against writing it plain, to PNG and JPEG, in one run. Run with
 //   build/bin/mosalith-elements-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // After Google Benchmark's own lines it prints each overlay's ratio to its
 // plain peer (CPU time, medians when repeated).
@@ -20,6 +22,7 @@
 #include "pattern/elements_svg.h"
 #include "pattern/pattern_unit.h"
 #include "pictures/picture_writer.h"
+#include "raster/repeat_preview.h"
 
 namespace mosalith {
 namespace {
@@ -83,6 +86,23 @@ void BM_OverlayFloor(benchmark::State& state) {
 BENCHMARK(BM_OverlayUnit)->ArgName("design")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlayFloor)->ArgName("design")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The preview of a 16384 x 16384 export in 360 x 360 pixels, from the
+// overlaid unit and its corner, or from the plain unit.
+void Preview(benchmark::State& state, bool overlaid) {
+  const PatternDesign design = DesignOf(state);
+  const RasterImage& unit = UnitOf(design);
+  const OverlaidRepeat drawn = OverlayElements(design, unit, 16384, 16384);
+  for (auto _ : state) {
+    const RasterImage preview = overlaid ? ShrunkRepeat(drawn.unit, drawn.corner, 16384, 16384, {360, 360})
+                                         : ShrunkRepeat(unit, 16384, 16384, {360, 360});
+    benchmark::DoNotOptimize(preview.Row(0));
+  }
+}
+void BM_PreviewPlain(benchmark::State& state) { Preview(state, false); }
+void BM_PreviewOverlaid(benchmark::State& state) { Preview(state, true); }
+BENCHMARK(BM_PreviewPlain)->ArgName("design")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewOverlaid)->ArgName("design")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 std::string BenchFile(const char* extension) {
   return (std::filesystem::temp_directory_path() / (std::string("mosalith-elements-bench") + extension)).string();
 }
@@ -125,6 +145,8 @@ class RatioReporter : public CpuTimeReporter {
       std::printf("  %-20s %10.1f ms\n", "overlay, p6m at 2", small->second);
     }
     Ratio("overlay, cmm at 16", "BM_OverlayUnit/design:2", "BM_OverlayFloor/design:2");
+    Ratio("preview, p6m at 2", "BM_PreviewOverlaid/design:1", "BM_PreviewPlain/design:1");
+    Ratio("preview, cmm at 16", "BM_PreviewOverlaid/design:2", "BM_PreviewPlain/design:2");
     for (const int side : {3840, 16384}) {
       for (const int jpeg : {0, 1}) {
         const std::string args = "/side:" + std::to_string(side) + "/jpeg:" + std::to_string(jpeg);

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+#include "pattern/element_overlay.h"
 #include "pattern/pattern_unit.h"
 #include "pictures/picture_writer.h"
 #include "raster/repeat_preview.h"
@@ -422,8 +423,15 @@ void TestExport::previewFollowsEachChange() {
       const QSize box = dialog.Preview->contentsRect().size();
       QVERIFY2(box.width() >= 360 && box.height() >= 360, what);
       const PreviewSize size = FitInside(width, height, box.width(), box.height());
-      const QImage expected = CopyOf(
-          ShrunkRepeat(RepeatUnit(design, picture, 123, 77), width, height, size));
+      const RasterImage unit = RepeatUnit(design, picture, 123, 77);
+      // With the elements, the file they are drawn into, shrunk.
+      const QImage expected =
+          dialog.Elements->isChecked()
+              ? CopyOf([&] {
+                  const OverlaidRepeat overlaid = OverlayElements(design, unit, width, height);
+                  return ShrunkRepeat(overlaid.unit, overlaid.corner, width, height, size);
+                }())
+              : CopyOf(ShrunkRepeat(unit, width, height, size));
       const QString mismatch = ImageMismatch(dialog.PreviewImage(), expected);
       QVERIFY2(mismatch.isEmpty(), qPrintable(QString::fromLatin1(what) + ": " + mismatch));
     };
@@ -448,12 +456,15 @@ void TestExport::previewFollowsEachChange() {
     QVERIFY(dialog.PreviewImage().width() > smaller);
     dialog.Symmetry->setCurrentRow(0);
     check("the window's method");
-    // The elements drawn in change the preview, and only while they are asked for.
+    // The elements drawn in, at the window's size, a group's tile and a frieze's band.
     const QImage plain = dialog.PreviewImage();
     dialog.Elements->setChecked(true);
-    dialog.WaitForPreview();
+    check("the window's method with its elements");
     QVERIFY(!ImageMismatch(dialog.PreviewImage(), plain).isEmpty());
-    QCOMPARE(dialog.PreviewImage().size(), plain.size());
+    Choose(dialog, 12, 2, int(SizeChoice::SeamlessTile), {}, true);
+    check("p4g's tile with its elements");
+    Choose(dialog, 23, 1, int(SizeChoice::Uhd4K), {}, true);
+    check("a frieze's band with its elements");
     dialog.Elements->setChecked(false);
     check("the elements left out again");
   });

@@ -19,7 +19,6 @@
 #include <string_view>
 #include <utility>
 
-#include "pattern/element_overlay.h"
 #include "raster/repeat_preview.h"
 #include "ui/controls/raster_to_qimage.h"
 #include "ui/dialogs/pattern_save_dialog.h"
@@ -327,6 +326,7 @@ void ExportDialog::UnitBuilt(UnitAnswer answer) {
   askedDesign_.reset();
   if (answer.request.design != Design()) return;
   unit_ = std::move(answer.unit);
+  overlaid_.reset();
   unitFailure_ = answer.failure;
   unitDesign_ = answer.request.design;
   DrawPreview();
@@ -351,6 +351,7 @@ RasterImage ExportDialog::TakeUnit() {
   if (unitDesign_ != Design()) worker_.Finish();
   if (unitFailure_) std::rethrow_exception(std::exchange(unitFailure_, nullptr));
   unitDesign_.reset();
+  overlaid_.reset();
   return std::move(unit_);
 }
 
@@ -359,8 +360,11 @@ void ExportDialog::DrawPreview() {
     if (unitFailure_) std::rethrow_exception(unitFailure_);
     const QSize box = Preview->contentsRect().size().expandedTo(QSize(kPreviewSide, kPreviewSide));
     const PreviewSize size = FitInside(Width->value(), Height->value(), box.width(), box.height());
-    RasterImage shrunk = ShrunkRepeat(unit_, Width->value(), Height->value(), size);
-    if (Elements->isChecked()) DrawElementsInPreview(shrunk);
+    // With the elements, the file itself shrunk: the overlaid unit repeated and its corner.
+    const RasterImage shrunk =
+        Elements->isChecked()
+            ? ShrunkRepeat(OverlaidUnit().unit, OverlaidUnit().corner, Width->value(), Height->value(), size)
+            : ShrunkRepeat(unit_, Width->value(), Height->value(), size);
     preview_ = CopyOf(shrunk);
     Preview->setPixmap(QPixmap::fromImage(preview_));
   } catch (const std::exception& failure) {
@@ -370,19 +374,9 @@ void ExportDialog::DrawPreview() {
   }
 }
 
-// The elements of the whole export, drawn at the preview's scale with the
-// strokes as wide as in the file, but never thinner than a preview pixel.
-void ExportDialog::DrawElementsInPreview(RasterImage& preview) const {
-  const PatternDesign design = Design();
-  const int width = Width->value(), height = Height->value();
-  const double scaleX = double(preview.Width()) / width, scaleY = double(preview.Height()) / height;
-  ElementLook look = LookOf(design);
-  look.unit = std::max(0.5, look.unit * std::min(scaleX, scaleY));
-  const int reach = static_cast<int>(ElementReach(look) / std::min(scaleX, scaleY)) + 1;
-  DrawElements(preview, ElementsMeeting(design, Rect{-reach, -reach, width + reach, height + reach}),
-               ElementPlacement{.left = 0, .top = 0, .scaleX = scaleX, .scaleY = scaleY,
-                                .clip = Rect{0, 0, preview.Width(), preview.Height()}},
-               look);
+const OverlaidRepeat& ExportDialog::OverlaidUnit() {
+  if (!overlaid_) overlaid_ = OverlayElements(*unitDesign_, unit_, kMaxPatternSide, kMaxPatternSide);
+  return *overlaid_;
 }
 
 bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "background_write.h"
+#include "pattern/element_overlay.h"
 #include "pattern/pattern_design.h"
 #include "raster/raster_image.h"
 #include "unit_worker.h"
@@ -122,7 +123,9 @@ class ExportDialog : public QDialog {
   void AskForUnit();
   void UnitBuilt(UnitAnswer answer);
   void DrawPreview();
-  void DrawElementsInPreview(RasterImage& preview) const;
+  // The unit with the elements drawn in, and the corner by the origin at its
+  // fullest, made from unit_ once.
+  const OverlaidRepeat& OverlaidUnit();
 
   const ExportSubject subject_;
   PatternFileChoice& files_;
@@ -131,6 +134,7 @@ class ExportDialog : public QDialog {
   std::optional<PatternDesign> unitDesign_;   // the design unit_ was built for
   std::optional<PatternDesign> askedDesign_;  // the design whose unit is on its way
   RasterImage unit_;
+  std::optional<OverlaidRepeat> overlaid_;  // of unit_, once the elements are asked for
   std::exception_ptr unitFailure_;  // why unitDesign_'s unit could not be built
   QImage preview_;
   QTimer previewTimer_;  // one redraw for all changes of an event
