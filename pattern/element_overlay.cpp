@@ -202,9 +202,12 @@ void DrawElementsOver(RasterImage& image, const PatternDesign& design, Rect part
 }
 
 OverlaidRepeat OverlayElements(const PatternDesign& design, const RasterImage& unit, int width, int height) {
-  const ElementLook look = LookOf(design);
+  return OverlayElements(SymmetryOf(design), LookOf(design), unit, width, height);
+}
+
+OverlaidRepeat OverlayElements(const DesignSymmetry& symmetry, const ElementLook& look, const RasterImage& unit,
+                               int width, int height) {
   const int reach = ElementReach(look);
-  const DesignSymmetry symmetry = SymmetryOf(design);
   OverlaidRepeat overlaid;
   AssignImage(overlaid.unit, unit);
   const int unitWidth = unit.Width(), unitHeight = unit.Height();

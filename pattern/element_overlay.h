@@ -66,4 +66,10 @@ struct OverlaidRepeat {
 };
 OverlaidRepeat OverlayElements(const PatternDesign& design, const RasterImage& unit, int width, int height);
 
+// The same for a symmetry given as it is (a design's, or one a caller has
+// filtered or moved, such as the part that survives another repeat), drawn
+// with this look; its unit is the size the unit image repeats with.
+OverlaidRepeat OverlayElements(const DesignSymmetry& symmetry, const ElementLook& look, const RasterImage& unit,
+                               int width, int height);
+
 }  // namespace mosalith
