@@ -120,7 +120,7 @@ int Run(const Arguments& a) {
     png.clear();
     const WriteProgress none;
     ProgressCounter progress(none, 0);
-    EncodeRepeatedPng(unit, width, height, sink, progress);
+    EncodeRepeatedPng(unit, width, height, kScreenDotsPerInch, sink, progress);
   };
   writeOurs();
   const std::size_t rowBytes = 1 + std::size_t{3} * static_cast<std::size_t>(width);

@@ -11,10 +11,16 @@
 #   7. the export dialog's preview: repeat unit and summing, against the summing's floor
 #   8. bounded loads: padded files against the plain ones, refusals from the header,
 #      PNG bombs and the worst PNG shapes against a square one, a tall picture at --scale 4
-#   9. the symmetry elements: the SVG of the largest area, the overlay against copying the
+#   9. camera photos: a p6m pattern from 8000 x 6000 and 6000 x 4000 JPEGs, baseline and
+#      progressive, against djpeg -crop of the region it reads
+#
+#   a. an A4 page at 300 dpi as PDF and SVG against building its unit, and as PNG against
+#      the same picture by --size (and, given MOSALITH_BASE_RENDER, by an older renderer)
+#
+#   b. the symmetry elements: the SVG of the largest area, the overlay against copying the
 #      unit, and writing with the elements drawn in against writing plain
 #
-#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 123456789)
+#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 123456789ab)
 #
 # Needs a build in build/ (cmake --build build). Installs libjpeg-turbo-progs,
 # ImageMagick, libvips-tools, optipng and GNU time when missing.
@@ -22,7 +28,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-15}
-sections=${2:-123456789}
+sections=${2:-123456789ab}
 want() { [[ $sections == *$1* ]]; }
 bin=build/bin
 for program in mosalith-render mosalith-bench mosalith-drag-bench mosalith-bench-files mosalith-first-frame \
@@ -271,7 +277,36 @@ if want 8; then
 fi
 
 if want 9; then
-  section "9. Symmetry elements: the SVG, the overlay and writing with it, against their peers (medians)"
+  section "9. Camera photos: the pattern against djpeg -crop of the region it reads (target within 1.5x of it plus the writing)"
+  bench/compare_region_decode.sh "$runs"
+fi
+
+if want a; then
+  section "a. Printing: an A4 page at 300 dpi of p6m at scale 4 (medians of $runs runs, taken in turn)"
+  page=(--sample 62 --cut 210,105 --group p6m --scale 4 --dpi 300 --no-sync)
+  render() { "$bin/mosalith-render" "${page[@]}" "$@"; }
+  # Peak memory in MiB of the renderer, the median of five runs.
+  peak() { for _ in 1 2 3 4 5; do peak_and_time "$bin/mosalith-render" "${page[@]}" "$@" | cut -d' ' -f1; done | median; }
+  # The floor: the unit built and written as it is, a bitmap of 554 x 960.
+  echo "PDF and SVG against the unit alone (--view tile to a bitmap); target: at most +50 ms and +8 MB:"
+  for type in pdf svg; do
+    read -r unit ms < <(paired_ms render --view tile "$work/tile.bmp" -- render --paper a4 "$work/a4.$type")
+    printf '  %s: %s ms against %s ms (%+.2f ms); peak %s MiB against %s MiB; %s bytes\n' "$type" "$ms" "$unit" \
+      "$(awk -v a="$ms" -v b="$unit" 'BEGIN { print a - b }')" "$(peak --paper a4 "$work/a4.$type")" \
+      "$(peak --view tile "$work/tile.bmp")" "$(stat -c %s "$work/a4.$type")"
+  done
+  echo "The PNG (2480 x 3508) by --paper against --size; target: as fast:"
+  read -r sized papered < <(paired_ms render --size 2480x3508 "$work/sized.png" -- render --paper a4 "$work/a4.png")
+  printf '  --paper %s ms, --size %s ms, ratio %s\n' "$papered" "$sized" "$(ratio "$papered" "$sized")"
+  if [ -n "${MOSALITH_BASE_RENDER:-}" ]; then
+    old() { "$MOSALITH_BASE_RENDER" --sample 62 --cut 210,105 --group p6m --scale 4 --no-sync "$@"; }
+    read -r before now < <(paired_ms old --size 2480x3508 "$work/old.png" -- render --paper a4 "$work/a4.png")
+    printf '  against %s: %s ms, now %s ms, ratio %s\n' "$MOSALITH_BASE_RENDER" "$before" "$now" "$(ratio "$now" "$before")"
+  fi
+fi
+
+if want b; then
+  section "b. Symmetry elements: the SVG, the overlay and writing with it, against their peers (medians)"
   "$bin/mosalith-elements-bench" --benchmark_repetitions=$((runs < 5 ? runs : 5)) \
     --benchmark_report_aggregates_only=true 2> /dev/null | sed -n '/BM_ElementsSvg.*median/p; /^The overlay against/,$p'
 fi

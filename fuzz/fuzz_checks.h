@@ -17,7 +17,7 @@ inline bool IsLoaderMessage(const std::string& message) {
       "|JPEG picture has too many scans \\(more than 500\\)"
       "|Picture too large: [0-9]+ x [0-9]+ pixels \\(at most 134217728 pixels\\)"
       "|Picture needs too much memory: [0-9]+ x [0-9]+ pixels \\([0-9]+ MiB, at most 1024 MiB\\)"
-      "|Picture needs too much work to decode: [0-9]+ x [0-9]+ pixels in [0-9]+ scans"
+      "|Picture needs too much work to decode: [0-9]+ x [0-9]+ pixels in [0-9]+ scans?"
       "|Not enough memory to load the picture"
       "|Cannot open file .+"
       "|File .+ is too large \\(more than 1 GiB\\)"

@@ -1,6 +1,6 @@
 // libFuzzer target: JPEG decoding of arbitrary data. Every input must decode
 // or fail with one of the decoder's messages; no crash, leak or hang. A
-// decode stopped halfway gives the top rows of the whole one.
+// region decoded on its own gives the whole decode's pixels there.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,13 +23,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (pixels > fuzz::kSlowPixels && pixels <= kMaxPicturePixels) return -1;  // sound but slow
     const RasterImage image = DecodeJpeg(data);
     fuzz::ReadEveryPixel(image);
-    // Stopped halfway down, as the renderer stops below its cut-out: the
-    // decoder is left mid-picture, and the top rows are the whole decode's.
-    const int topRows = image.Height() / 2;
-    const RasterImage top = DecodeJpeg(data, [&](int) { return topRows; });
-    const auto pixelBytes = static_cast<std::size_t>(image.Width() * BytesPerPixel(image.Depth()));
-    for (int y = 0; y < topRows; ++y) {
-      if (std::memcmp(top.Row(y), image.Row(y), pixelBytes) != 0) fuzz::UnexpectedFailure("row", std::to_string(y));
+    // A rectangle in the middle, as the renderer decodes under its cut-out:
+    // rows skipped above it, columns cropped, the decode stopped below it.
+    const Rect area{image.Width() / 4, image.Height() / 3, image.Width() * 3 / 4 + 1, image.Height() * 2 / 3 + 1};
+    PictureRegion region;
+    try {
+      region = DecodeJpegRegion(data, [&](int, int) { return area; });
+    } catch (const PictureError& e) {
+      fuzz::UnexpectedFailure("region failure", e.what());
+    }
+    const int bytes = BytesPerPixel(image.Depth());
+    for (int y = 0; y < region.area.Height(); ++y) {
+      if (std::memcmp(region.pixels.Row(y), image.Row(region.area.top + y) + region.area.left * bytes,
+                      static_cast<std::size_t>(region.area.Width() * bytes)) != 0) {
+        fuzz::UnexpectedFailure("region row", std::to_string(region.area.top + y));
+      }
     }
   } catch (const PictureError& e) {
     if (!fuzz::IsLoaderMessage(e.what())) fuzz::UnexpectedFailure("failure", e.what());

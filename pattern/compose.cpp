@@ -38,7 +38,8 @@ int MethodOf(const PatternRequest& request) {
 // Steps 1 to 5: the tile captured and masked; method 5 builds its rosette.
 RasterImage& PrepareTile(const PatternRequest& request) {
   RasterImage& tile = request.tileHolder.Canvas();
-  CaptureTile(tile, request.source, std::clamp(request.cutX, 0, kMaxCutX), std::clamp(request.cutY, 0, kMaxCutY));
+  const Rect cutOut = CutOutInView(request.cutX, request.cutY);
+  CaptureTile(tile, request.source, cutOut.left, cutOut.top);
   if (MethodOf(request) == kTriangleMirror) MaskForTriangleMirroring(tile);
   if (MethodOf(request) == kTriangleTurn) MaskTileAndBuildRosette(tile, request.rosetteHolder);
   return tile;
@@ -92,12 +93,16 @@ RasterImage ComposePattern(const PatternRequest& request) {
   return detail::StampByMethod(context, request);
 }
 
+Rect CutOutInView(int cutX, int cutY) {
+  const int left = std::clamp(cutX, 0, kMaxCutX), top = std::clamp(cutY, 0, kMaxCutY);
+  return Rect{left, top, left + kTileSize, top + kTileSize};
+}
+
 Rect SourceAreaOfCutOut(int sourceWidth, int sourceHeight, int cutX, int cutY) {
   // The scaled copy is the window's stretch, which takes the source pixel
   // under each pixel's centre.
-  const int left = std::clamp(cutX, 0, kMaxCutX), top = std::clamp(cutY, 0, kMaxCutY);
-  return PictureAreaRead(sourceWidth, sourceHeight, kViewWidth, kViewHeight,
-                         Rect{left, top, left + kTileSize, top + kTileSize}, Resampling::Nearest);
+  return PictureAreaRead(sourceWidth, sourceHeight, kViewWidth, kViewHeight, CutOutInView(cutX, cutY),
+                         Resampling::Nearest);
 }
 
 }  // namespace mosalith

@@ -25,6 +25,10 @@ struct PatternRequest {
 // outside 0..400 x 0..280 are clamped into it.
 RasterImage ComposePattern(const PatternRequest& request);
 
+// The cut-out's 80 x 80 square in the 480 x 360 view, its position clamped
+// as above.
+Rect CutOutInView(int cutX, int cutY);
+
 // The rectangle of a source of this size that the pattern reads with the
 // cut-out at (cutX, cutY), clamped as above: the composer samples only the
 // source pixels under the cut-out of the scaled copy. A Transparent source

@@ -29,7 +29,7 @@ std::string ShiftLength(ExactPoint shift) {
   if (shift.x == 0) return SvgNumber(shift.y < 0 ? -shift.y : shift.y);
   if (shift.y == 0) return SvgNumber(shift.x < 0 ? -shift.x : shift.x);
   char text[32];
-  std::snprintf(text, sizeof text, "%.4f", Length(shift));
+  std::snprintf(text, sizeof text, "%.4f", VectorLength(shift));
   return text;
 }
 

@@ -360,7 +360,7 @@ class ElementFinder {
                                                                            : ExactPoint{map.xy, map.yy + 1});
     const std::optional<ExactPoint> unitStep = ShortestAlong(d, {{0, 0}});
     const std::optional<ExactPoint> period = ShortestAlong(d, translations_);
-    const Fraction widen = unitStep ? Fraction(static_cast<std::int64_t>(std::ceil(Length(*unitStep)))) : Fraction(0);
+    const Fraction widen = unitStep ? Fraction(static_cast<std::int64_t>(std::ceil(VectorLength(*unitStep)))) : Fraction(0);
     const ExactPoint t = map.Shift();
     const auto [i0, i1] = Span({(2 * (area_.left - widen) - t.x) / symmetry_.unit.x,
                                 (2 * (area_.right + widen) - t.x) / symmetry_.unit.x});
@@ -438,7 +438,7 @@ SymmetryElements ElementsMeeting(const PatternDesign& design, Rect area) {
   return ElementsMeeting(SymmetryOf(design), area);
 }
 
-double Length(ExactPoint v) {
+double VectorLength(ExactPoint v) {
   if (v.x == 0) return std::abs(v.y.ToDouble());
   if (v.y == 0) return std::abs(v.x.ToDouble());
   return std::sqrt(Dot(v, v).ToDouble());

@@ -66,6 +66,6 @@ SymmetryElements ElementsMeeting(const PatternDesign& design, Rect area);
 SymmetryElements ElementsMeeting(const DesignSymmetry& symmetry, Rect area);
 
 // The length of a vector: exact where it runs along an axis.
-double Length(ExactPoint v);
+double VectorLength(ExactPoint v);
 
 }  // namespace mosalith

@@ -54,6 +54,9 @@ struct ProgressMonitor {
   jpeg_progress_mgr pub;
   JpegWork done;
   int lastScan;
+  // A file of one scan may be decoded only down to some row: its work is
+  // counted from the header, not scan by scan.
+  bool oneScan;
 };
 
 // The file's first Exif block, for the orientation it gives (cinfo's
@@ -82,7 +85,7 @@ void LimitScans(j_common_ptr common) {
     JumpOnJpegError(common);
   }
   auto* monitor = reinterpret_cast<ProgressMonitor*>(cinfo->progress);
-  if (cinfo->input_scan_number == monitor->lastScan || cinfo->comps_in_scan <= 0) return;
+  if (monitor->oneScan || cinfo->input_scan_number == monitor->lastScan || cinfo->comps_in_scan <= 0) return;
   monitor->lastScan = cinfo->input_scan_number;
   ++monitor->done.scans;
   for (int i = 0; i < cinfo->comps_in_scan; ++i) monitor->done.blocks += ComponentBlocks(*cinfo->cur_comp_info[i]);
@@ -239,7 +242,8 @@ struct Decompressor {
 }
 
 [[noreturn]] void TooMuchWork(std::int64_t width, std::int64_t height, int scans) {
-  ThrowTooMuchWork(PictureFailure::TooMuchWork, width, height, scans, "in " + std::to_string(scans) + " scans");
+  ThrowTooMuchWork(PictureFailure::TooMuchWork, width, height, scans,
+                   "in " + std::to_string(scans) + (scans == 1 ? " scan" : " scans"));
 }
 
 // The library's memory manager is given what is left of the load's budget
@@ -380,13 +384,27 @@ JpegWork CountJpegWork(const Decompressor& d) {
   return work;
 }
 
-// Before decoding, from the markers; the progress monitor counts again while
-// decoding, for data that differ from what was counted.
-void CheckWork(Decompressor& d) {
+// The coefficient blocks that decoding the top rows of a one-scan file
+// reads: all columns of every component, since the entropy-coded data
+// before and beside a part are decoded even where no pixel is made of them.
+JpegWork OneScanWork(const jpeg_decompress_struct& cinfo, int rows) {
+  JpegWork work{.scans = 1};
+  const std::int64_t height = cinfo.image_height;
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    const jpeg_component_info& component = cinfo.comp_info[c];
+    work.blocks += (rows * std::int64_t{component.height_in_blocks} + height - 1) / height * component.width_in_blocks;
+  }
+  return work;
+}
+
+// Before decoding a file's top rows: for a file of several scans from its
+// markers (the progress monitor counts again while decoding, for data that
+// differ from what was counted), for one scan from its header.
+void CheckWork(Decompressor& d, int rows) {
   bool multipleScans = false;
   Guarded(d, [&] { multipleScans = jpeg_has_multiple_scans(&d.cinfo); });
-  if (!multipleScans) return;  // one scan: the blocks of one picture
-  const JpegWork work = CountJpegWork(d);
+  d.progress.oneScan = !multipleScans;
+  const JpegWork work = multipleScans ? CountJpegWork(d) : OneScanWork(d.cinfo, rows);
   if (work.scans > kMaxJpegScans) TooManyScans();
   CheckJpegWork(d.cinfo.image_width, d.cinfo.image_height, work);
 }
@@ -428,85 +446,153 @@ Orientation UprightOrientation(const Decompressor& d) {
   return d.exif.size > 0 ? ExifOrientation({d.exif.bytes.get(), d.exif.size}) : kAsCaptured;
 }
 
-RasterImage Decode(Decompressor& d, const TopRowsNeeded& topRowsNeeded) {
-  Open(d);
-  jpeg_decompress_struct& cinfo = d.cinfo;
-  const Orientation orientation = UprightOrientation(d);
-  // Before jpeg_start_decompress, which takes the library's whole-picture buffers.
-  CheckPictureSize(cinfo.image_width, cinfo.image_height);
-
+// The decoder's settings: full size, block smoothing, the library's own
+// conversion to the raster image's bytes, gray quantised to 236 levels.
+// Integer DCT and smooth upsampling stay at the library's defaults.
+void ChooseOutput(jpeg_decompress_struct& cinfo) {
   cinfo.scale_num = 1;
   cinfo.scale_denom = 1;
   cinfo.do_block_smoothing = TRUE;
-  // The library chose grayscale, RGB or CMYK from the file; integer DCT and
-  // smooth upsampling stay at its defaults.
-  const PixelDepth depth = OutputDepth(cinfo);
-  const bool quantise = depth == PixelDepth::Indexed8;
-  const bool cmyk = cinfo.out_color_space == JCS_CMYK;
-  if (quantise) {
+  if (OutputDepth(cinfo) == PixelDepth::Indexed8) {
     cinfo.quantize_colors = TRUE;
     cinfo.desired_number_of_colors = kGrayLevels;
-  } else if (!cmyk) {
-    // The library's own RGB conversion, delivered in the raster image's byte
-    // order. A colour space it cannot turn into RGB fails as a JPEG error.
+  } else if (cinfo.out_color_space != JCS_CMYK) {
+    // The library chose RGB from the file, delivered here in the raster
+    // image's byte order. A colour space it cannot turn into RGB fails as a
+    // JPEG error.
     cinfo.out_color_space = JCS_EXT_BGR;
   }
+}
 
-  // Before jpeg_start_decompress, which takes the whole-image buffers. A
-  // picture set upright is held twice for a moment.
-  const std::int64_t pictureBytes = PictureBytes(cinfo) * (orientation == kAsCaptured ? 1 : 2);
-  CheckLoadMemory(cinfo.image_width, cinfo.image_height, pictureBytes + WorkingBytes(d));
-  CheckWork(d);
-  cinfo.mem->max_memory_to_use = static_cast<long>(kMaxLoadBytes - pictureBytes);
+// The limits on what the decode holds and does, before jpeg_start_decompress
+// takes the library's buffers. What is held must stay within the pixel
+// limit: the picture, or the part of it that is kept; a part too large
+// fails as the picture would. The memory counts the part (twice when it is
+// set upright) beside the library's working memory.
+void CheckLimits(Decompressor& d, Rect kept, bool oriented) {
+  const jpeg_decompress_struct& cinfo = d.cinfo;
+  if (std::int64_t{kept.Width()} * kept.Height() > kMaxPicturePixels) {
+    CheckPictureSize(cinfo.image_width, cinfo.image_height);
+  }
+  const std::int64_t keptBytes = RowStride(OutputDepth(cinfo), kept.Width()) * kept.Height() * (oriented ? 2 : 1);
+  CheckLoadMemory(cinfo.image_width, cinfo.image_height, keptBytes + WorkingBytes(d));
+  CheckWork(d, kept.bottom);
+  d.cinfo.mem->max_memory_to_use = static_cast<long>(kMaxLoadBytes - keptBytes);
+}
 
+// libjpeg makes whole blocks, and its block smoothing (progressive files)
+// and smooth chroma upsampling look at neighbouring blocks and samples: up
+// to two blocks and one sample of each component away, which it takes for
+// an edge of the picture at the edge of the part it makes. Made three
+// iMCUs wider on every side, the part kept comes out as in a whole decode.
+constexpr int kMarginUnits = 3;
+
+// Moves the decoder to the part of the stored picture that is kept: only
+// the columns around it are made (jpeg_crop_scanline, from an iMCU
+// boundary), and the rows above it are skipped (jpeg_skip_scanlines). The
+// column of the kept part's left edge among the columns made is returned.
+// Gray quantised output is made whole: its error diffusion carries from
+// every earlier pixel, and the library refuses to skip rows with it.
+int SeekToPart(Decompressor& d, Rect kept) {
+  jpeg_decompress_struct& cinfo = d.cinfo;
+  if (cinfo.quantize_colors) return kept.left;
+  const int unitWidth = DCTSIZE * cinfo.max_h_samp_factor, unitHeight = DCTSIZE * cinfo.max_v_samp_factor;
+  const int width = static_cast<int>(cinfo.output_width);
+  JDIMENSION left = static_cast<JDIMENSION>(std::max(0, kept.left - kMarginUnits * unitWidth));
+  JDIMENSION columns = static_cast<JDIMENSION>(std::min(width, kept.right + kMarginUnits * unitWidth)) - left;
+  const int skipped = std::max(0, kept.top - kMarginUnits * unitHeight) / unitHeight * unitHeight;
+  Guarded(d, [&] {
+    if (static_cast<int>(columns) < width) jpeg_crop_scanline(&cinfo, &left, &columns);
+    if (skipped > 0) jpeg_skip_scanlines(&cinfo, static_cast<JDIMENSION>(skipped));
+  });
+  return kept.left - static_cast<int>(left);
+}
+
+// The kept part of the stored picture, decoded: the rows down to its
+// bottom, of which its own columns are kept.
+RasterImage DecodePart(Decompressor& d, Rect kept) {
+  jpeg_decompress_struct& cinfo = d.cinfo;
+  const PixelDepth depth = OutputDepth(cinfo);
   RasterImage image;
   SetPixelDepth(image, depth);
   Guarded(d, [&cinfo] { jpeg_start_decompress(&cinfo); });
-  const int expectedComponents = quantise ? 1 : cmyk ? 4 : 3;
+  const bool cmyk = cinfo.out_color_space == JCS_CMYK;
+  const int expectedComponents = cinfo.quantize_colors ? 1 : cmyk ? 4 : 3;
   if (cinfo.output_components != expectedComponents) throw std::logic_error("unexpected JPEG output components");
-  const int width = static_cast<int>(cinfo.output_width);
-  const int height = static_cast<int>(cinfo.output_height);
   // Every row is written below, so the new pixels are not whitened first.
-  image.Recreate(width, height);
-  if (quantise) image.SetPalette(GrayPalette(cinfo));
-  // The rows needed are rows of the upright picture; only where they are
-  // the stored picture's own top rows can decoding stop early.
-  const int uprightWidth = SwapsSides(orientation) ? height : width;
-  const int uprightHeight = SwapsSides(orientation) ? width : height;
-  const int neededRows =
-      topRowsNeeded ? std::clamp(topRowsNeeded(uprightWidth, uprightHeight), 0, uprightHeight) : uprightHeight;
-  const int decodedRows = KeepsRows(orientation) ? neededRows : height;
-
-  std::vector<JSAMPLE> inkRow(cmyk ? 4 * static_cast<std::size_t>(width) : 0);
+  image.Recreate(kept.Width(), kept.Height());
+  if (cinfo.quantize_colors) image.SetPalette(GrayPalette(cinfo));
+  const int firstColumn = SeekToPart(d, kept);
+  // Rows of the whole width go straight into the image; the others are
+  // made in a row of their own and their kept columns copied.
+  const bool direct = !cmyk && firstColumn == 0 && kept.Width() == static_cast<int>(cinfo.output_width);
+  std::vector<JSAMPLE> made(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_components);
+  const std::size_t keptBytes = static_cast<std::size_t>(kept.Width()) * BytesPerPixel(depth);
+  const JSAMPLE* keptSamples = made.data() + static_cast<std::size_t>(firstColumn) * cinfo.output_components;
   const bool inverted = cinfo.saw_Adobe_marker;
   Guarded(d, [&] {
-    while (static_cast<int>(cinfo.output_scanline) < decodedRows) {
-      const int r = static_cast<int>(cinfo.output_scanline);
-      JSAMPROW row = cmyk ? inkRow.data() : image.Row(r);
+    while (static_cast<int>(cinfo.output_scanline) < kept.bottom) {
+      const int r = static_cast<int>(cinfo.output_scanline) - kept.top;
+      JSAMPROW row = direct && r >= 0 ? image.Row(r) : made.data();
       if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;  // cannot happen without suspension
-      if (cmyk) CmykToBgr(inkRow.data(), width, inverted, image.Row(r));
+      if (r < 0 || direct) continue;
+      if (cmyk) {
+        CmykToBgr(keptSamples, kept.Width(), inverted, image.Row(r));
+      } else {
+        std::memcpy(image.Row(r), keptSamples, keptBytes);
+      }
     }
     // Stopping early leaves the rest of the data unread; the destructor
     // releases the decompressor whatever state it is in.
-    if (decodedRows == height) jpeg_finish_decompress(&cinfo);
+    if (kept.bottom == static_cast<int>(cinfo.output_height)) jpeg_finish_decompress(&cinfo);
   });
-  if (orientation != kAsCaptured) image = OrientedPicture(image, orientation);
-  for (int r = neededRows; r < uprightHeight; ++r) {
-    std::memset(image.Row(r), 0, static_cast<std::size_t>(image.Stride()));
-  }
   return image;
+}
+
+// The upright picture's area (clipped to it), or all of it.
+Rect UprightArea(const AreaNeeded& areaNeeded, int width, int height) {
+  if (!areaNeeded) return Rect{0, 0, width, height};
+  const Rect area = areaNeeded(width, height);
+  const int left = std::clamp(area.left, 0, width), top = std::clamp(area.top, 0, height);
+  return Rect{left, top, std::clamp(area.right, left, width), std::clamp(area.bottom, top, height)};
+}
+
+PictureRegion Decode(Decompressor& d, const AreaNeeded& areaNeeded) {
+  Open(d);
+  const Orientation orientation = UprightOrientation(d);
+  const int storedWidth = static_cast<int>(d.cinfo.image_width), storedHeight = static_cast<int>(d.cinfo.image_height);
+  const int uprightWidth = SwapsSides(orientation) ? storedHeight : storedWidth;
+  const int uprightHeight = SwapsSides(orientation) ? storedWidth : storedHeight;
+  const Rect area = UprightArea(areaNeeded, uprightWidth, uprightHeight);
+  const Rect kept = AreaBeforeOrienting(area, orientation, storedWidth, storedHeight);
+  ChooseOutput(d.cinfo);
+  CheckLimits(d, kept, orientation != kAsCaptured);
+  RasterImage pixels = DecodePart(d, kept);
+  if (orientation != kAsCaptured) pixels = OrientedPicture(pixels, orientation);
+  return PictureRegion{
+      .pixels = std::move(pixels), .area = area, .pictureWidth = uprightWidth, .pictureHeight = uprightHeight};
 }
 
 }  // namespace
 
-RasterImage DecodeJpeg(std::span<const std::uint8_t> data, const TopRowsNeeded& topRowsNeeded) {
+RasterImage DecodeJpeg(std::span<const std::uint8_t> data) {
   Decompressor d(data);
-  return Decode(d, topRowsNeeded);
+  return Decode(d, {}).pixels;
 }
 
-RasterImage DecodeJpeg(const PictureFileReader& file, const TopRowsNeeded& topRowsNeeded) {
+RasterImage DecodeJpeg(const PictureFileReader& file) {
   Decompressor d(file);
-  return Decode(d, topRowsNeeded);
+  return Decode(d, {}).pixels;
+}
+
+PictureRegion DecodeJpegRegion(std::span<const std::uint8_t> data, const AreaNeeded& area) {
+  Decompressor d(data);
+  return Decode(d, area);
+}
+
+PictureRegion DecodeJpegRegion(const PictureFileReader& file, const AreaNeeded& area) {
+  Decompressor d(file);
+  return Decode(d, area);
 }
 
 }  // namespace mosalith

@@ -8,6 +8,7 @@
 
 #include "picture_file.h"
 #include "picture_sources.h"
+#include "raster/picture_region.h"
 #include "raster/raster_image.h"
 
 namespace mosalith {
@@ -37,17 +38,26 @@ JpegHeader ReadJpegHeader(std::span<const std::uint8_t> data);
 // progressive file whose scans would make decoding run for hours, or
 // "Picture needs too much work to decode: ..." (kMaxJpegWorkBlocks).
 //
-// With topRowsNeeded, decoding stops once the top topRowsNeeded(width,
-// height) rows are done (width, height and rows those of the upright
-// picture), for a caller that reads no row below them: those rows come out
-// as in a whole decode, the rest stays black (every byte 0), and data below
-// them, damaged or not, are not read. A picture stored turned or upside
-// down is decoded whole first.
-RasterImage DecodeJpeg(std::span<const std::uint8_t> data, const TopRowsNeeded& topRowsNeeded = {});
+RasterImage DecodeJpeg(std::span<const std::uint8_t> data);
 
 // The same from a file, read a window at a time as far as decoding gets: a
 // refused header costs no read of the rest, and the file is never held whole.
-RasterImage DecodeJpeg(const PictureFileReader& file, const TopRowsNeeded& topRowsNeeded = {});
+RasterImage DecodeJpeg(const PictureFileReader& file);
+
+// Only the rectangle area(width, height) of the upright picture (clipped to
+// it), for a reader that looks at nothing else: its pixels are those of a
+// whole decode. The rows above it are skipped and only the columns around
+// it are made (both in whole blocks, with the margin the library's
+// smoothing needs), and decoding stops below it, so data below it, damaged
+// or not, are not read; gray pictures, whose quantising carries from pixel
+// to pixel, are made whole down to its bottom row. A picture set upright has
+// the matching rectangle of the stored picture decoded and turned. The
+// limits hold for what is held: a picture beyond the pixel limit is
+// decoded when the rectangle is within it, and the memory and the work
+// count the rectangle, the library's working memory and the blocks really
+// decoded.
+PictureRegion DecodeJpegRegion(std::span<const std::uint8_t> data, const AreaNeeded& area);
+PictureRegion DecodeJpegRegion(const PictureFileReader& file, const AreaNeeded& area);
 
 // What decoding the data would take, read from the header: the picture at
 // its depth plus the library's working memory (whole-image coefficient

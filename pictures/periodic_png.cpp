@@ -18,7 +18,8 @@ namespace {
 constexpr std::uint8_t kZlibHeader[2] = {0x78, 0x9C};
 // An empty final block with fixed codes: it ends the stream.
 constexpr std::uint8_t kFinalBlock[2] = {0x03, 0x00};
-constexpr std::size_t kIdatBytes = std::size_t{1} << 20;
+// The stream goes out in pieces of this size: in a PNG each is an IDAT chunk.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
 constexpr std::size_t kPixelBytes = 3;
 
@@ -95,10 +96,10 @@ class StreamedRowHeads final : public RowHeads {
   int width_;
 };
 
-// The zlib stream cut into IDAT chunks of at most kIdatBytes.
-class IdatWriter {
+// The zlib stream cut into pieces of at most kPieceBytes.
+class ZlibPieces {
  public:
-  explicit IdatWriter(const ByteSink& write) : write_(write) { Add(kZlibHeader, sizeof kZlibHeader); }
+  explicit ZlibPieces(const ByteSink& write) : write_(write) { Add(kZlibHeader, sizeof kZlibHeader); }
 
   void Add(const DeflatedRows& rows) {
     for (const DeflateSegment& segment : rows) {
@@ -119,22 +120,22 @@ class IdatWriter {
  private:
   void Add(const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
-      const std::size_t piece = std::min(size, kIdatBytes - filled_);
+      const std::size_t piece = std::min(size, kPieceBytes - filled_);
       std::memcpy(buffer_.get() + filled_, data, piece);
       filled_ += piece;
       data += piece;
       size -= piece;
-      if (filled_ == kIdatBytes) Flush();
+      if (filled_ == kPieceBytes) Flush();
     }
   }
 
   void Flush() {
-    if (filled_ > 0) WritePngChunk(write_, "IDAT", buffer_.get(), filled_);
+    if (filled_ > 0) write_(buffer_.get(), filled_);
     filled_ = 0;
   }
 
   const ByteSink& write_;
-  std::unique_ptr<std::uint8_t[]> buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kIdatBytes);
+  std::unique_ptr<std::uint8_t[]> buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kPieceBytes);
   std::size_t filled_ = 0;
   std::uint32_t adler_ = 1;
 };
@@ -154,8 +155,8 @@ struct PeriodCount {
         rowsNeeded(periods > 0 ? unitHeight : rest) {}
 };
 
-void EncodePeriodicPng(RowHeads& heads, int unitWidth, int unitHeight, int width, int height, const ByteSink& write,
-                       ProgressCounter& progress) {
+void DeflatePeriodicRows(RowHeads& heads, int unitWidth, int unitHeight, int width, int height, const ByteSink& pieces,
+                         ProgressCounter& progress) {
   const auto [periods, rest, rowsNeeded] = PeriodCount(unitHeight, height);
   std::vector<int> cuts{0, rest, rowsNeeded};  // rest <= rowsNeeded
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
@@ -167,19 +168,27 @@ void EncodePeriodicPng(RowHeads& heads, int unitWidth, int unitHeight, int width
     parts.push_back(deflater.PeriodRows(cuts[i], cuts[i + 1], unitHeight, progress));
   }
 
+  ZlibPieces stream(pieces);
+  stream.Add(firstRow);
+  progress.Advance();
+  for (int p = 0; p < periods; ++p) {
+    for (const DeflatedRows& part : parts) stream.Add(part);
+    progress.Advance(unitHeight);
+  }
+  for (std::size_t i = 0; cuts[i] < rest; ++i) stream.Add(parts[i]);
+  progress.Advance(rest);
+  stream.Finish();
+}
+
+void EncodePeriodicPng(RowHeads& heads, int unitWidth, int unitHeight, int width, int height, int dotsPerInch,
+                       const ByteSink& write, ProgressCounter& progress) {
   // Every PNG this program writes starts here: the place for chunks that
   // must come before the pixels.
   WritePngHeader(write, width, height);
-  IdatWriter idat(write);
-  idat.Add(firstRow);
-  progress.Advance();
-  for (int p = 0; p < periods; ++p) {
-    for (const DeflatedRows& part : parts) idat.Add(part);
-    progress.Advance(unitHeight);
-  }
-  for (std::size_t i = 0; cuts[i] < rest; ++i) idat.Add(parts[i]);
-  progress.Advance(rest);
-  idat.Finish();
+  WritePngResolution(write, dotsPerInch);
+  DeflatePeriodicRows(heads, unitWidth, unitHeight, width, height,
+                      [&](const std::uint8_t* data, std::size_t size) { WritePngChunk(write, "IDAT", data, size); },
+                      progress);
   WritePngChunk(write, "IEND", nullptr, 0);
 }
 
@@ -198,18 +207,23 @@ std::int64_t RepeatedPngSteps(const RasterImage& unit, int height) {
   return 1 + std::int64_t{PeriodCount(unit.Height(), height).rowsNeeded} + height;
 }
 
-void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const ByteSink& write,
+void EncodeRepeatedPng(const RasterImage& unit, int width, int height, int dotsPerInch, const ByteSink& write,
                        ProgressCounter& progress) {
   UnitRowHeads heads(unit, std::min(width, unit.Width() + 1));
-  EncodePeriodicPng(heads, unit.Width(), unit.Height(), width, height, write, progress);
+  EncodePeriodicPng(heads, unit.Width(), unit.Height(), width, height, dotsPerInch, write, progress);
 }
 
-void EncodePng(int width, int height, const PictureRowSource& rows, const ByteSink& write) {
+void DeflateUnitRows(const RasterImage& unit, const ByteSink& write, ProgressCounter& progress) {
+  UnitRowHeads heads(unit, unit.Width());
+  DeflatePeriodicRows(heads, unit.Width(), unit.Height(), unit.Width(), unit.Height(), write, progress);
+}
+
+void EncodePng(int width, int height, const PictureRowSource& rows, int dotsPerInch, const ByteSink& write) {
   // A picture that repeats nothing: its own unit, deflated row by row.
   StreamedRowHeads heads(rows, width);
   const WriteProgress noReport;
   ProgressCounter progress(noReport, 0);
-  EncodePeriodicPng(heads, width, height, width, height, write, progress);
+  EncodePeriodicPng(heads, width, height, width, height, dotsPerInch, write, progress);
 }
 
 }  // namespace mosalith

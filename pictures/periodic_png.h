@@ -41,14 +41,20 @@ class ProgressCounter {
 // lays down.
 std::int64_t RepeatedPngSteps(const RasterImage& unit, int height);
 
-// The whole PNG file of that picture, width x height (each at least 1),
-// handed to write piece by piece. Throws PngEncodingError.
-void EncodeRepeatedPng(const RasterImage& unit, int width, int height, const ByteSink& write,
+// The whole PNG file of that picture, width x height (each at least 1), at
+// the resolution, handed to write piece by piece. Throws PngEncodingError.
+void EncodeRepeatedPng(const RasterImage& unit, int width, int height, int dotsPerInch, const ByteSink& write,
                        ProgressCounter& progress);
+
+// The unit's rows as a PNG holds them, each filtered and led by its filter
+// type, in one zlib stream handed to write piece by piece: the IDAT data of
+// the unit's own PNG, and a PDF image's FlateDecode data under the PNG
+// predictors. Its steps are RepeatedPngSteps(unit, unit.Height()).
+void DeflateUnitRows(const RasterImage& unit, const ByteSink& write, ProgressCounter& progress);
 
 // The PNG file of a width x height picture (each at least 1) whose rows
 // come from rows, each asked once, top to bottom. Throws PngEncodingError
 // and whatever rows throws.
-void EncodePng(int width, int height, const PictureRowSource& rows, const ByteSink& write);
+void EncodePng(int width, int height, const PictureRowSource& rows, int dotsPerInch, const ByteSink& write);
 
 }  // namespace mosalith

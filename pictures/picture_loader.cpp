@@ -76,10 +76,10 @@ void LoadPictureFile(const std::string& fileName, PictureHolder& holder) {
   RunLoad([&] { LoadKnownKind(kind, fileName, holder); });
 }
 
-void LoadJpegFile(const std::string& fileName, RasterImage& target, const TopRowsNeeded& topRowsNeeded) {
+void LoadJpegFile(const std::string& fileName, RasterImage& target) {
   RunLoad([&] {
     const PictureFileReader file(fileName);
-    RasterImage decoded = DecodeJpeg(file, topRowsNeeded);
+    RasterImage decoded = DecodeJpeg(file);
     AssignImage(target, std::move(decoded));
   });
 }

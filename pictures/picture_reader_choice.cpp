@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "bitmap_reader.h"
+#include "jpeg_decoder.h"
 #include "picture_file.h"
 #include "picture_loader.h"
 #include "png_reader.h"
@@ -59,18 +61,30 @@ std::vector<std::uint8_t> FirstBytesOfFile(const std::string& fileName) {
   return bytes;
 }
 
-void LoadPictureWith(PictureReader reader, const std::string& fileName, PictureHolder& holder,
-                     const TopRowsNeeded& topRowsNeeded) {
+void LoadPictureWith(PictureReader reader, const std::string& fileName, PictureHolder& holder) {
   switch (reader) {
-    case PictureReader::Jpeg: LoadJpegFile(fileName, holder.Bitmap(), topRowsNeeded); return;
+    case PictureReader::Jpeg: LoadJpegFile(fileName, holder.Bitmap()); return;
     case PictureReader::Bitmap: RunLoad([&] { holder.SetBitmap(DecodeBitmap(PictureFileReader(fileName))); }); return;
     case PictureReader::Png: RunLoad([&] { holder.SetBitmap(DecodePng(PictureFileReader(fileName))); }); return;
     case PictureReader::PictureLoader: LoadPictureFile(fileName, holder); return;
   }
 }
 
-void LoadPictureByContent(const std::string& fileName, PictureHolder& holder, const TopRowsNeeded& topRowsNeeded) {
-  LoadPictureWith(ChoosePictureReader(fileName, FirstBytesOfFile(fileName)), fileName, holder, topRowsNeeded);
+void LoadPictureByContent(const std::string& fileName, PictureHolder& holder) {
+  LoadPictureWith(ChoosePictureReader(fileName, FirstBytesOfFile(fileName)), fileName, holder);
+}
+
+PictureRegion LoadRegionByContent(const std::string& fileName, const AreaNeeded& area) {
+  const PictureReader reader = ChoosePictureReader(fileName, FirstBytesOfFile(fileName));
+  if (reader == PictureReader::Jpeg) {
+    PictureRegion region;
+    RunLoad([&] { region = DecodeJpegRegion(PictureFileReader(fileName), area); });
+    return region;
+  }
+  // The holder turns a graphic of another kind into an empty picture.
+  PictureHolder holder(0, 0);
+  LoadPictureWith(reader, fileName, holder);
+  return WholePicture(std::move(holder.Bitmap()));
 }
 
 void LoadPictureByContentOrAsPng(const std::string& fileName, PictureHolder& holder) {

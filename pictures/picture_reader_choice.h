@@ -39,12 +39,15 @@ std::vector<std::uint8_t> FirstBytesOfFile(const std::string& fileName);
 // Loads the file into the holder with the given reader. A failure leaves
 // the holder's picture as it was; a file that cannot be read fails as its
 // reader would ("Cannot open file %s").
-void LoadPictureWith(PictureReader reader, const std::string& fileName, PictureHolder& holder,
-                     const TopRowsNeeded& topRowsNeeded = {});
+void LoadPictureWith(PictureReader reader, const std::string& fileName, PictureHolder& holder);
 
 // Loads the file with the reader ChoosePictureReader picks from its first bytes.
-void LoadPictureByContent(const std::string& fileName, PictureHolder& holder,
-                          const TopRowsNeeded& topRowsNeeded = {});
+void LoadPictureByContent(const std::string& fileName, PictureHolder& holder);
+
+// The area of the picture the file holds, read as LoadPictureByContent reads
+// it: of a JPEG only that area is decoded (DecodeJpegRegion), any other
+// picture is held whole.
+PictureRegion LoadRegionByContent(const std::string& fileName, const AreaNeeded& area);
 
 // As the open-picture dialog's PNG file type reads: a JPEG, bitmap or PNG
 // file as what its first bytes show, whatever its name, and any other file

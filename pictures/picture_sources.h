@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "picture_error.h"
+#include "raster/drawing.h"
 #include "raster/picture_holder.h"
+#include "raster/picture_region.h"
 #include "raster/raster_image.h"
 
 namespace mosalith {
@@ -29,21 +31,24 @@ std::string SampleResourceName(std::string_view entry);
 // Fails with "Resource %s not found" (the name as given).
 std::span<const std::uint8_t> FindResource(std::string_view type, std::string_view name);
 
-// For a reader that looks only at the top of a picture: how many of its top
-// rows it needs, given the picture's width and height. JPEG decoding stops
-// below them (DecodeJpeg in jpeg_decoder.h); an empty function means every row.
-using TopRowsNeeded = std::function<int(int width, int height)>;
+// For a reader that looks at one rectangle of a picture only: that
+// rectangle, given the picture's width and height. A JPEG is then decoded
+// only as far as it needs (DecodeJpegRegion in jpeg_decoder.h).
+using AreaNeeded = std::function<Rect(int width, int height)>;
 
 // Decodes the embedded sample into the holder's raster image.
-void LoadSampleJpeg(const std::string& name, PictureHolder& holder, const TopRowsNeeded& topRowsNeeded = {});
+void LoadSampleJpeg(const std::string& name, PictureHolder& holder);
 
 // The same picture as a new raster image, with the same failures: for a
 // reader on another thread, which must not touch the window's holders.
-RasterImage DecodeSampleJpeg(const std::string& name, const TopRowsNeeded& topRowsNeeded = {});
+RasterImage DecodeSampleJpeg(const std::string& name);
+
+// The area of the embedded sample, with the same failures.
+PictureRegion DecodeSampleRegion(const std::string& name, const AreaNeeded& area);
 
 // Decodes a file as JPEG, whatever its extension, into target. A failure
 // leaves target as it was.
-void LoadJpegFile(const std::string& fileName, RasterImage& target, const TopRowsNeeded& topRowsNeeded = {});
+void LoadJpegFile(const std::string& fileName, RasterImage& target);
 
 // Loads a file into the holder as the kind of graphic its extension names
 // (bmp, ico, wmf, emf, jpg, jpeg, png): bitmaps, JPEG and PNG files become

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -14,6 +16,7 @@
 #include "periodic_png.h"
 #include "png_chunk.h"
 #include "replacing_file.h"
+#include "tiled_page.h"
 #include "raster/drawing.h"
 #include "text/letter_case.h"
 
@@ -36,7 +39,8 @@ void PutLe32(std::uint8_t* p, std::uint32_t v) {
 }
 
 // A bottom-up bitmap: the last row of the picture comes first.
-void WriteBmp(ReplacingFile& file, const std::string& fileName, int width, int height, const PictureRowSource& rows) {
+void WriteBmp(ReplacingFile& file, const std::string& fileName, int width, int height, const PictureRowSource& rows,
+              int dotsPerInch) {
   const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3};
   const std::uint64_t pixelBytes = rowBytes * static_cast<std::uint64_t>(height);
   if (54 + pixelBytes > std::numeric_limits<std::uint32_t>::max()) {
@@ -51,6 +55,8 @@ void WriteBmp(ReplacingFile& file, const std::string& fileName, int width, int h
   PutLe16(header + 26, 1);
   PutLe16(header + 28, 24);
   PutLe32(header + 34, static_cast<std::uint32_t>(pixelBytes));
+  PutLe32(header + 38, PixelsPerMetre(dotsPerInch));  // across
+  PutLe32(header + 42, PixelsPerMetre(dotsPerInch));  // down
   file.Write(header, sizeof header);
   std::vector<std::uint8_t> row(rowBytes, 0);  // the padding stays 0
   for (int y = height - 1; y >= 0; --y) {
@@ -75,7 +81,8 @@ struct JpegCompressor {
   ~JpegCompressor() { jpeg_destroy_compress(&cinfo); }
 };
 
-bool EncodeJpeg(std::FILE* stream, int width, int height, const PictureRowSource& rows, EncoderFailure& failure) {
+bool EncodeJpeg(std::FILE* stream, int width, int height, const PictureRowSource& rows, int dotsPerInch,
+                EncoderFailure& failure) {
   JpegCompressor compressor;
   JpegErrorJump errors{};
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
@@ -93,6 +100,9 @@ bool EncodeJpeg(std::FILE* stream, int width, int height, const PictureRowSource
   cinfo.in_color_space = JCS_EXT_BGR;  // the rows hold blue, green, red
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, kJpegWriteQuality, TRUE);
+  cinfo.density_unit = 1;  // dots per inch
+  cinfo.X_density = static_cast<UINT16>(dotsPerInch);
+  cinfo.Y_density = static_cast<UINT16>(dotsPerInch);
   jpeg_start_compress(&cinfo, TRUE);
   JSAMPROW rowPointer = row.data();
   for (int y = 0; y < height; ++y) {
@@ -103,29 +113,58 @@ bool EncodeJpeg(std::FILE* stream, int width, int height, const PictureRowSource
   return true;
 }
 
-void WritePng(ReplacingFile& file, const std::string& fileName, int width, int height, const PictureRowSource& rows) {
+void WritePng(ReplacingFile& file, const std::string& fileName, int width, int height, const PictureRowSource& rows,
+              int dotsPerInch) {
   try {
-    EncodePng(width, height, rows, [&](const std::uint8_t* data, std::size_t size) { file.Write(data, size); });
+    EncodePng(width, height, rows, dotsPerInch,
+              [&](const std::uint8_t* data, std::size_t size) { file.Write(data, size); });
   } catch (const PngEncodingError& e) {
     FailWriting(fileName, WriteFailure::EncoderFailed, e.what());
   }
 }
 
-using Encoder = bool (*)(std::FILE*, int, int, const PictureRowSource&, EncoderFailure&);
+using Encoder = bool (*)(std::FILE*, int, int, const PictureRowSource&, int, EncoderFailure&);
 
 void WriteEncoded(ReplacingFile& file, const std::string& fileName, int width, int height,
-                  const PictureRowSource& rows, Encoder encode) {
+                  const PictureRowSource& rows, int dotsPerInch, Encoder encode) {
   EncoderFailure failure{};
   errno = 0;
-  if (!encode(file.Stream(), width, height, rows, failure)) {
+  if (!encode(file.Stream(), width, height, rows, dotsPerInch, failure)) {
     // A failed fwrite inside the library leaves its reason in the stream.
     if (std::ferror(file.Stream())) file.Fail(errno);
     FailWriting(fileName, WriteFailure::EncoderFailed, failure.message);
   }
 }
 
+[[noreturn]] void FailUnknownExtension(const std::string& fileName) {
+  FailWriting(fileName, WriteFailure::UnknownExtension, "the name must end in .png, .jpg, .jpeg, .bmp, .pdf or .svg");
+}
+
+void WritePage(const std::string& fileName, PictureFileFormat format, const RasterImage& unit, int width, int height,
+               int dotsPerInch, const WriteProgress& report) {
+  if (unit.Empty() || width < 1 || height < 1) FailWriting(fileName, WriteFailure::EncoderFailed, "the picture is empty");
+  const std::int64_t longest = std::int64_t{kMaxPageInches} * dotsPerInch;
+  if (dotsPerInch < 1 || width > longest || height > longest) {
+    FailWriting(fileName, WriteFailure::EncoderFailed,
+                "a page may be at most " + std::to_string(kMaxPageInches) + " inches on a side");
+  }
+  ReplacingFile file(fileName);
+  ProgressCounter progress(report, TiledPageSteps(unit));
+  const ByteSink write = [&](const std::uint8_t* data, std::size_t size) { file.Write(data, size); };
+  try {
+    if (format == PictureFileFormat::Pdf) {
+      WritePdfPage(unit, width, height, dotsPerInch, write, progress);
+    } else {
+      WriteSvgPage(unit, width, height, dotsPerInch, write, progress);
+    }
+  } catch (const PngEncodingError& e) {
+    FailWriting(fileName, WriteFailure::EncoderFailed, e.what());
+  }
+  file.Commit([&] { progress.Finish(); });
+}
+
 // Each row asked for is a step of the progress.
-void WriteRows(const std::string& fileName, int width, int height, const PictureRowSource& source,
+void WriteRows(const std::string& fileName, int width, int height, const PictureRowSource& source, int dotsPerInch,
                const WriteProgress& report) {
   ProgressCounter progress(report, height);
   const PictureRowSource counted = [&](int y, std::uint8_t* bgr) {
@@ -134,19 +173,22 @@ void WriteRows(const std::string& fileName, int width, int height, const Picture
   };
   const PictureRowSource& rows = report ? counted : source;
   const std::optional<PictureFileFormat> format = PictureFileFormatFor(fileName);
-  if (!format) FailWriting(fileName, WriteFailure::UnknownExtension, "the name must end in .png, .jpg, .jpeg or .bmp");
+  if (!format) FailUnknownExtension(fileName);
   if (width < 1 || height < 1) FailWriting(fileName, WriteFailure::EncoderFailed, "the picture is empty");
   ReplacingFile file(fileName);
   switch (*format) {
     case PictureFileFormat::Png:
-      WritePng(file, fileName, width, height, rows);
+      WritePng(file, fileName, width, height, rows, dotsPerInch);
       break;
     case PictureFileFormat::Jpeg:
-      WriteEncoded(file, fileName, width, height, rows, EncodeJpeg);
+      WriteEncoded(file, fileName, width, height, rows, dotsPerInch, EncodeJpeg);
       break;
     case PictureFileFormat::Bmp:
-      WriteBmp(file, fileName, width, height, rows);
+      WriteBmp(file, fileName, width, height, rows, dotsPerInch);
       break;
+    case PictureFileFormat::Pdf:
+    case PictureFileFormat::Svg:
+      throw std::logic_error("A page is written from its unit, not from rows");
   }
   file.Commit([&] { progress.Finish(); });
 }
@@ -157,23 +199,37 @@ std::optional<PictureFileFormat> PictureFileFormatFor(std::string_view fileName)
   if (EndsWithIgnoringCase(fileName, ".png")) return PictureFileFormat::Png;
   if (EndsWithIgnoringCase(fileName, ".jpg") || EndsWithIgnoringCase(fileName, ".jpeg")) return PictureFileFormat::Jpeg;
   if (EndsWithIgnoringCase(fileName, ".bmp")) return PictureFileFormat::Bmp;
+  if (EndsWithIgnoringCase(fileName, ".pdf")) return PictureFileFormat::Pdf;
+  if (EndsWithIgnoringCase(fileName, ".svg")) return PictureFileFormat::Svg;
   return std::nullopt;
 }
 
-void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows) {
-  WriteRows(fileName, width, height, rows, {});
+void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows,
+                      int dotsPerInch) {
+  const std::optional<PictureFileFormat> format = PictureFileFormatFor(fileName);
+  if (format && IsPageFormat(*format) && width > 0 && height > 0) {
+    // A page holds its picture whole, as its one unit.
+    RasterImage picture = RasterImage::Sized(width, height, PixelDepth::Bits24);
+    for (int y = 0; y < height; ++y) rows(y, PixelRow(picture, y));
+    WritePage(fileName, *format, picture, width, height, dotsPerInch, {});
+    return;
+  }
+  WriteRows(fileName, width, height, rows, dotsPerInch, {});
 }
 
-void WritePictureFile(const std::string& fileName, const RasterImage& image) {
-  if (PictureFileFormatFor(fileName) == PictureFileFormat::Png) {
-    // The picture as its own unit: the one PNG encoder, without a copy of the rows.
-    WriteRepeatedPictureFile(fileName, image, image.Width(), image.Height());
+void WritePictureFile(const std::string& fileName, const RasterImage& image, int dotsPerInch) {
+  const std::optional<PictureFileFormat> format = PictureFileFormatFor(fileName);
+  if (format == PictureFileFormat::Png || (format && IsPageFormat(*format))) {
+    // The picture as its own unit: the one PNG encoder, or a page that
+    // holds it once, without a copy of the rows.
+    WriteRepeatedPictureFile(fileName, image, image.Width(), image.Height(), dotsPerInch);
     return;
   }
   if (image.Depth() == PixelDepth::Bits24) {
     const std::size_t rowBytes = static_cast<std::size_t>(image.Width()) * 3;
-    WritePictureFile(fileName, image.Width(), image.Height(),
-                     [&](int y, std::uint8_t* row) { std::memcpy(row, PixelRow(image, y), rowBytes); });
+    WritePictureFile(
+        fileName, image.Width(), image.Height(),
+        [&](int y, std::uint8_t* row) { std::memcpy(row, PixelRow(image, y), rowBytes); }, dotsPerInch);
     return;
   }
   // Other depths (colour tables included) are turned into 24-bit blue,
@@ -181,16 +237,19 @@ void WritePictureFile(const std::string& fileName, const RasterImage& image) {
   // the whole picture would cost the renderer more than the encoding.
   RasterImage bgrRow = RasterImage::Sized(std::max(image.Width(), 1), 1, PixelDepth::Bits24);
   const std::size_t rowBytes = static_cast<std::size_t>(image.Width()) * 3;
-  WritePictureFile(fileName, image.Width(), image.Height(), [&](int y, std::uint8_t* row) {
-    CopyArea(bgrRow, Rect{0, 0, image.Width(), 1}, image, Rect{0, y, image.Width(), y + 1});
-    std::memcpy(row, PixelRow(bgrRow, 0), rowBytes);
-  });
+  WritePictureFile(
+      fileName, image.Width(), image.Height(),
+      [&](int y, std::uint8_t* row) {
+        CopyArea(bgrRow, Rect{0, 0, image.Width(), 1}, image, Rect{0, y, image.Width(), y + 1});
+        std::memcpy(row, PixelRow(bgrRow, 0), rowBytes);
+      },
+      dotsPerInch);
 }
 
 void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, const RasterImage& corner,
-                              int width, int height, const WriteProgress& report) {
+                              int width, int height, int dotsPerInch, const WriteProgress& report) {
   if (corner.Empty() || unit.Empty() || width < 1 || height < 1) {
-    WriteRepeatedPictureFile(fileName, unit, width, height, report);
+    WriteRepeatedPictureFile(fileName, unit, width, height, dotsPerInch, report);
     return;
   }
   const PictureRowSource repeated = RepeatedRows(unit, width);
@@ -204,7 +263,7 @@ void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& un
               cornerRows(y, cornerRow.data());
               std::memcpy(bgr, cornerRow.data(), cornerBytes);
             },
-            report);
+            dotsPerInch, report);
 }
 
 void WriteWholeFile(const std::string& fileName, std::string_view bytes) {
@@ -214,18 +273,25 @@ void WriteWholeFile(const std::string& fileName, std::string_view bytes) {
 }
 
 void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, int width, int height,
-                              const WriteProgress& report) {
+                              int dotsPerInch, const WriteProgress& report) {
+  const std::optional<PictureFileFormat> format = PictureFileFormatFor(fileName);
+  if (format && IsPageFormat(*format)) {
+    WritePage(fileName, *format, unit, width, height, dotsPerInch, report);
+    return;
+  }
   // Other formats, and the errors the row-source writer reports (an empty
   // unit as an empty picture).
-  if (PictureFileFormatFor(fileName) != PictureFileFormat::Png || unit.Empty() || width < 1 || height < 1) {
-    WriteRows(fileName, unit.Empty() ? 0 : width, height, unit.Empty() ? nullptr : RepeatedRows(unit, width), report);
+  if (format != PictureFileFormat::Png || unit.Empty() || width < 1 || height < 1) {
+    WriteRows(fileName, unit.Empty() ? 0 : width, height, unit.Empty() ? nullptr : RepeatedRows(unit, width),
+              dotsPerInch, report);
     return;
   }
   ReplacingFile file(fileName);
   ProgressCounter progress(report, RepeatedPngSteps(unit, height));
   try {
     EncodeRepeatedPng(
-        unit, width, height, [&](const std::uint8_t* data, std::size_t size) { file.Write(data, size); }, progress);
+        unit, width, height, dotsPerInch, [&](const std::uint8_t* data, std::size_t size) { file.Write(data, size); },
+        progress);
   } catch (const PngEncodingError& e) {
     FailWriting(fileName, WriteFailure::EncoderFailed, e.what());
   }

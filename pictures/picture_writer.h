@@ -1,7 +1,12 @@
 #pragma once
 // Writing a picture to a file, in the format its name's extension asks for:
-// ".png" (lossless), ".jpg" or ".jpeg" (quality 92) or ".bmp" (24-bit,
-// uncompressed), in any letter case. Plain C++ with libdeflate and libjpeg.
+// ".png" (lossless), ".jpg" or ".jpeg" (quality 92), ".bmp" (24-bit,
+// uncompressed), or a page of the picture's printed size, ".pdf" or ".svg",
+// that holds a repeated picture's unit once (tiled_page.h), in any letter
+// case. Every file says how large it prints:
+// its resolution, 96 dpi unless the caller chooses another, goes into the
+// PNG's pHYs chunk, the JPEG's JFIF density and the bitmap's header. Plain
+// C++ with libdeflate and libjpeg.
 //
 // A file appears whole or not at all, also after a power cut: the data go to
 // a temporary file beside the target (unnamed where the file system allows),
@@ -22,6 +27,7 @@
 #include <string_view>
 #include <utility>
 
+#include "print_size.h"
 #include "raster/raster_image.h"
 
 namespace mosalith {
@@ -52,7 +58,14 @@ class PictureWriteError : public std::runtime_error {
   int errorNumber_;
 };
 
-enum class PictureFileFormat { Png, Jpeg, Bmp };
+enum class PictureFileFormat { Png, Jpeg, Bmp, Pdf, Svg };
+
+// A page (PDF, SVG) holds its unit once and no raster of it is made; its
+// sides may be up to kMaxPageInches long at its resolution. Other files
+// hold every pixel.
+constexpr bool IsPageFormat(PictureFileFormat format) {
+  return format == PictureFileFormat::Pdf || format == PictureFileFormat::Svg;
+}
 
 inline constexpr int kJpegWriteQuality = 92;
 
@@ -61,7 +74,8 @@ std::optional<PictureFileFormat> PictureFileFormatFor(std::string_view fileName)
 
 // Writes every pixel of the image (any depth; a colour table is resolved).
 // An empty (0 x 0) image cannot be written.
-void WritePictureFile(const std::string& fileName, const RasterImage& image);
+void WritePictureFile(const std::string& fileName, const RasterImage& image,
+                      int dotsPerInch = kScreenDotsPerInch);
 
 // Fills bgr with row y (0 is the top row) of the picture: width pixels of
 // three bytes, blue, green, red. The rows are asked for one at a time, each
@@ -76,7 +90,8 @@ using PictureRowSource = std::function<void(int y, std::uint8_t* bgr)>;
 void SetSavesReachTheDisk(bool wait);
 
 // Writes a width x height picture (each at least 1) row by row.
-void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows);
+void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows,
+                      int dotsPerInch = kScreenDotsPerInch);
 
 // How far a long write has come: steps done of all steps (a step is a row
 // encoded or laid down), told as the write goes, on the writing thread, and
@@ -88,16 +103,18 @@ using WriteProgress = std::function<void(std::int64_t done, std::int64_t total)>
 // Writes the width x height picture whose pixel (x, y) is the unit's pixel
 // (x mod unit width, y mod unit height), the unit of any depth. A PNG
 // compresses each distinct row once, so a large picture of a small unit
-// costs little more than the unit.
+// costs little more than the unit; a PDF or SVG page holds the unit once.
+// A page more than kMaxPageInches long at the resolution is refused.
 void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, int width, int height,
-                              const WriteProgress& progress = {});
+                              int dotsPerInch = kScreenDotsPerInch, const WriteProgress& progress = {});
 
 // The same picture with its top-left corner.Width() x corner.Height()
 // pixels (as far as the picture reaches) taken from corner instead: a
 // drawing made once over a pattern that repeats. Each row asked for is a
 // step of the progress; a PNG deflates every row.
 void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, const RasterImage& corner,
-                              int width, int height, const WriteProgress& progress = {});
+                              int width, int height, int dotsPerInch = kScreenDotsPerInch,
+                              const WriteProgress& progress = {});
 
 // Writes the bytes as the file, whole or not at all, as a picture is
 // written (the name's extension is the caller's affair).

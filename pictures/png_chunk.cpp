@@ -4,6 +4,8 @@
 
 #include <libdeflate.h>
 
+#include "print_size.h"
+
 namespace mosalith {
 
 void PutBe32(std::uint8_t* p, std::uint32_t v) {
@@ -33,6 +35,14 @@ void WritePngHeader(const ByteSink& write, int width, int height) {
   header[8] = 8;  // bits per sample
   header[9] = 2;  // RGB; compression, filter method and interlacing stay 0
   WritePngChunk(write, "IHDR", header, sizeof header);
+}
+
+void WritePngResolution(const ByteSink& write, int dotsPerInch) {
+  std::uint8_t resolution[9];
+  PutBe32(resolution, PixelsPerMetre(dotsPerInch));
+  PutBe32(resolution + 4, PixelsPerMetre(dotsPerInch));
+  resolution[8] = 1;  // the unit is the metre
+  WritePngChunk(write, "pHYs", resolution, sizeof resolution);
 }
 
 }  // namespace mosalith

@@ -24,4 +24,7 @@ void WritePngChunk(const ByteSink& write, const char (&type)[5], const std::uint
 // The signature and the header of an 8-bit RGB picture, not interlaced.
 void WritePngHeader(const ByteSink& write, int width, int height);
 
+// The pHYs chunk: the resolution in pixels per metre, the same both ways.
+void WritePngResolution(const ByteSink& write, int dotsPerInch);
+
 }  // namespace mosalith

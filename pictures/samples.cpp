@@ -6,14 +6,20 @@
 
 namespace mosalith {
 
-RasterImage DecodeSampleJpeg(const std::string& name, const TopRowsNeeded& topRowsNeeded) {
+RasterImage DecodeSampleJpeg(const std::string& name) {
   RasterImage decoded;
-  RunLoad([&] { decoded = DecodeJpeg(FindResource("Jpeg", name), topRowsNeeded); });
+  RunLoad([&] { decoded = DecodeJpeg(FindResource("Jpeg", name)); });
   return decoded;
 }
 
-void LoadSampleJpeg(const std::string& name, PictureHolder& holder, const TopRowsNeeded& topRowsNeeded) {
-  RasterImage decoded = DecodeSampleJpeg(name, topRowsNeeded);
+PictureRegion DecodeSampleRegion(const std::string& name, const AreaNeeded& area) {
+  PictureRegion decoded;
+  RunLoad([&] { decoded = DecodeJpegRegion(FindResource("Jpeg", name), area); });
+  return decoded;
+}
+
+void LoadSampleJpeg(const std::string& name, PictureHolder& holder) {
+  RasterImage decoded = DecodeSampleJpeg(name);
   RunLoad([&] { AssignImage(holder.Bitmap(), std::move(decoded)); });
 }
 

@@ -43,4 +43,14 @@ RasterImage OrientedPicture(const RasterImage& picture, Orientation o) {
   return result;
 }
 
+Rect AreaBeforeOrienting(Rect area, Orientation o, int width, int height) {
+  if (area.Width() <= 0 || area.Height() <= 0) return Rect{};
+  // The orientation maps corner pixels to corner pixels.
+  const int x0 = o.xu * area.left + o.xv * area.top + o.xEnd * (width - 1);
+  const int x1 = o.xu * (area.right - 1) + o.xv * (area.bottom - 1) + o.xEnd * (width - 1);
+  const int y0 = o.yu * area.left + o.yv * area.top + o.yEnd * (height - 1);
+  const int y1 = o.yu * (area.right - 1) + o.yv * (area.bottom - 1) + o.yEnd * (height - 1);
+  return Rect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1};
+}
+
 }  // namespace mosalith

@@ -3,6 +3,7 @@
 // A whole picture turned or mirrored, at any size and depth: how a photo
 // that a camera stored on its side is set upright.
 
+#include "drawing.h"
 #include "raster_image.h"
 #include "tile_transforms.h"
 
@@ -25,5 +26,10 @@ constexpr bool KeepsRows(Orientation orientation) {
 // (xu u + xv v + xEnd (W - 1), yu u + yv v + yEnd (H - 1)) of the W x H
 // picture. Same depth and colour table; not transparent.
 RasterImage OrientedPicture(const RasterImage& picture, Orientation orientation);
+
+// The rectangle of the W x H picture that an area of the oriented picture
+// comes from: the oriented part of that rectangle is that area of the
+// oriented picture. An empty area gives an empty rectangle.
+Rect AreaBeforeOrienting(Rect area, Orientation orientation, int width, int height);
 
 }  // namespace mosalith

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -94,18 +95,26 @@ class ColumnSums {
   std::vector<std::uint8_t> converted_;  // an indexed row as blue, green, red and a fourth byte
 };
 
-RasterImage BoxArea(const RasterImage& picture, int viewWidth, int viewHeight, Rect area) {
-  const BoxAxis columns(picture.Width(), viewWidth, area.left, area.right);
-  const BoxAxis rows(picture.Height(), viewHeight, area.top, area.bottom);
+// Pixels of a picture of width x height, the first of them at origin: the
+// whole picture, or a region of it that holds every pixel an area reads.
+struct PlacedPixels {
+  const RasterImage& pixels;
+  Point origin;
+  int width, height;
+};
+
+RasterImage BoxArea(const PlacedPixels& picture, int viewWidth, int viewHeight, Rect area) {
+  const BoxAxis columns(picture.width, viewWidth, area.left, area.right);
+  const BoxAxis rows(picture.height, viewHeight, area.top, area.bottom);
   const int firstColumn = columns.First(0);
-  ColumnSums columnSums(picture, firstColumn, columns.Last() - firstColumn + 1);
+  ColumnSums columnSums(picture.pixels, firstColumn - picture.origin.x, columns.Last() - firstColumn + 1);
   // Every view pixel's weights add up to the picture's width x height.
-  const std::int64_t total = std::int64_t{picture.Width()} * picture.Height();
+  const std::int64_t total = std::int64_t{picture.width} * picture.height;
   RasterImage result;
   result.Recreate(area.Width(), area.Height());
   for (int y = 0; y < area.Height(); ++y) {
     columnSums.Clear();
-    for (int k = 0; k < rows.Count(y); ++k) columnSums.Add(rows.First(y) + k, rows.Weight(y, k));
+    for (int k = 0; k < rows.Count(y); ++k) columnSums.Add(rows.First(y) + k - picture.origin.y, rows.Weight(y, k));
     std::uint8_t* out = result.Row(y);
     for (int t = 0; t < area.Width(); ++t, out += 4) {
       std::int64_t sum[3] = {0, 0, 0};
@@ -155,7 +164,25 @@ std::pair<int, int> SpanRead(int pictureLength, int viewLength, int begin, int e
 RasterImage ResampleArea(const RasterImage& picture, int viewWidth, int viewHeight, Rect area, Resampling how) {
   if (how == Resampling::Nearest) return NearestArea(picture, viewWidth, viewHeight, area);
   if (picture.Empty() || area.Width() <= 0 || area.Height() <= 0) return RasterImage::Sized(area.Width(), area.Height());
-  return BoxArea(picture, viewWidth, viewHeight, area);
+  return BoxArea({picture, {0, 0}, picture.Width(), picture.Height()}, viewWidth, viewHeight, area);
+}
+
+RasterImage ResampleArea(const PictureRegion& region, int viewWidth, int viewHeight, Rect area, Resampling how) {
+  if (region.Whole()) return ResampleArea(region.pixels, viewWidth, viewHeight, area, how);
+  if (area.Width() <= 0 || area.Height() <= 0) return RasterImage::Sized(area.Width(), area.Height());
+  const Rect read = PictureAreaRead(region.pictureWidth, region.pictureHeight, viewWidth, viewHeight, area, how);
+  if (!region.Holds(read)) throw std::invalid_argument("The picture region does not hold the area read");
+  if (how == Resampling::Box) {
+    const PlacedPixels placed{region.pixels, {region.area.left, region.area.top}, region.pictureWidth,
+                              region.pictureHeight};
+    return BoxArea(placed, viewWidth, viewHeight, area);
+  }
+  // The window's stretch of the whole picture, its pixels found in the region.
+  RasterImage result;
+  result.Recreate(area.Width(), area.Height());
+  CopyArea(result, Rect{-area.left, -area.top, viewWidth - area.left, viewHeight - area.top}, region.pixels,
+           region.PictureInPixels());
+  return result;
 }
 
 Rect PictureAreaRead(int pictureWidth, int pictureHeight, int viewWidth, int viewHeight, Rect area, Resampling how) {

@@ -4,6 +4,7 @@
 // camera photo reads only the photo's pixels under the tile.
 
 #include "raster/drawing.h"
+#include "raster/picture_region.h"
 #include "raster/raster_image.h"
 
 namespace mosalith {
@@ -24,6 +25,11 @@ enum class Resampling {
 // empty picture gives a white area; Box reads every pixel as it is, whether
 // the picture is Transparent or not.
 RasterImage ResampleArea(const RasterImage& picture, int viewWidth, int viewHeight, Rect area, Resampling how);
+
+// The same from a region of an opaque picture, with the same pixels as from
+// the whole picture. Fails with std::invalid_argument unless the region holds
+// every pixel the area reads (PictureAreaRead).
+RasterImage ResampleArea(const PictureRegion& region, int viewWidth, int viewHeight, Rect area, Resampling how);
 
 // The rectangle of a picture of pictureWidth x pictureHeight that
 // ResampleArea reads for the area (inside the picture): for Box every

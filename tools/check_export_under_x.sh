@@ -2,7 +2,7 @@
 # Exports from the running window under a virtual X server with a window
 # manager (openbox), as a user does with the keyboard alone, and checks the
 # file against mosalith-render pixel for pixel: Ctrl+Shift+S, "p6m", Tab,
-# "2", Tab, "640", Tab, "480", Enter, a file name, Enter. Then a 16384 x
+# "2", Tab past "Rapport", Tab, "640", Tab, "480", Enter, a file name, Enter. Then a 16384 x
 # 16384 export: its progress dialog must appear, Escape must stop it, and
 # nothing may be left in the folder.
 #
@@ -54,7 +54,7 @@ wait_for_window '^Muster exportieren' > /dev/null
 sleep 0.3
 xdotool type --delay 30 p6m
 xdotool key Tab type 2
-xdotool key Tab type 640
+xdotool key Tab Tab type 640
 xdotool key Tab type 480
 xdotool key Return
 sleep 1  # the save dialog
@@ -82,7 +82,7 @@ trap 'kill $busy 2> /dev/null || true; cleanup' EXIT
 xdotool key ctrl+shift+s
 dialog=$(wait_for_window '^Muster exportieren')
 sleep 0.3
-xdotool key Tab Tab type 16384
+xdotool key Tab Tab Tab type 16384
 xdotool key Tab type 16384
 xdotool key Return
 sleep 1

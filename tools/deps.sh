@@ -11,6 +11,8 @@ packages=(
   libxcb1-dev                                  # the window manager's frame before the first show
   qt6-translations-l10n                        # Qt's own texts (file dialog, buttons, menus) in German
   libpng-dev libdeflate-dev                    # PNG reading and writing (pictures/)
+  libexpat1-dev                                # the tests' reader of the SVG pages written
+  poppler-utils librsvg2-bin                   # the PDF and SVG pages rasterised by others in the tests
   fonts-dejavu-core                            # the window's face where Verdana is missing
   xvfb xauth xdotool                           # screenshots and the window driven under X
   libjpeg-turbo-progs                          # cjpeg for bench/make_test_photo.sh

@@ -279,7 +279,7 @@ void TestX11::exportWithTheKeyboardAlone() {
   WhenModal([&](QWidget*) {
     Xdotool(QStringLiteral("type --delay 30 p6m"));
     Xdotool(QStringLiteral("key Tab type 2"));
-    Xdotool(QStringLiteral("key Tab type 640"));
+    Xdotool(QStringLiteral("key Tab Tab type 640"));  // past "Rapport"
     Xdotool(QStringLiteral("key Tab type 480"));
     Xdotool(QStringLiteral("key Return"));
     WhenModal([&](QWidget*) {

@@ -21,6 +21,7 @@ using testing::FirstMismatch;
 using testing::NoiseImage;
 using testing::ReadsEachEdgeOf;
 using testing::ReadsNothingOutside;
+using testing::RegionOf;
 
 std::string NameOf(const PatternDesign& design) {
   std::string name(design.Names().name);
@@ -96,6 +97,16 @@ TEST(PatternDesign, ReadsThePictureOnlyInItsArea) {
       EXPECT_EQ(ReadsNothingOutside([&](const RasterImage& p) { return RepeatUnit(design, p, c.cutX, c.cutY); },
                                     picture, area),
                 "");
+      // Held only there, the picture gives the same unit, and for a method
+      // the same window view.
+      EXPECT_EQ(FirstMismatch(RepeatUnit(design, RegionOf(picture, area), c.cutX, c.cutY),
+                              RepeatUnit(design, picture, c.cutX, c.cutY)),
+                "");
+      if (design.Method()) {
+        EXPECT_EQ(FirstMismatch(MethodView(design, RegionOf(picture, area), c.cutX, c.cutY),
+                                MethodView(design, picture, c.cutX, c.cutY)),
+                  "");
+      }
       if (!design.Method()) {
         EXPECT_EQ(ReadsEachEdgeOf([&](const RasterImage& p) { return DesignTile(design, p, c.cutX, c.cutY); },
                                   picture, area),

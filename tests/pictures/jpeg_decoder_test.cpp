@@ -71,47 +71,6 @@ TEST(JpegDecoder, ProgressiveFileDecodesCompletelyToTheBaselinePixels) {
   EXPECT_EQ(FirstMismatch(DecodeJpeg(progressive), DecodeJpeg(EncodeJpeg(picture))), "");
 }
 
-// Stopping below the needed rows must not change them: vertical upsampling,
-// dithering and progressive smoothing all look at neighbouring rows.
-TEST(JpegDecoder, StoppingBelowTheNeededRowsGivesThemAsAWholeDecodeDoesAndZerosBelow) {
-  using testing::NoiseImage;
-  const struct {
-    const char* name;
-    testing::JpegOptions options;
-  } kinds[] = {
-      {"4:2:0", {}},
-      {"4:4:4", {.lumaH = 1, .lumaV = 1}},
-      {"4:4:0", {.lumaH = 1, .lumaV = 2}},
-      {"4:2:2 progressive", {.progressive = true, .lumaH = 2, .lumaV = 1}},
-      {"gray", {.kind = JpegKind::Gray}},
-      {"CMYK", {.kind = JpegKind::Cmyk}},
-  };
-  const RasterImage picture = NoiseImage(45, 41, PixelDepth::Bits24, 9);
-  for (const auto& kind : kinds) {
-    const std::vector<std::uint8_t> jpeg = EncodeJpeg(picture, kind.options);
-    const RasterImage whole = DecodeJpeg(jpeg);
-    for (const int rows : {0, 1, 7, 8, 9, 16, 17, 40, 41, 99}) {
-      SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(rows) + " rows");
-      const RasterImage top = DecodeJpeg(jpeg, [&](int width, int height) {
-        EXPECT_EQ(width, 45);
-        EXPECT_EQ(height, 41);
-        return rows;
-      });
-      ASSERT_EQ(top.Width(), 45);
-      ASSERT_EQ(top.Height(), 41);
-      ASSERT_EQ(top.Depth(), whole.Depth());
-      EXPECT_EQ(top.Palette(), whole.Palette());
-      // The pixels' bytes: a row's padding is never written.
-      const auto pixelBytes = static_cast<std::size_t>(45 * BytesPerPixel(top.Depth()));
-      const std::vector<std::uint8_t> zeros(pixelBytes, 0);
-      for (int y = 0; y < 41; ++y) {
-        const std::uint8_t* expected = y < rows ? whole.Row(y) : zeros.data();
-        EXPECT_EQ(std::memcmp(top.Row(y), expected, pixelBytes), 0) << "row " << y;
-      }
-    }
-  }
-}
-
 TEST(JpegDecoder, GrayscaleGivesEightBitsWithAGrayTableOfAtMost236Levels) {
   const std::vector<std::uint8_t> jpeg = EncodeJpeg(PhotoLike(50, 30, 11), {.kind = JpegKind::Gray});
   EXPECT_TRUE(ReadJpegHeader(jpeg).grayscale);

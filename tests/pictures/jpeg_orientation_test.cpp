@@ -93,23 +93,25 @@ TEST(JpegOrientation, AFileEndingInsideItsExifBlockFailsAsWithAnyOtherSegment) {
   EXPECT_EQ(testing::FailureOf([&] { DecodeJpeg(cut(WithApp1(jpeg, ExifBlock(6)))); }), failure);
 }
 
-TEST(JpegOrientation, TopRowsAreThoseOfTheUprightPicture) {
-  const Bytes plain = EncodeJpeg(testing::NoiseImage(21, 10, PixelDepth::Bits24, 8));
-  for (int value = 1; value <= 8; ++value) {
-    SCOPED_TRACE("orientation " + std::to_string(value));
-    const Bytes jpeg = WithApp1(plain, ExifBlock(value));
-    const RasterImage whole = DecodeJpeg(jpeg);
-    const int uprightWidth = value >= 5 ? 10 : 21, uprightHeight = value >= 5 ? 21 : 10;
-    const RasterImage top = DecodeJpeg(jpeg, [&](int width, int height) {
-      EXPECT_EQ(width, uprightWidth);
-      EXPECT_EQ(height, uprightHeight);
-      return 4;
-    });
-    ASSERT_EQ(top.Height(), uprightHeight);
-    const auto bytes = static_cast<std::size_t>(top.Width() * 3);
-    const std::vector<std::uint8_t> zeros(bytes, 0);
-    for (int y = 0; y < uprightHeight; ++y) {
-      EXPECT_EQ(std::memcmp(top.Row(y), y < 4 ? whole.Row(y) : zeros.data(), bytes), 0) << "row " << y;
+// An area of the upright picture comes from the matching area of the stored
+// one, decoded and turned: every place shows the whole upright decode.
+TEST(JpegOrientation, RegionsAreThoseOfTheUprightPicture) {
+  for (testing::JpegKind kind : {testing::JpegKind::Colour, testing::JpegKind::Gray}) {
+    const Bytes plain = EncodeJpeg(testing::NoiseImage(75, 46, PixelDepth::Bits24, 8), {.kind = kind});
+    for (int value = 1; value <= 8; ++value) {
+      SCOPED_TRACE("orientation " + std::to_string(value) + (kind == testing::JpegKind::Gray ? ", gray" : ""));
+      const Bytes jpeg = WithApp1(plain, ExifBlock(value));
+      const RasterImage upright = DecodeJpeg(jpeg);
+      ASSERT_EQ(upright.Width(), value >= 5 ? 46 : 75);
+      for (const Rect place : testing::PlacesIn(upright.Width(), upright.Height())) {
+        const PictureRegion region = DecodeJpegRegion(jpeg, [&](int width, int height) {
+          EXPECT_EQ(width, upright.Width());
+          EXPECT_EQ(height, upright.Height());
+          return place;
+        });
+        EXPECT_EQ(testing::RegionMismatch(region, upright, place), "")
+            << place.left << "," << place.top << " to " << place.right << "," << place.bottom;
+      }
     }
   }
 }

@@ -177,6 +177,45 @@ TEST(LoadMemory, WorkBudgetHoldsAtItsLimitAndIsRefusedBeyondBeforeDecoding) {
   EXPECT_LT(largestAllocation, kSmallAllocation);
 }
 
+std::string RegionFailureOf(const Bytes& jpeg, Rect area) {
+  return FailureOf([&] { DecodeJpegRegion(jpeg, [area](int, int) { return area; }); });
+}
+
+// A region decode holds the region, and its limits count what it decodes
+// and holds, not the header's size: a camera photo too large to load whole
+// still gives the part a pattern reads.
+TEST(LoadMemory, ARegionDecodeHoldsAndCountsTheRegion) {
+  const Bytes photo = JpegClaiming(8000, 6000, {});
+  largestAllocation = 0;
+  const PictureRegion region = DecodeJpegRegion(photo, [](int, int) { return Rect{3500, 1750, 4834, 3084}; });
+  EXPECT_EQ(largestAllocation, static_cast<std::size_t>(region.pixels.Stride()) * 1334);
+
+  const Bytes large = JpegClaiming(20000, 10000, {});
+  const std::string tooLarge = "Picture too large: 20000 x 10000 pixels (at most 134217728 pixels)";
+  EXPECT_EQ(FailureOf([&] { DecodeJpeg(large); }), tooLarge);
+  const PictureRegion corner = DecodeJpegRegion(large, [](int width, int height) {
+    EXPECT_EQ(width, 20000);
+    EXPECT_EQ(height, 10000);
+    return Rect{0, 0, 3334, 2223};
+  });
+  EXPECT_EQ(corner.pixels.Width(), 3334);
+  EXPECT_EQ(corner.pixels.Height(), 2223);
+  // A region beyond the pixel limit fails as the whole picture does.
+  EXPECT_EQ(RegionFailureOf(large, {0, 0, 20000, 6711}), tooLarge);
+  // The coefficients of every block of a progressive file are held, whatever
+  // part is made of them.
+  largestAllocation = 0;
+  const std::string memory = RegionFailureOf(JpegClaiming(30000, 20000, {.progressive = true}), {0, 0, 16, 16});
+  EXPECT_TRUE(NeedsTooMuch(memory, "30000 x 20000")) << memory;
+  EXPECT_LT(largestAllocation, kSmallAllocation);
+  // A one-scan file is decoded down to the region's bottom row, in every
+  // column: 64016 rows of three full components 65000 wide is too much.
+  const Bytes wide = JpegClaiming(65000, 65000, {}, true);
+  EXPECT_EQ(RegionFailureOf(wide, {0, 64000, 16, 64016}),
+            "Picture needs too much work to decode: 65000 x 65000 pixels in 1 scan");
+  EXPECT_EQ(RegionFailureOf(wide, {0, 0, 16, 16}), "no failure");
+}
+
 // What this process has read from files so far (the kernel's count).
 std::int64_t BytesReadSoFar() {
   std::ifstream io("/proc/self/io");

@@ -18,6 +18,7 @@
 #include "pictures/periodic_png.h"
 #include "tests/pictures/picture_fixtures.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/written_pictures.h"
 
 namespace mosalith {
 namespace {
@@ -51,13 +52,14 @@ int Predicted(int type, int a, int b, int c) {
 }
 
 // A PNG file as the encoder promises it: the signature, IHDR of an 8-bit
-// RGB picture, IDAT chunks one after the other, an empty IEND and nothing
-// after it. error says what is wrong, if anything.
+// RGB picture, pHYs, IDAT chunks one after the other, an empty IEND and
+// nothing after it. error says what is wrong, if anything.
 struct HandDecoded {
   std::string error;
   int width = 0, height = 0;
   Bytes rgb;                       // the picture's rows, top first
   std::vector<int> filters;        // each row's filter type
+  Bytes resolution;                // pHYs's 9 bytes
   std::size_t idatChunks = 0, deflatedBytes = 0;
 
   Rgb At(int x, int y) const {
@@ -95,8 +97,11 @@ HandDecoded DecodeByHand(const Bytes& file) {
       if (data[8] != 8 || data[9] != 2 || data[10] != 0 || data[11] != 0 || data[12] != 0) {
         return Failed("not 8-bit RGB, deflate, adaptive filters, not interlaced");
       }
+    } else if (type == "pHYs") {
+      if (previous != "IHDR" || length != 9) return Failed("pHYs not right after IHDR or not 9 bytes");
+      d.resolution.assign(data, data + 9);
     } else if (type == "IDAT") {
-      if (previous != "IHDR" && previous != "IDAT") return Failed("IDAT after " + previous);
+      if (previous != "pHYs" && previous != "IDAT") return Failed("IDAT after " + previous);
       zlibStream.insert(zlibStream.end(), data, data + length);
       ++d.idatChunks;
     } else if (type == "IEND") {
@@ -134,22 +139,10 @@ HandDecoded DecodeByHand(const Bytes& file) {
   }
   d.deflatedBytes = zlibStream.size();
 
-  // The filters undone: each byte plus its prediction from the left, upper
-  // and upper-left raw bytes of the same colour.
-  d.rgb.assign(3 * static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height), 0);
-  const std::size_t rgbBytes = rowBytes - 1;
-  for (int y = 0; y < d.height; ++y) {
-    const std::uint8_t* in = filtered.data() + rowBytes * static_cast<std::size_t>(y);
-    std::uint8_t* out = d.rgb.data() + rgbBytes * static_cast<std::size_t>(y);
-    const std::uint8_t* above = y > 0 ? out - rgbBytes : nullptr;
-    const int type = in[0];
-    if (type > 4) return Failed("filter type " + std::to_string(type) + " in row " + std::to_string(y));
-    d.filters.push_back(type);
-    for (std::size_t i = 0; i < rgbBytes; ++i) {
-      const int a = i >= 3 ? out[i - 3] : 0, b = above ? above[i] : 0, c = above && i >= 3 ? above[i - 3] : 0;
-      out[i] = static_cast<std::uint8_t>(in[1 + i] + Predicted(type, a, b, c));
-    }
-  }
+  testing::UnfilteredRows rows = testing::UnfilterPngRows(filtered, d.width, d.height);
+  if (!rows.error.empty()) return Failed(rows.error);
+  d.rgb = std::move(rows.rgb);
+  d.filters = std::move(rows.filters);
   return d;
 }
 
@@ -158,7 +151,7 @@ Bytes Encode(const RasterImage& unit, int width, int height) {
   const WriteProgress none;
   ProgressCounter progress(none, 0);
   EncodeRepeatedPng(
-      unit, width, height, [&](const std::uint8_t* data, std::size_t size) { file.insert(file.end(), data, data + size); },
+      unit, width, height, kScreenDotsPerInch, [&](const std::uint8_t* data, std::size_t size) { file.insert(file.end(), data, data + size); },
       progress);
   return file;
 }
@@ -195,6 +188,8 @@ TEST(PeriodicPngTest, TheStreamHoldsTheUnitRepeatedByteForByte) {
     ASSERT_EQ(d.error, "");
     ASSERT_EQ(d.width, c.width);
     ASSERT_EQ(d.height, c.height);
+    // 96 dpi: 3780 pixels per metre across and down.
+    EXPECT_EQ(d.resolution, (Bytes{0, 0, 0x0E, 0xC4, 0, 0, 0x0E, 0xC4, 1}));
     const RasterImage picture = testing::ImageFrom(d.width, d.height, [&](int x, int y) { return d.At(x, y); });
     EXPECT_EQ(testing::FirstMismatch(picture, c.width, c.height,
                                      [&](int x, int y) { return c.unit.PixelAt(x % c.unit.Width(), y % c.unit.Height()); }),
@@ -210,7 +205,7 @@ TEST(PeriodicPngTest, LargeStreamsComeInChunksOfOneMebibyte) {
   ASSERT_EQ(d.error, "");
   EXPECT_EQ(d.idatChunks, (d.deflatedBytes + (std::size_t{1} << 20) - 1) >> 20);
   EXPECT_GT(d.idatChunks, 2u);
-  EXPECT_EQ(Be32(file, 33), std::uint32_t{1} << 20);  // the first IDAT's length
+  EXPECT_EQ(Be32(file, 54), std::uint32_t{1} << 20);  // the first IDAT's length, after IHDR and pHYs
 }
 
 // The usual heuristic over a whole row, as the tests' own: the filter whose

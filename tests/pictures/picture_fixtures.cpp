@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -214,6 +215,12 @@ std::vector<std::uint8_t> EncodeJpeg(const RasterImage& picture, const JpegOptio
   }
   jpeg_set_quality(&cinfo, options.quality, TRUE);
   if (options.progressive) jpeg_simple_progression(&cinfo);
+  cinfo.restart_interval = static_cast<unsigned>(options.restartInterval);
+  cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
+  if (options.dotsPerInch > 0) {
+    cinfo.density_unit = 1;
+    cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(options.dotsPerInch);
+  }
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<JSAMPLE> row(static_cast<std::size_t>(picture.Width()) * cinfo.input_components);
   for (int y = 0; y < picture.Height(); ++y) {
@@ -236,6 +243,46 @@ std::vector<std::uint8_t> EncodeJpeg(const RasterImage& picture, const JpegOptio
   std::vector<std::uint8_t> jpeg(buffer, buffer + size);
   std::free(buffer);
   return jpeg;
+}
+
+std::vector<Rect> PlacesIn(int w, int h) {
+  const int a = std::max(1, w / 4), b = std::max(1, h / 4);
+  // A 16 x 16 square on the grid of the largest blocks, where a decoder
+  // starts the columns and rows it makes: edges of what it makes come closest.
+  const int gridX = w / 3 / 16 * 16, gridY = h / 3 / 16 * 16;
+  return {
+      {gridX, gridY, std::min(w, gridX + 16), std::min(h, gridY + 16)},
+      {0, 0, a, b},          {w - a, 0, w, b},         {0, h - b, a, h},         {w - a, h - b, w, h},
+      {a, 0, w - a, b},      {a, h - b, w - a, h},     {0, b, a, h - b},         {w - a, b, w, h - b},
+      {a / 2 + 3, b / 2 + 1, w - a / 2 - 2, h - b / 2 - 1},
+      {w / 2, h / 2, w / 2 + 1, h / 2 + 1}, {0, h / 2, w, h / 2 + 1}, {w / 2, 0, w / 2 + 1, h}, {0, 0, w, h},
+  };
+}
+
+std::string RegionMismatch(const PictureRegion& region, const RasterImage& whole, Rect area) {
+  const auto text = [](Rect r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " to " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+  };
+  if (region.area.left != area.left || region.area.top != area.top || region.area.right != area.right ||
+      region.area.bottom != area.bottom) {
+    return "area " + text(region.area) + ", not " + text(area);
+  }
+  if (region.pictureWidth != whole.Width() || region.pictureHeight != whole.Height()) return "picture size";
+  const RasterImage& pixels = region.pixels;
+  if (pixels.Width() != area.Width() || pixels.Height() != area.Height()) return "pixels' size";
+  if (pixels.Depth() != whole.Depth() || pixels.Palette() != whole.Palette()) return "depth or colour table";
+  const int bytes = BytesPerPixel(whole.Depth());
+  for (int y = 0; y < area.Height(); ++y) {
+    const std::uint8_t* want = whole.Row(area.top + y) + static_cast<std::ptrdiff_t>(area.left) * bytes;
+    for (int x = 0; x < area.Width(); ++x) {
+      if (std::memcmp(pixels.Row(y) + static_cast<std::ptrdiff_t>(x) * bytes, want + x * bytes,
+                      static_cast<std::size_t>(bytes)) != 0) {
+        return "pixel " + std::to_string(area.left + x) + ", " + std::to_string(area.top + y) + " of " + text(area);
+      }
+    }
+  }
+  return "";
 }
 
 Rgb ReferenceDecode::At(int x, int y) const {

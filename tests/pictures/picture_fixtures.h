@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "raster/drawing.h"
+#include "raster/picture_region.h"
 #include "raster/raster_image.h"
 
 namespace mosalith::testing {
@@ -18,6 +20,9 @@ struct JpegOptions {
   int quality = 90;
   bool progressive = false;
   int lumaH = 2, lumaV = 2;  // colour files: the luma's sampling factors, chroma's are 1 x 1
+  int restartInterval = 0;   // MCUs between restart markers; 0 for none
+  bool arithmetic = false;   // arithmetic coding instead of Huffman's
+  int dotsPerInch = 0;       // the JFIF density in dots per inch; 0: libjpeg's 1:1 without a unit
 };
 
 // Encodes the picture (any depth) as a JPEG. For CMYK and YCCK the inks
@@ -33,6 +38,17 @@ struct ReferenceDecode {
   Rgb At(int x, int y) const;
 };
 ReferenceDecode DecodeReference(const std::vector<std::uint8_t>& jpeg);
+
+// Where a region decode can be asked for in a width x height picture: each
+// corner, a strip along each edge, a rectangle inside off the block grid and
+// a square on it, a single pixel, a one-pixel row and column across it, and
+// all of it.
+std::vector<Rect> PlacesIn(int width, int height);
+
+// "" when the region is the area of the picture whole holds, byte for byte
+// (its size and place, depth, colour table and every pixel); else the first
+// difference.
+std::string RegionMismatch(const PictureRegion& region, const RasterImage& whole, Rect area);
 
 // A smooth picture with detail in every block (JPEG keeps it well, so
 // colours can be compared with a small tolerance), seeded like NoiseImage.

@@ -170,7 +170,8 @@ TEST_F(PictureWriterTest, ABitmapIsItsFormatByteForByte) {
     put(54 + rowBytes * static_cast<std::uint32_t>(height), 4), put(0, 4), put(54, 4);
     put(40, 4), put(static_cast<std::uint32_t>(width), 4), put(static_cast<std::uint32_t>(height), 4);
     put(1, 2), put(24, 2), put(0, 4), put(rowBytes * static_cast<std::uint32_t>(height), 4);
-    put(0, 4), put(0, 4), put(0, 4), put(0, 4);  // resolution, colours used and important
+    put(3780, 4), put(3780, 4);  // 96 dpi in pixels per metre, across and down
+    put(0, 4), put(0, 4);        // colours used and important
     for (int y = height - 1; y >= 0; --y) {
       for (int x = 0; x < width; ++x) {
         const Rgb c = picture.PixelAt(x, y);
@@ -184,16 +185,54 @@ TEST_F(PictureWriterTest, ABitmapIsItsFormatByteForByte) {
 
 // "Quality 92" in every byte: the file is what libjpeg itself makes of the
 // picture at that quality with its defaults (baseline, 4:2:0, the standard
-// tables), start to end of image and nothing after.
+// tables) and a density of 96 dots per inch, start to end of image and
+// nothing after.
 TEST_F(PictureWriterTest, AJpegIsLibjpegsOwnAtQuality92ByteForByte) {
   for (const auto& [width, height] : {std::pair{1, 1}, std::pair{97, 61}, std::pair{16, 8}}) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     const RasterImage picture = testing::PhotoLike(width, height, 18);
     WritePictureFile(Path("exact.jpg"), picture);
-    const std::vector<std::uint8_t> reference = testing::EncodeJpeg(picture, {.quality = kJpegWriteQuality});
+    const std::vector<std::uint8_t> reference =
+        testing::EncodeJpeg(picture, {.quality = kJpegWriteQuality, .dotsPerInch = 96});
     EXPECT_EQ(kJpegWriteQuality, 92);
     EXPECT_EQ(ReadAll(Path("exact.jpg")), std::string(reference.begin(), reference.end()));
   }
+}
+
+// Each format's own resolution fields, read back by libpng, libjpeg and the
+// bitmap's header: through each way a picture is written (whole, from rows,
+// repeated), at the ends of the range and between, rounded to the nearest
+// pixel per metre (2400 dpi is 94488.19).
+TEST_F(PictureWriterTest, EveryFormatSaysItsResolution) {
+  const RasterImage unit = NoiseImage(7, 5, PixelDepth::Bits24, 19);
+  const std::pair<int, std::uint32_t> perMetre[] = {{10, 394}, {96, 3780}, {300, 11811}, {2400, 94488}};
+  using Write = void (*)(const std::string&, const RasterImage&, int);
+  const std::pair<const char*, Write> ways[] = {
+      {"whole", [](const std::string& name, const RasterImage& image, int dpi) { WritePictureFile(name, image, dpi); }},
+      {"rows",
+       [](const std::string& name, const RasterImage& image, int dpi) {
+         WritePictureFile(
+             name, image.Width(), image.Height(),
+             [&](int y, std::uint8_t* bgr) { std::copy_n(PixelRow(image, y), 3 * image.Width(), bgr); }, dpi);
+       }},
+      {"repeated", [](const std::string& name, const RasterImage& image,
+                      int dpi) { WriteRepeatedPictureFile(name, image, 3 * image.Width(), 2, dpi); }},
+  };
+  for (const auto& [way, write] : ways) {
+    for (const auto& [dpi, metre] : perMetre) {
+      for (const std::string name : {"dense.png", "dense.jpg", "dense.bmp"}) {
+        SCOPED_TRACE(std::string(way) + ", " + std::to_string(dpi) + " dpi, " + name);
+        write(Path(name), unit, dpi);
+        const bool jpeg = name == "dense.jpg";
+        const testing::DeclaredResolution expected{jpeg ? static_cast<std::uint32_t>(dpi) : metre,
+                                                   jpeg ? static_cast<std::uint32_t>(dpi) : metre, jpeg};
+        EXPECT_EQ(testing::ReadDeclaredResolution(Path(name)), expected);
+      }
+    }
+  }
+  // Without a choice: a screen's 96 dpi.
+  WritePictureFile(Path("plain.png"), unit);
+  EXPECT_EQ(testing::ReadDeclaredResolution(Path("plain.png")), (testing::DeclaredResolution{3780, 3780, false}));
 }
 
 TEST_F(PictureWriterTest, ReplacesAnExistingFileWhole) {
@@ -247,7 +286,7 @@ TEST_F(PictureWriterTest, FailuresNameTheFileAndLeaveTheFolderAsItWas) {
     WriteFailure failure;
     int errorNumber;
   };
-  const std::string badName = ": the name must end in .png, .jpg, .jpeg or .bmp";
+  const std::string badName = ": the name must end in .png, .jpg, .jpeg, .bmp, .pdf or .svg";
   const Case cases[] = {
       {Path("out.gif"), "Cannot write file " + Path("out.gif") + badName, WriteFailure::UnknownExtension, 0},
       {Path("kept.png.txt"), "Cannot write file " + Path("kept.png.txt") + badName, WriteFailure::UnknownExtension, 0},
@@ -480,7 +519,7 @@ TEST_P(TemporaryFileKinds, ASignalThatEndsTheProgramLeavesOnlyTheOldFile) {
       return;
     }
     bool raised = false;
-    WriteRepeatedPictureFile(Path(name), unit, 64, 200, [&](std::int64_t done, std::int64_t total) {
+    WriteRepeatedPictureFile(Path(name), unit, 64, 200, kScreenDotsPerInch, [&](std::int64_t done, std::int64_t total) {
       if (!raised && 2 * done >= total) raise(signalNumber);
       raised = raised || 2 * done >= total;
     });

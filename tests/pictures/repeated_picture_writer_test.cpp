@@ -59,6 +59,10 @@ class RepeatedPictureWriterTest : public ::testing::Test {
     return names;
   }
 
+  // A file size limit makes the write fail as a full disk would, in a
+  // child process so that the limit stays there.
+  void ExpectAFullDiskToKeep(const std::string& name);
+
   testing::TempDir folder_;
 };
 
@@ -156,20 +160,37 @@ TEST_F(RepeatedPictureWriterTest, FailuresNameTheFileAndLeaveNothingBehind) {
   EXPECT_EQ(FailureOf([&] { WriteRepeatedPictureFile(missingFolder, unit, 40, 40); }),
             "Cannot create file " + missingFolder + ": No such file or directory");
   EXPECT_EQ(FailureOf([&] { WriteRepeatedPictureFile(Path("out.gif"), unit, 40, 40); }),
-            "Cannot write file " + Path("out.gif") + ": the name must end in .png, .jpg, .jpeg or .bmp");
+            "Cannot write file " + Path("out.gif") + ": the name must end in .png, .jpg, .jpeg, .bmp, .pdf or .svg");
   for (const auto& [width, height] : {std::pair{0, 40}, std::pair{40, 0}}) {
     EXPECT_EQ(FailureOf([&] { WriteRepeatedPictureFile(Path("out.png"), unit, width, height); }),
               "Cannot write file " + Path("out.png") + ": the picture is empty");
   }
   EXPECT_EQ(FailureOf([&] { WriteRepeatedPictureFile(Path("out.png"), RasterImage(), 40, 40); }),
             "Cannot write file " + Path("out.png") + ": the picture is empty");
+  for (const std::string page : {"out.pdf", "out.svg"}) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(FailureOf([&] { WriteRepeatedPictureFile(Path(page), RasterImage(), 40, 40); }),
+              "Cannot write file " + Path(page) + ": the picture is empty");
+    // 200 inches a side at most: at 10 dpi, 2000 pixels.
+    for (const auto& [width, height] : {std::pair{2001, 10}, std::pair{10, 2001}}) {
+      EXPECT_EQ(FailureOf([&] { WriteRepeatedPictureFile(Path(page), unit, width, height, 10); }),
+                "Cannot write file " + Path(page) + ": a page may be at most 200 inches on a side");
+    }
+  }
   EXPECT_EQ(Files(), std::vector<std::string>{});
+  WriteRepeatedPictureFile(Path("longest.pdf"), unit, 2000, 2000, 10);
+  EXPECT_EQ(Files(), std::vector<std::string>{"longest.pdf"});
 }
 
-// A file size limit makes the writes fail as a full disk would, in a child
-// process so that the limit stays there.
 TEST_F(RepeatedPictureWriterTest, AFullDiskKeepsTheOldFile) {
-  std::ofstream(Path("kept.png")) << "the previous file";
+  for (const std::string name : {"kept.png", "kept.pdf", "kept.svg"}) {
+    SCOPED_TRACE(name);
+    ExpectAFullDiskToKeep(name);
+  }
+}
+
+void RepeatedPictureWriterTest::ExpectAFullDiskToKeep(const std::string& name) {
+  std::ofstream(Path(name)) << "the previous file";
   const RasterImage unit = NoiseImage(64, 64, PixelDepth::Bits24, 15);
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
@@ -179,7 +200,7 @@ TEST_F(RepeatedPictureWriterTest, AFullDiskKeepsTheOldFile) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     const std::string message = setrlimit(RLIMIT_FSIZE, &limit) == 0
-                                    ? FailureOf([&] { WriteRepeatedPictureFile(Path("kept.png"), unit, 300, 300); })
+                                    ? FailureOf([&] { WriteRepeatedPictureFile(Path(name), unit, 300, 300); })
                                     : std::string("(no limit)");
     const bool written = write(pipeEnds[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
     _exit(written ? 0 : 1);
@@ -194,10 +215,11 @@ TEST_F(RepeatedPictureWriterTest, AFullDiskKeepsTheOldFile) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(message, "Cannot write file " + Path("kept.png") + ": File too large");
-  const std::vector<std::uint8_t> kept = ReadPictureFile(Path("kept.png"));
+  EXPECT_EQ(message, "Cannot write file " + Path(name) + ": File too large");
+  const std::vector<std::uint8_t> kept = ReadPictureFile(Path(name));
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "the previous file");
-  EXPECT_EQ(Files(), std::vector<std::string>{"kept.png"});
+  EXPECT_EQ(Files(), std::vector<std::string>{name});
+  fs::remove(Path(name));
 }
 
 struct ProgressCase {
@@ -205,9 +227,10 @@ struct ProgressCase {
   int width, height;
 };
 
-// The repeated PNG, a PNG whose rows do not repeat, and the row-by-row formats.
-const ProgressCase kProgressCases[] = {
-    {"periods.png", 500, 301}, {"one-period.png", 500, 20}, {"rows.bmp", 90, 61}, {"rows.jpg", 90, 61}};
+// The repeated PNG, a PNG whose rows do not repeat, the row-by-row formats
+// and the pages, whose steps are the unit's rows whatever the page's size.
+const ProgressCase kProgressCases[] = {{"periods.png", 500, 301}, {"one-period.png", 500, 20}, {"rows.bmp", 90, 61},
+                                       {"rows.jpg", 90, 61},      {"page.pdf", 5000, 20},      {"page.svg", 5000, 20}};
 
 TEST_F(RepeatedPictureWriterTest, ProgressGrowsToTheEndBeforeTheFileTakesItsName) {
   const RasterImage unit = NoiseImage(37, 23, PixelDepth::Bits24, 16);
@@ -215,7 +238,7 @@ TEST_F(RepeatedPictureWriterTest, ProgressGrowsToTheEndBeforeTheFileTakesItsName
     SCOPED_TRACE(c.name);
     std::vector<std::pair<std::int64_t, std::int64_t>> calls;
     bool namedAtTheEnd = true;
-    WriteRepeatedPictureFile(Path(c.name), unit, c.width, c.height, [&](std::int64_t done, std::int64_t total) {
+    WriteRepeatedPictureFile(Path(c.name), unit, c.width, c.height, kScreenDotsPerInch, [&](std::int64_t done, std::int64_t total) {
       calls.emplace_back(done, total);
       if (done == total) namedAtTheEnd = fs::exists(Path(c.name));
     });
@@ -244,7 +267,8 @@ TEST_F(RepeatedPictureWriterTest, AProgressThatThrowsStopsTheWriteAndLeavesNothi
     UseNamedTemporaryFilesOnly(namedOnly);
     for (const ProgressCase& c : kProgressCases) {
       std::int64_t reports = 0;
-      WriteRepeatedPictureFile(Path(c.name), unit, c.width, c.height, [&](std::int64_t, std::int64_t) { ++reports; });
+      WriteRepeatedPictureFile(Path(c.name), unit, c.width, c.height, kScreenDotsPerInch,
+                               [&](std::int64_t, std::int64_t) { ++reports; });
       fs::remove(Path(c.name));
       for (const std::int64_t stopAt : {std::int64_t{1}, reports / 2, reports}) {
         SCOPED_TRACE(std::string(c.name) + (namedOnly ? " named" : " unnamed") + " at " + std::to_string(stopAt));
@@ -253,9 +277,10 @@ TEST_F(RepeatedPictureWriterTest, AProgressThatThrowsStopsTheWriteAndLeavesNothi
         const auto stop = [&](std::int64_t, std::int64_t) {
           if (++seen == stopAt) throw Stop();
         };
-        EXPECT_THROW(WriteRepeatedPictureFile(Path(c.name), unit, c.width, c.height, stop), Stop);
+        EXPECT_THROW(WriteRepeatedPictureFile(Path(c.name), unit, c.width, c.height, kScreenDotsPerInch, stop), Stop);
         seen = 0;
-        EXPECT_THROW(WriteRepeatedPictureFile(Path("old-" + std::string(c.name)), unit, c.width, c.height, stop),
+        EXPECT_THROW(WriteRepeatedPictureFile(Path("old-" + std::string(c.name)), unit, c.width, c.height,
+                                              kScreenDotsPerInch, stop),
                      Stop);
         EXPECT_EQ(Files(), std::vector<std::string>{"old-" + std::string(c.name)});
         std::ifstream old(Path("old-" + std::string(c.name)));

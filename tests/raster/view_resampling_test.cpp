@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ using testing::FirstMismatch;
 using testing::NoiseImage;
 using testing::ReadsEachEdgeOf;
 using testing::ReadsNothingOutside;
+using testing::RegionOf;
 
 // How much of each picture pixel lies under view pixel t along one axis,
 // counted cell by cell on the grid that both pixel sizes divide: a picture
@@ -159,6 +161,18 @@ TEST(ViewResampling, ReadsExactlyTheAreaItCounts) {
       const auto resample = [&](const RasterImage& p) { return ResampleArea(p, c.viewWidth, c.viewHeight, c.area, how); };
       EXPECT_EQ(ReadsNothingOutside(resample, picture, read), "");
       EXPECT_EQ(ReadsEachEdgeOf(resample, picture, read), "");
+      // A region of just that area gives the same pixels; one that falls
+      // short of it on any side is refused rather than read past.
+      const RasterImage whole = resample(picture);
+      const PictureRegion region = RegionOf(picture, read);
+      EXPECT_EQ(FirstMismatch(ResampleArea(region, c.viewWidth, c.viewHeight, c.area, how), whole), "");
+      for (const Rect shorter : {Rect{read.left + 1, read.top, read.right, read.bottom},
+                                 Rect{read.left, read.top + 1, read.right, read.bottom},
+                                 Rect{read.left, read.top, read.right - 1, read.bottom},
+                                 Rect{read.left, read.top, read.right, read.bottom - 1}}) {
+        EXPECT_THROW(ResampleArea(RegionOf(picture, shorter), c.viewWidth, c.viewHeight, c.area, how),
+                     std::invalid_argument);
+      }
     }
   }
 }

@@ -4,9 +4,6 @@
 // tests that hold its files to the library called directly.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,17 +18,11 @@
 #include "pictures/picture_sources.h"
 #include "raster/drawing.h"
 #include "raster/picture_holder.h"
-
-extern char** environ;
+#include "program_run.h"
 
 namespace mosalith::testing {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int exitCode = -1;
-  std::string out, err;
-};
 
 inline std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -53,31 +44,7 @@ class RenderTest : public ::testing::Test {
 
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
-  // Runs the program with its standard output and error captured in files
-  // (not pipes, so a long usage text cannot block it).
-  Outcome Run(const std::vector<std::string>& args) {
-    const fs::path outFile = dir_ / "stdout.txt", errFile = dir_ / "stderr.txt";
-    std::vector<char*> argv{const_cast<char*>(MOSALITH_RENDER_PROGRAM)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome outcome;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    outcome.out = ReadAll(outFile);
-    outcome.err = ReadAll(errFile);
-    fs::remove(outFile);
-    fs::remove(errFile);
-    return outcome;
-  }
+  Outcome Run(const std::vector<std::string>& args) { return RunProgram(MOSALITH_RENDER_PROGRAM, args, dir_); }
 
   // The files the program left behind in the test directory.
   std::vector<std::string> Files() const {

@@ -2,10 +2,7 @@
 // files compared pixel for pixel with the library called directly.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -105,12 +102,13 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitTwo) {
       {"--frieze", "p11m", "--size", "100x80", in, out},          {"--frieze", "p2", "--size", "0", in, out},
       {"--frieze", "p2", "--size", "16385", in, out},             {"--frieze", "p2", "--size", "12x", in, out},
       {"--frieze", "p1", "--view", "tile", "--size", "9", in, out},
+      {"--frieze", "p2", "--repeat", "half-drop", in, out},        {"--frieze", "p2", "--paper", "a4", in, out},
+      {"--frieze", "p2", "--size", "30cmx2cm", in, out},          {"--frieze", "p2", "--size", "2in", "--dpi", "10000", in, out},
       {"--view", "elements", out},  {"--view", "elements", in, out}, {"--view", "elements", in, Path("e.svg.png").string()},
       {"--view", "elements"},       {"--view", "elements", "--sample", "62", in, Path("e.svg").string()},
       {"--overlay", "elements", "--view", "source", in, out},     {"--overlay", "elements", "--view", "original", in, out},
       {"--overlay", "lines", in, out},                            {"--overlay", "", in, out},
       {"--overlay", "elements", "--view", "elements", Path("e.svg").string()},
-      {in, Path("out.svg").string()},
   };
   for (const std::vector<std::string>& args : cases) {
     std::string line;
@@ -123,7 +121,11 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitTwo) {
     EXPECT_EQ(outcome.err.rfind("mosalith-render: ", 0), 0u) << outcome.err;
     EXPECT_TRUE(outcome.err.ends_with(" (see --help)\n")) << outcome.err;
     if (args.size() == 4 && args[0] == "--size") {
-      EXPECT_EQ(outcome.err, "mosalith-render: --size must be WxH, each 1 to 16384 (see --help)\n");
+      // Whole pixels out of range, or no size at all.
+      const bool range = args[1] == "0x10" || args[1] == "10x0" || args[1] == "16385x10" || args[1] == "10x16385";
+      EXPECT_EQ(outcome.err, range ? "mosalith-render: --size must be WxH, each 1 to 16384 (see --help)\n"
+                                   : "mosalith-render: --size must be WxH in pixels, each 1 to 16384, or WxHmm, "
+                                     "WxHcm or WxHin, not \"" + args[1] + "\" (see --help)\n");
     }
     EXPECT_EQ(Files(), std::vector<std::string>{"in.bmp"});
   }
@@ -371,8 +373,8 @@ TEST_F(RenderTest, PatternEqualsTheComposerCalledDirectly) {
   EXPECT_EQ(FirstMismatch(ReadPngFile(Path("default.png")), expected), "");
 }
 
-// From a JPEG, the pattern and its tile are decoded only down to the
-// cut-out's rows; they must still be the composer's on the whole picture.
+// From a JPEG, the pattern and its tile are decoded only under the cut-out;
+// they must still be the composer's on the whole picture.
 TEST_F(RenderTest, PatternAndTileFromAJpegAreThoseOfTheWholePicture) {
   // Not 480 x 360, so the cut-out covers scaled rows.
   WritePictureFile(Path("in.jpg").string(), NoiseImage(531, 997, PixelDepth::Bits24, 9));
@@ -606,8 +608,8 @@ TEST_F(RenderTest, ScaleTakesTheCutOutOfAPictureOfTheScaledViewsSize) {
   }
 }
 
-// From a JPEG of an odd size, decoded only down to the rows the cut-out
-// needs: the tile must be that of the whole picture.
+// From a JPEG of an odd size, decoded only where the cut-out reads: the
+// tile must be that of the whole picture.
 TEST_F(RenderTest, GroupTileFromAJpegIsThatOfTheWholePicture) {
   WritePictureFile(Path("in.jpg").string(), NoiseImage(531, 997, PixelDepth::Bits24, 9));
   const RasterImage source = DecodeJpeg(ReadPictureFile(Path("in.jpg").string()));
@@ -624,6 +626,29 @@ TEST_F(RenderTest, GroupTileFromAJpegIsThatOfTheWholePicture) {
       EXPECT_EQ(FirstMismatch(ReadPngFile(Path("tile.png")), tile), "");
     }
   }
+}
+
+// A camera photo too large to load whole: the views of the whole picture
+// refuse it, while the pattern, which decodes only what its cut-out reads,
+// is made from that part.
+TEST_F(RenderTest, APhotoTooLargeToLoadWholeStillGivesAPattern) {
+  std::vector<std::uint8_t> jpeg = testing::EncodeJpeg(NoiseImage(16, 16, PixelDepth::Bits24, 2));
+  const std::size_t frame = testing::FindMarker(jpeg, 0xC0);
+  const std::uint8_t size[] = {0x27, 0x10, 0x4E, 0x20};  // 10000 rows of 20000 pixels
+  std::copy(std::begin(size), std::end(size), jpeg.begin() + static_cast<std::ptrdiff_t>(frame + 5));
+  const std::string input = Path("large.jpg").string();
+  WriteAll(input, std::string(jpeg.begin(), jpeg.end()));
+
+  const Outcome source = Run({"--view", "source", input, Path("source.png").string()});
+  EXPECT_EQ(source.exitCode, 1);
+  EXPECT_EQ(source.err, "Picture too large: 20000 x 10000 pixels (at most 134217728 pixels)\n");
+  const PatternDesign design = PatternDesign::OfGroup(WallpaperGroup::P6m, 2);
+  const RasterImage unit = RepeatUnit(
+      design, DecodeJpegRegion(jpeg, [&](int w, int h) { return design.PictureArea(w, h, 0, 0); }), 0, 0);
+  const Outcome outcome =
+      Run({"--group", "p6m", "--scale", "2", "--cut", "0,0", "--view", "tile", input, Path("unit.png").string()});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(FirstMismatch(ReadPngFile(Path("unit.png")), unit), "");
 }
 
 // The sheet: each panel shows its group's pattern from the lattice origin,

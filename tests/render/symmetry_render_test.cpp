@@ -75,10 +75,11 @@ TEST_F(SymmetryRenderTest, FriezeBandsAreTheReferencesPixelForPixel) {
     EXPECT_EQ(FirstMismatch(ReadPngFile(Path("tile.png")), period.width, band, reference), "");
     ASSERT_EQ(RunOn({"--frieze", std::string(info.name)}, "band.bmp").exitCode, 0);
     EXPECT_EQ(FirstMismatch(ReadBitmapFile(Path("band.bmp")), 320, band, reference), "");
-    for (const std::string& size : {std::string("701"), "333x" + std::to_string(band)}) {
-      const Outcome sized = RunOn({"--frieze", std::string(info.name), "--size", size}, "sized.png");
+    // A length at the resolution: 7.01 inches at 100 dpi are 701 pixels.
+    for (const std::string& size : {std::string("701"), "333x" + std::to_string(band), std::string("7.01in")}) {
+      const Outcome sized = RunOn({"--frieze", std::string(info.name), "--size", size, "--dpi", "100"}, "sized.png");
       ASSERT_EQ(sized.exitCode, 0) << sized.err;
-      EXPECT_EQ(FirstMismatch(ReadPngFile(Path("sized.png")), size == "701" ? 701 : 333, band, reference), "");
+      EXPECT_EQ(FirstMismatch(ReadPngFile(Path("sized.png")), size.starts_with("333") ? 333 : 701, band, reference), "");
     }
   }
   // At a scale, from a picture of the scaled view's size, as wide as the

@@ -145,6 +145,20 @@ std::string ReadsEachEdgeOf(const PictureReading& read, const RasterImage& pictu
   return "";
 }
 
+PictureRegion RegionOf(const RasterImage& picture, Rect area) {
+  RasterImage pixels;
+  SetPixelDepth(pixels, picture.Depth());
+  pixels.Recreate(area.Width(), area.Height());
+  if (picture.Depth() == PixelDepth::Indexed8) pixels.SetPalette(picture.Palette());
+  const int bytes = BytesPerPixel(picture.Depth());
+  for (int y = 0; y < area.Height(); ++y) {
+    std::memcpy(pixels.Row(y), picture.Row(area.top + y) + static_cast<std::ptrdiff_t>(area.left) * bytes,
+                static_cast<std::size_t>(area.Width()) * bytes);
+  }
+  return PictureRegion{.pixels = std::move(pixels), .area = area, .pictureWidth = picture.Width(),
+                       .pictureHeight = picture.Height()};
+}
+
 std::string FailureOf(const std::function<void()>& call) {
   try {
     call();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "raster/drawing.h"
+#include "raster/picture_region.h"
 #include "raster/raster_image.h"
 
 namespace mosalith::testing {
@@ -35,6 +36,9 @@ std::string FirstMismatch(const RasterImage& image, int width, int height,
 std::string FirstMismatch(const RasterImage& image, const RasterImage& expected);
 
 std::string ToString(Rgb c);
+
+// The area of the picture as a region of it, its pixels copied.
+PictureRegion RegionOf(const RasterImage& picture, Rect area);
 
 // The message of what the call throws, or "" when it returns.
 std::string FailureOf(const std::function<void()>& call);

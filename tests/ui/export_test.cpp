@@ -10,6 +10,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -66,6 +69,23 @@ class ModalWaiter : public QObject {
   }
 };
 
+// The size the fields show, in their unit.
+QSize Shown(const ExportDialog& dialog) { return QSize(qRound(dialog.Width->value()), qRound(dialog.Height->value())); }
+
+// The size written, in pixels.
+QSize Written(const ExportDialog& dialog) { return QSize(dialog.ExportWidth(), dialog.ExportHeight()); }
+
+QStringList Items(const QComboBox* box) {
+  QStringList texts;
+  for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+  return texts;
+}
+
+QByteArray FileBytes(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Both pictures pixel for pixel, sizes included; "" when equal.
 QString ImageMismatch(const QImage& got, const QImage& expected) {
   if (got.isNull() || expected.isNull()) return QStringLiteral("a picture is missing");
@@ -110,6 +130,10 @@ class TestExport : public QObject {
   void previewFollowsEachChange();
   void writtenFileEqualsTheRenderer_data();
   void writtenFileEqualsTheRenderer();
+  void printChoicesFollowEachOther();
+  void printChoicesReachTheFile_data();
+  void printChoicesReachTheFile();
+  void aSizeTooLargeForTheNamesTypeKeepsTheDialogOpen();
   void longExportShowsProgressAndCancelLeavesNothing();
   void failedExportIsReportedInGerman();
 
@@ -248,11 +272,15 @@ void TestExport::controlsKeepTheirRangesAndEnabling() {
     QStringList sizes;
     for (int i = 0; i < dialog.Sizes->count(); ++i) sizes << dialog.Sizes->itemText(i);
     QCOMPARE(sizes, QStringList({"Wie im Fenster", "Nahtlose Kachel", "Full HD (1920 × 1080)", "4K (3840 × 2160)",
-                                 "A4 quer, 300 dpi (3508 × 2480)"}));
-    // Tab order: Symmetrie, Maßstab, Breite, Höhe, the sizes, the elements, the buttons.
+                                 "A4 hoch (210 × 297 mm)", "A4 quer (297 × 210 mm)", "A3 hoch (297 × 420 mm)",
+                                 "A3 quer (420 × 297 mm)", "A2 hoch (420 × 594 mm)", "A2 quer (594 × 420 mm)",
+                                 "Letter hoch (8,5 × 11 Zoll)", "Letter quer (11 × 8,5 Zoll)"}));
+    // Tab order: Symmetrie, Maßstab, Rapport, Breite, Höhe, Einheit, the
+    // sizes, Auflösung, Dateityp, the elements, the buttons.
     dialog.Symmetry->setCurrentRow(17);
-    QWidget* expected[] = {dialog.Scale, dialog.Width, dialog.Height, dialog.Sizes, dialog.Elements, dialog.SaveButton,
-                           dialog.CancelButton, dialog.Symmetry};
+    QWidget* expected[] = {dialog.Scale,      dialog.Repeats,  dialog.Width,      dialog.Height,
+                           dialog.Units,      dialog.Sizes,    dialog.Resolution, dialog.FileType,
+                           dialog.Elements,   dialog.SaveButton, dialog.CancelButton, dialog.Symmetry};
     dialog.Symmetry->setFocus();
     for (QWidget* next : expected) {
       QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
@@ -263,28 +291,43 @@ void TestExport::controlsKeepTheirRangesAndEnabling() {
     dialog.Symmetry->setCurrentRow(0);
     QVERIFY(!dialog.Scale->isEnabled());
     QCOMPARE(dialog.Scale->value(), 1);
-    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(480, 480));
+    QCOMPARE(Shown(dialog), QSize(480, 480));
     // A group: 1 to 16; as in the window times the scale.
     dialog.Symmetry->setCurrentRow(17);
     QVERIFY(dialog.Scale->isEnabled());
     QCOMPARE(dialog.Scale->minimum(), 1);
     QCOMPARE(dialog.Scale->maximum(), 16);
     dialog.Scale->setValue(3);
-    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(1440, 1440));
+    QCOMPARE(Shown(dialog), QSize(1440, 1440));
     dialog.Symmetry->setCurrentRow(0);
     QCOMPARE(dialog.Scale->value(), 1);
 
-    // Sizes: 1 to 16384; larger or smaller cannot be typed.
-    for (QSpinBox* side : {dialog.Width, dialog.Height}) {
+    // Sizes: 1 pixel to 200 inches, a page's longest side (19200 pixels at
+    // 96 dpi); a PNG may have 16384 pixels a side, and a larger size cannot
+    // be saved as one.
+    for (QDoubleSpinBox* side : {dialog.Width, dialog.Height}) {
       QCOMPARE(side->minimum(), 1);
-      QCOMPARE(side->maximum(), 16384);
+      QCOMPARE(side->maximum(), 19200);
+      QCOMPARE(side->decimals(), 0);
+      QCOMPARE(side->suffix(), QStringLiteral(" Pixel"));
       side->selectAll();
       QTest::keyClicks(side, QStringLiteral("99999"));
-      QVERIFY(side->value() <= 16384);
+      QVERIFY(side->value() <= 19200);
+      side->selectAll();
+      QTest::keyClicks(side, QStringLiteral("16385"));
+      QVERIFY(!dialog.SaveButton->isEnabled());
+      QVERIFY(!dialog.SizeProblem->isHidden());
+      QCOMPARE(dialog.SizeProblem->text(),
+               QStringLiteral("Ein PNG-, JPEG- oder Bitmap-Bild hat höchstens 16384 Pixel je Seite; größer geht es "
+                              "als PDF oder SVG."));
       side->selectAll();
       QTest::keyClicks(side, QStringLiteral("0"));
       side->interpretText();
       QVERIFY(side->value() >= 1);
+      side->selectAll();
+      QTest::keyClicks(side, QStringLiteral("16384"));
+      QVERIFY(dialog.SaveButton->isEnabled());
+      QVERIFY(dialog.SizeProblem->isHidden());
     }
 
     // The seamless tile: the unit's size, the fields disabled, following the design.
@@ -292,17 +335,17 @@ void TestExport::controlsKeepTheirRangesAndEnabling() {
     dialog.Scale->setValue(2);
     Choose(dialog, 17, 2, int(SizeChoice::SeamlessTile));
     const PatternPeriod unit = RepeatUnitOfGroup(WallpaperGroup::P6m, 160);
-    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(unit.width, unit.height));
+    QCOMPARE(Shown(dialog), QSize(unit.width, unit.height));
     QVERIFY(!dialog.Width->isEnabled());
     QVERIFY(!dialog.Height->isEnabled());
     dialog.Symmetry->setCurrentRow(1);  // p1
-    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(160, 160));
+    QCOMPARE(Shown(dialog), QSize(160, 160));
 
     // The fixed sizes, then a size typed: the user's own, shown as such.
-    const QSize fixed[] = {{1920, 1080}, {3840, 2160}, {3508, 2480}};
-    for (int i = 0; i < 3; ++i) {
+    const QSize fixed[] = {{1920, 1080}, {3840, 2160}};
+    for (int i = 0; i < 2; ++i) {
       Choose(dialog, 1, 2, int(SizeChoice::FullHd) + i);
-      QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), fixed[i]);
+      QCOMPARE(Shown(dialog), fixed[i]);
       QVERIFY(dialog.Width->isEnabled());
     }
     dialog.Width->selectAll();
@@ -311,14 +354,15 @@ void TestExport::controlsKeepTheirRangesAndEnabling() {
     QCOMPARE(dialog.Sizes->currentText(), QString());
     QCOMPARE(dialog.Sizes->placeholderText(), QStringLiteral("Eigene Größe"));
     dialog.Scale->setValue(5);  // the user's own size stays
-    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(640, 2480));
+    QCOMPARE(Shown(dialog), QSize(640, 2160));
+    QCOMPARE(QSize(dialog.ExportWidth(), dialog.ExportHeight()), QSize(640, 2160));
   });
   // The choices come back the next time, within this run.
   Export([&](ExportDialog& dialog) {
     QCOMPARE(dialog.Symmetry->currentRow(), 1);
     QCOMPARE(dialog.Scale->value(), 5);
     QCOMPARE(dialog.Sizes->currentIndex(), -1);
-    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(640, 2480));
+    QCOMPARE(Shown(dialog), QSize(640, 2160));
   });
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
 }
@@ -338,16 +382,16 @@ void TestExport::friezesAreAPartOfTheListOneBandHigh() {
     Choose(dialog, 25, 1, int(SizeChoice::AsInWindow));  // p2mm, two tiles high
     QVERIFY(dialog.Scale->isEnabled());
     QVERIFY(!dialog.Height->isEnabled());
-    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(480, 160));
+    QCOMPARE(Shown(dialog), QSize(480, 160));
     dialog.Scale->setValue(2);
-    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(960, 320));
+    QCOMPARE(Shown(dialog), QSize(960, 320));
     Choose(dialog, 25, 2, int(SizeChoice::FullHd));
-    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(1920, 320));
+    QCOMPARE(Shown(dialog), QSize(1920, 320));
     Choose(dialog, 24, 2, int(SizeChoice::SeamlessTile));  // p11m: one period, 160 x 320
-    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(160, 320));
+    QCOMPARE(Shown(dialog), QSize(160, 320));
     QVERIFY(!dialog.Width->isEnabled());
     Choose(dialog, 23, 3, -1, QSize(1000, 999));  // p2mg, a width of one's own
-    QCOMPARE(QSize(dialog.Width->value(), dialog.Height->value()), QSize(1000, 240));
+    QCOMPARE(Shown(dialog), QSize(1000, 240));
     QCOMPARE(dialog.Sizes->currentIndex(), -1);
     // Back to a group, the height is the user's to set again.
     dialog.Symmetry->setCurrentRow(5);
@@ -419,7 +463,7 @@ void TestExport::previewFollowsEachChange() {
       QApplication::processEvents();  // the layout after a resize
       dialog.WaitForPreview();
       const PatternDesign design = dialog.Design();
-      const int width = dialog.Width->value(), height = dialog.Height->value();
+      const int width = dialog.ExportWidth(), height = dialog.ExportHeight();
       const QSize box = dialog.Preview->contentsRect().size();
       QVERIFY2(box.width() >= 360 && box.height() >= 360, what);
       const PreviewSize size = FitInside(width, height, box.width(), box.height());
@@ -547,6 +591,168 @@ void TestExport::writtenFileEqualsTheRenderer() {
   QVERIFY2(failure.isEmpty(), qPrintable(failure));
   const QString mismatch = ImageMismatch(QImage(written), QImage(rendered));
   QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestExport::printChoicesFollowEachOther() {
+  Export([&](ExportDialog& dialog) {
+    QCOMPARE(Items(dialog.Repeats), QStringList({"Gerade", "Halber Versatz senkrecht", "Halber Versatz waagerecht"}));
+    QCOMPARE(Items(dialog.Units), QStringList({"Pixel", "mm", "cm"}));
+    QCOMPARE(Items(dialog.FileType), QStringList({"PNG", "JPEG", "Bitmap", "PDF", "SVG"}));
+    QCOMPARE(dialog.Resolution->value(), 96);
+    QCOMPARE(dialog.Resolution->minimum(), 10);
+    QCOMPARE(dialog.Resolution->maximum(), 2400);
+    QCOMPARE(dialog.Resolution->suffix(), QStringLiteral(" dpi"));
+    // The window's method repeats every 160 x 160 pixels: 4,23 cm at 96 dpi.
+    QCOMPARE(dialog.UnitSize->text(), QStringLiteral("Der Rapport ist 4,2 × 4,2 cm groß."));
+
+    // The layouts' units: two side by side, two one above the other.
+    Choose(dialog, 0, 1, int(SizeChoice::SeamlessTile));
+    dialog.Repeats->setCurrentIndex(1);
+    QCOMPARE(Written(dialog), QSize(320, 160));
+    QCOMPARE(dialog.UnitSize->text(), QStringLiteral("Der Rapport ist 8,5 × 4,2 cm groß."));
+    dialog.Repeats->setCurrentIndex(2);
+    QCOMPARE(Written(dialog), QSize(160, 320));
+    dialog.Repeats->setCurrentIndex(0);
+
+    // A paper's pixels follow the resolution, shown in any unit.
+    Choose(dialog, 0, 1, int(SizeChoice::A4Portrait));
+    QCOMPARE(Written(dialog), QSize(794, 1123));
+    dialog.Resolution->setValue(300);
+    QCOMPARE(Written(dialog), QSize(2480, 3508));
+    QCOMPARE(Shown(dialog), QSize(2480, 3508));
+    QCOMPARE(dialog.UnitSize->text(), QStringLiteral("Der Rapport ist 1,4 × 1,4 cm groß."));
+    dialog.Units->setCurrentIndex(1);
+    QCOMPARE(dialog.Width->text(), QStringLiteral("210,0 mm"));   // 209,97
+    QCOMPARE(dialog.Height->text(), QStringLiteral("297,0 mm"));  // 297,01
+    QCOMPARE(Written(dialog), QSize(2480, 3508));
+    dialog.Resolution->setValue(150);
+    QCOMPARE(Written(dialog), QSize(1240, 1754));
+    QCOMPARE(dialog.Sizes->currentIndex(), int(SizeChoice::A4Portrait));
+
+    // A size typed in millimetres keeps its millimetres.
+    dialog.Width->selectAll();
+    QTest::keyClicks(dialog.Width, QStringLiteral("100"));
+    QCOMPARE(dialog.Sizes->currentIndex(), -1);
+    QCOMPARE(Written(dialog), QSize(591, 1754));  // 590,55 pixels
+    dialog.Resolution->setValue(300);
+    QCOMPARE(Written(dialog), QSize(1181, 3508));
+    QCOMPARE(dialog.Width->text(), QStringLiteral("100,0 mm"));
+    // One shown in pixels keeps its pixels.
+    dialog.Units->setCurrentIndex(0);
+    QCOMPARE(Shown(dialog), QSize(1181, 3508));
+    dialog.Resolution->setValue(600);
+    QCOMPARE(Written(dialog), QSize(1181, 3508));
+    dialog.Units->setCurrentIndex(2);
+    QCOMPARE(dialog.Width->text(), QStringLiteral("5,00 cm"));  // 4,9996
+    // Typing one side leaves the other's pixels, which the field may show rounded.
+    Choose(dialog, 0, 1, int(SizeChoice::SeamlessTile));
+    dialog.Resolution->setValue(2400);
+    QCOMPARE(dialog.Height->text(), QStringLiteral("0,17 cm"));  // 160 pixels: 0,1693 cm
+    dialog.Width->setValue(1.5);
+    QCOMPARE(Written(dialog), QSize(1417, 160));  // 1,5 cm: 1417,3 pixels
+    dialog.Units->setCurrentIndex(0);
+    dialog.Resolution->setValue(600);
+    Choose(dialog, 0, 1, -1, QSize(1181, 3508));
+    dialog.Units->setCurrentIndex(2);
+
+    // Handed on as one value.
+    dialog.FileType->setCurrentIndex(3);
+    const ExportSettings settings = dialog.Settings();
+    QCOMPARE(settings.width, 1181);
+    QCOMPARE(settings.height, 3508);
+    QCOMPARE(settings.dotsPerInch, 600);
+    QVERIFY(settings.unit == LengthUnit::Centimetre);
+    QVERIFY(settings.repeat == RepeatLayout::Straight);
+    QVERIFY(settings.fileType == PictureFileFormat::Pdf);
+    dialog.Repeats->setCurrentIndex(2);
+  });
+  // And they come back the next time.
+  Export([&](ExportDialog& dialog) {
+    QCOMPARE(dialog.Resolution->value(), 600);
+    QCOMPARE(dialog.Units->currentIndex(), 2);
+    QCOMPARE(dialog.Repeats->currentIndex(), 2);
+    QCOMPARE(dialog.FileType->currentIndex(), 3);
+    QCOMPARE(Written(dialog), QSize(1181, 3508));
+  });
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+}
+
+void TestExport::printChoicesReachTheFile_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("scale");
+  QTest::addColumn<int>("sizeChoice");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<int>("dpi");
+  QTest::addColumn<int>("repeat");
+  QTest::addColumn<int>("fileType");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QStringList>("render");
+
+  QTest::newRow("A4 PDF of p6m at 300 dpi")
+      << 17 << 2 << int(SizeChoice::A4Portrait) << QSize() << 300 << 0 << 3 << "export.pdf"
+      << QStringList{"--group", "p6m", "--scale", "2", "--paper", "a4", "--dpi", "300"};
+  QTest::newRow("Letter on its side as SVG, half-brick, 150 dpi")
+      << 7 << 1 << int(SizeChoice::LetterLandscape) << QSize() << 150 << 2 << 4 << "export.svg"
+      << QStringList{"--group", "pmg", "--paper", "letter,landscape", "--dpi", "150", "--repeat", "half-brick"};
+  QTest::newRow("the method's half-drop tile at 600 dpi")
+      << 0 << 1 << int(SizeChoice::SeamlessTile) << QSize() << 600 << 1 << 0 << "export.png"
+      << QStringList{"--method", "5", "--view", "tile", "--repeat", "half-drop", "--dpi", "600"};
+  QTest::newRow("an own size as JPEG at 72 dpi")
+      << 13 << 1 << -1 << QSize(500, 400) << 72 << 0 << 1 << "export.jpg"
+      << QStringList{"--group", "p3", "--size", "500x400", "--dpi", "72"};
+}
+
+// The export and the renderer write the same file, byte for byte.
+void TestExport::printChoicesReachTheFile() {
+  QFETCH(int, row);
+  QFETCH(int, scale);
+  QFETCH(int, sizeChoice);
+  QFETCH(QSize, size);
+  QFETCH(int, dpi);
+  QFETCH(int, repeat);
+  QFETCH(int, fileType);
+  QFETCH(QString, name);
+  QFETCH(QStringList, render);
+
+  QTest::mouseClick(form_->auswahl1->Button(5), Qt::LeftButton);
+  QTest::mouseClick(form_->auswahl2->Button(1), Qt::LeftButton);  // 36 fields
+  chosenFile_ = dir_.filePath(name);
+  Export([&](ExportDialog& dialog) {
+    dialog.FileType->setCurrentIndex(fileType);
+    dialog.Repeats->setCurrentIndex(repeat);
+    dialog.Resolution->setValue(dpi);
+    Choose(dialog, row, scale, sizeChoice, size);
+    dialog.SaveButton->click();
+  });
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+  const QString rendered = dir_.filePath(QStringLiteral("rendered.") + QFileInfo(name).suffix());
+  const QString failure = Render(QStringList{"--sample", SampleNumber()} + render +
+                                 QStringList{"--fields", "36", "--cut", "123,77", "--no-sync", rendered});
+  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  const QByteArray written = FileBytes(chosenFile_);
+  QVERIFY(!written.isEmpty());
+  QVERIFY(written == FileBytes(rendered));
+}
+
+void TestExport::aSizeTooLargeForTheNamesTypeKeepsTheDialogOpen() {
+  chosenFile_ = dir_.filePath(QStringLiteral("gross.png"));
+  bool stillOpen = false;
+  Export([&](ExportDialog& dialog) {
+    dialog.FileType->setCurrentIndex(3);  // PDF: 20000 pixels are 66,7 inches at 300 dpi
+    dialog.Resolution->setValue(300);
+    Choose(dialog, 1, 1, -1, QSize(20000, 100));
+    QVERIFY(dialog.SaveButton->isEnabled());
+    dialog.SaveButton->click();
+    // The name asks for a PNG, which cannot hold it.
+    stillOpen = dialog.isVisible();
+    QCOMPARE(dialog.FileType->currentIndex(), 0);
+    QVERIFY(!dialog.SaveButton->isEnabled());
+    QVERIFY(!dialog.SizeProblem->isHidden());
+  });
+  QVERIFY(stillOpen);
+  QCOMPARE(fileDialogs_, 1);
+  QCOMPARE(FilesInDir(), QStringList());
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
 }
 
 void TestExport::longExportShowsProgressAndCancelLeavesNothing() {

@@ -31,6 +31,7 @@
 #include "pictures/png_reader.h"
 #include "raster/drawing.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/written_pictures.h"
 #include "ui/controls/paint_box.h"
 #include "ui/controls/panel.h"
 #include "ui/controls/radio_group.h"
@@ -297,6 +298,10 @@ void TestWindowAdditions::savedFileHoldsTheViewsPattern() {
            QStringList{QFileInfo(written).fileName()});
 
   const QString fileName = dir_.filePath(written);
+  // A screen's 96 dpi in every format, in the format's own fields.
+  const testing::DeclaredResolution screen = typeIndex == 1 ? testing::DeclaredResolution{96, 96, true}
+                                                            : testing::DeclaredResolution{3780, 3780, false};
+  QVERIFY(testing::ReadDeclaredResolution(QFile::encodeName(fileName).toStdString()) == screen);
   if (typeIndex == 1) {
     // Lossy: the right size, and close to the pattern on average.
     RasterImage decoded;
@@ -641,8 +646,12 @@ void TestWindowAdditions::copyPutsThePatternOnTheClipboard() {
     ShowPattern(fields);
     QGuiApplication::clipboard()->clear();
     form_->Commands->CopyAction()->trigger();  // as the menu entry does
-    const std::string mismatch = PictureMismatch(QGuiApplication::clipboard()->image(), form_->PBlinks->Backing());
+    const QImage copied = QGuiApplication::clipboard()->image();
+    const std::string mismatch = PictureMismatch(copied, form_->PBlinks->Backing());
     QVERIFY2(mismatch.empty(), mismatch.c_str());
+    // 96 dpi, as a saved pattern says.
+    QCOMPARE(copied.dotsPerMeterX(), 3780);
+    QCOMPARE(copied.dotsPerMeterY(), 3780);
   }
 }
 

@@ -14,11 +14,12 @@
 #include "pattern/original_view.h"
 #include "pattern/pattern_design.h"
 #include "pattern/pattern_unit.h"
+#include "pattern/repeat_layout.h"
 #include "pictures/failure_text.h"
 #include "pictures/picture_reader_choice.h"
 #include "pictures/picture_sources.h"
 #include "pictures/picture_writer.h"
-#include "raster/picture_holder.h"
+#include "raster/picture_region.h"
 #include "group_sheet.h"
 #include "render_options.h"
 
@@ -29,48 +30,49 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 // The pattern, its tile and the sheet read only the picture under the
-// cut-out, so a JPEG is decoded no further down than that; the other views
-// show every row.
-TopRowsNeeded RowsTheViewReads(const RenderOptions& options) {
+// cut-out, so of a JPEG only that area is decoded; the other views show the
+// whole picture.
+AreaNeeded AreaTheViewReads(const RenderOptions& options) {
   if (options.view == RenderView::Original || options.view == RenderView::Source) return {};
   return [design = options.design, cutX = options.cutX, cutY = options.cutY](int width, int height) {
-    return design.PictureArea(width, height, cutX, cutY).bottom;
+    return design.PictureArea(width, height, cutX, cutY);
   };
 }
 
 // Loads as the window does: a sample from the catalogue; a file as a drop
 // on the window loads it, read as what its first bytes show.
-void LoadSource(const RenderOptions& options, PictureHolder& holder) {
-  if (options.sampleEntry) {
-    LoadSampleJpeg(SampleResourceName(*options.sampleEntry), holder, RowsTheViewReads(options));
-  } else {
-    LoadPictureByContent(options.input, holder, RowsTheViewReads(options));
-  }
+PictureRegion LoadSource(const RenderOptions& options) {
+  const AreaNeeded area = AreaTheViewReads(options);
+  if (options.sampleEntry) return DecodeSampleRegion(SampleResourceName(*options.sampleEntry), area);
+  return LoadRegionByContent(options.input, area);
 }
 
-// The pattern or its repeat unit, written from the unit: even a
-// 16384 x 16384 picture takes little more memory than a row, and a PNG
-// compresses each row once. A method's pattern at the view's size is the
+// The pattern or its repeat unit, written from the unit (of the textile
+// layout, if one was asked for): even a 16384 x 16384 picture takes little
+// more memory than a row, a PNG compresses each row once, and a PDF or SVG
+// page holds the unit once. A method's pattern at the view's size is the
 // window's own picture, written as the window saves it.
-void RenderPattern(const RenderOptions& options, PictureHolder& sourceHolder) {
+void RenderPattern(const RenderOptions& options, PictureRegion&& source) {
   const PatternDesign& design = options.design;
-  if (options.view == RenderView::Pattern && !options.size && design.Method() && !options.overlay) {
-    WritePictureFile(options.output, MethodView(design, sourceHolder.Bitmap(), options.cutX, options.cutY));
+  const int dpi = options.dotsPerInch;
+  if (options.view == RenderView::Pattern && !options.size && design.Method() &&
+      options.repeat == RepeatLayout::Straight && !options.overlay) {
+    WritePictureFile(options.output, MethodView(design, source, options.cutX, options.cutY), dpi);
     return;
   }
   // A camera photo's pixels are not needed once the design has read them.
   const RasterImage unit =
-      RepeatUnit(design, std::exchange(sourceHolder.Bitmap(), RasterImage()), options.cutX, options.cutY);
+      UnitInLayout(RepeatUnit(design, std::move(source), options.cutX, options.cutY), options.repeat);
   const PatternSize unitSize{unit.Width(), unit.Height()};
   const PatternSize size =
       options.view == RenderView::Tile ? unitSize : options.size.value_or(design.SizeAsInWindow());
   if (options.overlay) {
     const OverlaidRepeat overlaid = OverlayElements(design, unit, size.width, size.height);
-    WriteRepeatedPictureFile(options.output, overlaid.unit, overlaid.corner, size.width, size.height);
+    WriteRepeatedPictureFile(options.output, overlaid.unit, overlaid.corner, size.width, size.height, dpi);
   } else if (options.view == RenderView::Tile) {
-    WritePictureFile(options.output, unit);
+    WritePictureFile(options.output, unit, dpi);
   } else {
-    WriteRepeatedPictureFile(options.output, unit, size.width, size.height);
+    WriteRepeatedPictureFile(options.output, unit, size.width, size.height, dpi);
   }
 }
 
@@ -88,25 +90,24 @@ void Render(const RenderOptions& options) {
     RenderElements(options);
     return;
   }
-  PictureHolder sourceHolder(kViewWidth, kViewHeight);
-  LoadSource(options, sourceHolder);
-  const RasterImage& source = sourceHolder.Bitmap();
+  PictureRegion source = LoadSource(options);
   switch (options.view) {
     case RenderView::Source:
-      WritePictureFile(options.output, source);
+      WritePictureFile(options.output, source.pixels, options.dotsPerInch);
       break;
     case RenderView::Original:
-      WritePictureFile(options.output, DrawOriginalView(source, options.cutX, options.cutY));
+      WritePictureFile(options.output, DrawOriginalView(source.pixels, options.cutX, options.cutY), options.dotsPerInch);
       break;
     case RenderView::Sheet:
-      WritePictureFile(options.output, DrawGroupSheet(DesignTile(options.design, source, options.cutX, options.cutY),
-                                                      options.overlay));
+      WritePictureFile(options.output,
+                       DrawGroupSheet(DesignTile(options.design, source, options.cutX, options.cutY), options.overlay),
+                       options.dotsPerInch);
       break;
     case RenderView::Elements:
       break;  // written above, without a picture
     case RenderView::Tile:
     case RenderView::Pattern:
-      RenderPattern(options, sourceHolder);
+      RenderPattern(options, std::move(source));
       break;
   }
 }

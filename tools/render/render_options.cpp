@@ -10,6 +10,7 @@
 #include "pattern/wallpaper_groups.h"
 #include "pictures/picture_writer.h"
 #include "pictures/sample_entry.h"
+#include "print_options.h"
 #include "text/letter_case.h"
 
 namespace mosalith {
@@ -59,28 +60,6 @@ void ParseCut(std::string_view text, RenderOptions& options) {
   }
   options.cutX = x;
   options.cutY = y;
-}
-
-bool WithinPatternSides(int side) { return side >= 1 && side <= kMaxPatternSide; }
-
-PatternSize ParseSize(std::string_view text) {
-  const auto size = NumberPair(text, 'x');
-  if (!size || !WithinPatternSides(size->first) || !WithinPatternSides(size->second)) {
-    throw UsageError("--size must be WxH, each 1 to " + std::to_string(kMaxPatternSide));
-  }
-  const auto [width, height] = *size;
-  return {width, height};
-}
-
-// A frieze is one band high: --size gives its width, alone or with the
-// band's own height.
-PatternSize ParseSizeOfBand(std::string_view text, int band) {
-  const std::optional<int> width = WholeNumber(text);
-  const auto pair = NumberPair(text, 'x');
-  if (width && WithinPatternSides(*width)) return {*width, band};
-  if (pair && WithinPatternSides(pair->first) && pair->second == band) return {pair->first, band};
-  throw UsageError("--size for a frieze is its width W, 1 to " + std::to_string(kMaxPatternSide) +
-                   ", or WxH with H its band's height " + std::to_string(band) + ", not " + Quoted(text));
 }
 
 RenderView ParseView(std::string_view text) {
@@ -138,9 +117,9 @@ struct DesignOptions {
 // The group options go only where a group's or frieze's pattern is drawn:
 // --scale and --resample need --group or --frieze (the sheet, always at
 // K = 1, takes --resample).
-void CheckGroupOptions(const RenderOptions& options, const DesignOptions& chosen, bool sizeGiven) {
+void CheckGroupOptions(const RenderOptions& options, const DesignOptions& chosen, bool sized) {
   if (options.view == RenderView::Sheet) {
-    if (sizeGiven || chosen.scaleGiven) throw UsageError("--view sheet goes with neither --size nor --scale");
+    if (sized || chosen.scaleGiven) throw UsageError("--view sheet goes with neither --size nor --scale");
     if (chosen.methodGiven) throw UsageError("--view sheet shows the 17 groups: it does not take --method");
     if (chosen.frieze) throw UsageError("--view sheet shows every frieze: it does not take --frieze");
     return;
@@ -163,15 +142,24 @@ PatternDesign DesignOf(const DesignOptions& chosen, RenderView view) {
   return PatternDesign::OfGroup(*chosen.group, chosen.scale, chosen.resampling, chosen.fields);
 }
 
-// --size goes with the pattern and its elements; a frieze's is its width.
-std::optional<PatternSize> SizeOf(std::optional<std::string_view> text, const RenderOptions& options) {
-  if (!text) return std::nullopt;
+// --size and --paper go with the pattern and its elements; a frieze's
+// --size is its width, alone or with the band's own height, and a paper
+// (of a page's height) is none.
+std::optional<PatternSize> SizeOf(const std::optional<SizeRequest>& request, const RenderOptions& options,
+                                  PictureFileFormat format) {
+  if (!request) return std::nullopt;
+  const std::string option = request->given.substr(0, request->given.find(' '));
   if (options.view != RenderView::Pattern && options.view != RenderView::Elements) {
-    ParseSize(*text);  // a size that is no size says so first
-    throw UsageError("--size goes only with --view pattern or elements");
+    throw UsageError(option + " goes only with --view pattern or elements");
   }
-  if (options.design.Frieze()) return ParseSizeOfBand(*text, options.design.UnitSize().height);
-  return ParseSize(*text);
+  // The elements' area is a raster pattern's, whatever file they go to.
+  const PictureFileFormat sizedAs = options.view == RenderView::Elements ? PictureFileFormat::Png : format;
+  if (!options.design.Frieze()) return PixelSizeOf(*request, options.dotsPerInch, sizedAs);
+  const int band = options.design.UnitSize().height;
+  if (option == "--paper") {
+    throw UsageError("--paper cannot be used with --frieze: a frieze is one band high; --size W gives its width");
+  }
+  return BandSizeOf(*request, band, options.dotsPerInch, sizedAs);
 }
 
 // The elements are drawn onto pictures of the pattern, or written as SVG
@@ -182,11 +170,13 @@ void CheckElementOptions(const RenderOptions& options) {
     throw UsageError("--overlay draws onto the pattern, its tile or the sheet, not onto --view source or original");
   }
   if (options.view == RenderView::Elements) throw UsageError("--overlay goes with pictures, not with --view elements");
+  if (options.repeat != RepeatLayout::Straight) throw UsageError("--overlay elements goes only with --repeat straight");
 }
 
-// OUTPUT, and INPUT unless a sample is named. The elements need no picture:
-// with --view elements INPUT may be left out.
-void TakeOperands(const std::vector<std::string_view>& operands, RenderOptions& options) {
+// OUTPUT, and INPUT unless a sample is named; the output's format. The
+// elements need no picture: with --view elements INPUT may be left out, and
+// OUTPUT is their SVG, not a page.
+PictureFileFormat TakeOperands(const std::vector<std::string_view>& operands, RenderOptions& options) {
   const std::size_t most = options.sampleEntry ? 1 : 2;
   const std::size_t least = options.view == RenderView::Elements ? 1 : most;
   if (operands.size() < least) {
@@ -198,12 +188,30 @@ void TakeOperands(const std::vector<std::string_view>& operands, RenderOptions& 
   }
   if (operands.size() == 2) options.input = operands.front();
   options.output = operands.back();
+  const std::optional<PictureFileFormat> format = PictureFileFormatFor(options.output);
   if (options.view == RenderView::Elements) {
-    if (!EndsWithIgnoringCase(options.output, ".svg")) {
+    if (format != PictureFileFormat::Svg) {
       throw UsageError("--view elements writes SVG: OUTPUT must end in .svg, not " + Quoted(options.output));
     }
-  } else if (!PictureFileFormatFor(options.output)) {
-    throw UsageError("OUTPUT must end in .png, .jpg, .jpeg or .bmp, not " + Quoted(options.output));
+  } else if (!format) {
+    throw UsageError("OUTPUT must end in .png, .jpg, .jpeg, .bmp, .pdf or .svg, not " + Quoted(options.output));
+  }
+  return *format;
+}
+
+// A page of the pattern at the window's size, or of its tile, whose size
+// the design knows before any picture is read, within a page's limit (the
+// larger ones a unit at scale 16 may have at a low resolution). A picture's
+// own size is known only once it is loaded, and the writer refuses it then.
+void CheckPageOfTheView(const RenderOptions& options, PictureFileFormat format) {
+  if (!IsPageFormat(format) || options.size) return;
+  const PatternDesign& design = options.design;
+  if (options.view == RenderView::Tile) {
+    const PatternPeriod unit = UnitSizeInLayout(design.UnitSize(), options.repeat);
+    CheckPageSize("--view tile", unit.width, unit.height, options.dotsPerInch);
+  } else if (options.view == RenderView::Pattern) {
+    const PatternSize size = design.SizeAsInWindow();
+    CheckPageSize("the pattern", size.width, size.height, options.dotsPerInch);
   }
 }
 
@@ -276,13 +284,15 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
     lineLength += item.size();
   }
   return "Usage: mosalith-render [--method N | --group NAME | --frieze NAME] [--scale K]\n"
-         "                       [--resample R] [--fields 16|36] [--cut X,Y] [--size WxH]\n"
+         "                       [--resample R] [--fields 16|36] [--cut X,Y]\n"
+         "                       [--size WxH | --paper P] [--dpi N] [--repeat R]\n"
          "                       [--view pattern|tile|original|source|sheet|elements]\n"
          "                       [--overlay elements] [--no-sync]\n"
          "                       (--sample NAME | INPUT) OUTPUT\n"
          "\n"
          "Builds a Mosalith pattern (or the original view) from a picture file or a\n"
-         "built-in sample and writes it to OUTPUT, a .png, .jpg (.jpeg) or .bmp file;\n"
+         "built-in sample and writes it to OUTPUT, a .png, .jpg (.jpeg) or .bmp file,\n"
+         "or a .pdf or .svg page of its printed size that holds its repeat unit once;\n"
          "or the pattern's symmetry elements, to an .svg file.\n"
          "\n"
          "  --method N      the method, 0 to 5 (default 3), with its symmetry group:\n" +
@@ -304,7 +314,17 @@ std::string UsageText(const std::vector<std::string>& catalogue) {
          "                  to 480 x 360; X 0..400, Y 0..280 (default 0,0)\n"
          "  --size WxH      the pattern continued over W x H pixels, each 1 to 16384; its\n"
          "                  top-left part is the view's pattern (default: the view's size);\n"
-         "                  a frieze's band is W wide (--size W) and its own height high\n"
+         "                  or a printed size WxHmm, WxHcm or WxHin (21x29.7cm), made\n"
+         "                  whole pixels at --dpi; a page may be 200 inches a side;\n"
+         "                  for a frieze --size W (or Wmm, Wcm, Win) is the band's\n"
+         "                  length, its height always the band's own\n"
+         "  --paper P       the size of a paper at --dpi: a5, a4, a3, a2, a1, letter or\n"
+         "                  legal, upright, or on its side with ,landscape (a4,landscape)\n"
+         "  --dpi N         the resolution that OUTPUT says and printed sizes are made at,\n"
+         "                  10 to 2400 (default 96)\n"
+         "  --repeat R      how the units are laid out: straight (default); half-drop,\n"
+         "                  every other column half a unit lower; half-brick, every\n"
+         "                  other row half a unit further right\n"
          "  --view VIEW     pattern (default); tile: the pattern's seamless repeat unit;\n"
          "                  original: the 480 x 360 view with the red frame; source:\n"
          "                  the picture as loaded, at its own size; sheet: the 17 groups\n"
@@ -344,7 +364,8 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     return options;
   }
   DesignOptions chosen;
-  std::optional<std::string_view> sizeText;  // read once the design is known
+  std::optional<SizeRequest> sizeRequest;
+  bool repeatGiven = false;
   std::vector<std::string_view> operands;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -367,9 +388,9 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = arg.substr(0, equals);
-    constexpr std::string_view kOptionNames[] = {"--method", "--group", "--frieze", "--scale",  "--resample",
-                                                  "--fields", "--cut",   "--size",   "--view",   "--overlay",
-                                                  "--sample"};
+    constexpr std::string_view kOptionNames[] = {"--method", "--group",  "--frieze", "--scale", "--resample",
+                                                  "--fields", "--cut",    "--size",   "--view",  "--overlay",
+                                                  "--sample", "--dpi",    "--paper",  "--repeat"};
     if (std::find(std::begin(kOptionNames), std::end(kOptionNames), name) == std::end(kOptionNames)) {
       throw UsageError("unknown option " + Quoted(name));
     }
@@ -400,8 +421,17 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
       chosen.fields = ParseFields(value);
     } else if (name == "--cut") {
       ParseCut(value, options);
-    } else if (name == "--size") {
-      sizeText = value;
+    } else if (name == "--size" || name == "--paper") {
+      SizeRequest request = name == "--size" ? ParseSizeRequest(value) : ParsePaperRequest(value);
+      if (sizeRequest && !sizeRequest->given.starts_with(std::string(name) + " ")) {
+        throw UsageError("--size and --paper cannot be used together");
+      }
+      sizeRequest = std::move(request);
+    } else if (name == "--dpi") {
+      options.dotsPerInch = ParseDotsPerInch(value);
+    } else if (name == "--repeat") {
+      options.repeat = ParseRepeatLayout(value);
+      repeatGiven = true;
     } else if (name == "--view") {
       options.view = ParseView(value);
     } else {
@@ -410,11 +440,19 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
     }
   }
 
-  CheckGroupOptions(options, chosen, sizeText.has_value());
+  CheckGroupOptions(options, chosen, sizeRequest.has_value());
   options.design = DesignOf(chosen, options.view);
-  options.size = SizeOf(sizeText, options);
+  if (repeatGiven && options.view != RenderView::Pattern && options.view != RenderView::Tile) {
+    throw UsageError("--repeat goes only with --view pattern or tile");
+  }
+  if (options.design.Frieze() && options.repeat != RepeatLayout::Straight) {
+    throw UsageError("--repeat half-drop or half-brick cannot be used with --frieze: a band repeats along its length only");
+  }
   CheckElementOptions(options);
-  TakeOperands(operands, options);
+  const PictureFileFormat format = TakeOperands(operands, options);
+  options.size = SizeOf(sizeRequest, options, format);
+  CheckPageOfTheView(options, format);
+  if (options.overlay && IsPageFormat(format)) throw UsageError("--overlay elements draws onto PNG, JPEG and bitmap files only");
   return options;
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "pattern/pattern_design.h"
+#include "pattern/repeat_layout.h"
+#include "pictures/print_size.h"
 
 namespace mosalith {
 
@@ -33,8 +35,10 @@ struct RenderOptions {
   int cutX = 0;
   int cutY = 0;
   RenderView view = RenderView::Pattern;
-  std::optional<PatternSize> size;         // the pattern continued over this size, when --size was given
+  std::optional<PatternSize> size;         // the pattern continued over this size, when --size or --paper was given
                                            // (a frieze's height is always its band's)
+  int dotsPerInch = kScreenDotsPerInch;    // --dpi: the resolution every output says, and of --size in units
+  RepeatLayout repeat = RepeatLayout::Straight;  // --repeat: the layout of the pattern's units
   std::optional<std::string> sampleEntry;  // the catalogue entry ("Felsendom\t62") when --sample was given
   std::string input;                       // the picture file otherwise (--view elements reads none)
   std::string output;

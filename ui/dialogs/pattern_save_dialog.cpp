@@ -17,21 +17,28 @@ struct FileType {
   const char* filter;
   const char* extension;
 };
-constexpr std::array<FileType, 3> kFileTypes{{
+// The pictures first, then the pages.
+constexpr std::size_t kPictureTypes = 3;
+constexpr std::array<FileType, 5> kFileTypes{{
     {"PNG-Bild (*.png)", "png"},
     {"JPEG-Bild (*.jpg *.jpeg)", "jpg"},
     {"Windows-Bitmap (*.bmp)", "bmp"},
+    {"PDF-Dokument (*.pdf)", "pdf"},
+    {"SVG-Grafik (*.svg)", "svg"},
 }};
+
+std::size_t TypeCount(FileTypes types) { return types == FileTypes::Pictures ? kPictureTypes : kFileTypes.size(); }
 
 }  // namespace
 
-const QStringList& PatternFileTypes() {
-  static const QStringList filters = [] {
+const QStringList& PatternFileTypes(FileTypes types) {
+  static const auto filters = [](std::size_t count) {
     QStringList list;
-    for (const FileType& type : kFileTypes) list << QString::fromUtf8(type.filter);
+    for (std::size_t i = 0; i < count; ++i) list << QString::fromUtf8(kFileTypes[i].filter);
     return list;
-  }();
-  return filters;
+  };
+  static const QStringList pictures = filters(kPictureTypes), all = filters(kFileTypes.size());
+  return types == FileTypes::Pictures ? pictures : all;
 }
 
 QString PatternFileTypeExtension(int typeIndex) {
@@ -39,29 +46,30 @@ QString PatternFileTypeExtension(int typeIndex) {
   return QString::fromLatin1(kFileTypes[static_cast<std::size_t>(typeIndex)].extension);
 }
 
-QString WithTypeExtension(const QString& fileName, int typeIndex) {
+QString WithTypeExtension(const QString& fileName, int typeIndex, FileTypes types) {
   // Only the file's own name counts: a dot in a folder's name is no extension.
   const QString name = QFileInfo(fileName).fileName();
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   const QString extension = dot < 0 ? QString() : name.mid(dot + 1).toLower();
-  for (const char* known : {"png", "jpg", "jpeg", "bmp"}) {
-    if (extension == QLatin1String(known)) return fileName;
+  if (extension == QLatin1String("jpeg")) return fileName;
+  for (std::size_t i = 0; i < TypeCount(types); ++i) {
+    if (extension == QLatin1String(kFileTypes[i].extension)) return fileName;
   }
   const QString stem = fileName.endsWith(QLatin1Char('.')) ? fileName : fileName + QLatin1Char('.');
   return stem + PatternFileTypeExtension(typeIndex);
 }
 
-PatternSaveDialog::PatternSaveDialog(QWidget* parent, const QString& startFolder)
-    : QFileDialog(parent, QString(), startFolder) {
+PatternSaveDialog::PatternSaveDialog(QWidget* parent, const QString& startFolder, FileTypes types, int typeIndex)
+    : QFileDialog(parent, QString(), startFolder), types_(types) {
   GiveFileDialogItsLook(*this);
   setAcceptMode(QFileDialog::AcceptSave);
   setFileMode(QFileDialog::AnyFile);
-  setNameFilters(PatternFileTypes());
-  selectNameFilter(PatternFileTypes().first());
+  setNameFilters(PatternFileTypes(types));
+  selectNameFilter(PatternFileTypes(types).value(typeIndex, PatternFileTypes(types).first()));
 }
 
 int PatternSaveDialog::TypeIndex() const {
-  return static_cast<int>(PatternFileTypes().indexOf(selectedNameFilter()));
+  return static_cast<int>(PatternFileTypes(types_).indexOf(selectedNameFilter()));
 }
 
 QString PatternSaveDialog::FileToWrite() const {
@@ -80,10 +88,10 @@ void PatternSaveDialog::accept() {
   }
   // Qt would save `Muster "A" Test.png` as A.png: a save takes one name.
   if (typed.contains(QLatin1Char('"'))) {
-    AcceptAsTyped(WithTypeExtension(directory().absoluteFilePath(typed), TypeIndex()));
+    AcceptAsTyped(WithTypeExtension(directory().absoluteFilePath(typed), TypeIndex(), types_));
     return;
   }
-  const QString complete = WithTypeExtension(typed, TypeIndex());
+  const QString complete = WithTypeExtension(typed, TypeIndex(), types_);
   if (complete != typed) SetTypedName(*this, complete);
   QFileDialog::accept();
 }
@@ -113,16 +121,18 @@ PatternFileChoice::PatternFileChoice(QWidget* window) : QObject(window), window_
   ChooseFile = [this](const QString& startFolder) { return AskInDialog(startFolder); };
 }
 
-QString PatternFileChoice::Ask() {
+QString PatternFileChoice::Ask(FileTypes types, int typeIndex) {
+  offered_ = types;
+  selected_ = typeIndex;
   const ChosenFile chosen = ChooseFile(SaveDialogFolder(lastSaveFolder_));
   if (chosen.fileName.isEmpty()) return QString();
-  return WithTypeExtension(chosen.fileName, chosen.typeIndex);
+  return WithTypeExtension(chosen.fileName, chosen.typeIndex, types);
 }
 
 void PatternFileChoice::Written(const QString& fileName) { lastSaveFolder_ = QFileInfo(fileName).absolutePath(); }
 
 ChosenFile PatternFileChoice::AskInDialog(const QString& startFolder) {
-  PatternSaveDialog dialog(window_, startFolder);
+  PatternSaveDialog dialog(window_, startFolder, offered_, selected_);
   if (RunModal(dialog) != QDialog::Accepted || dialog.FileToWrite().isEmpty()) return {};
   return {dialog.FileToWrite(), dialog.TypeIndex()};
 }

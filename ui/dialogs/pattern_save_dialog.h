@@ -1,6 +1,7 @@
 #pragma once
-// The save dialog for the pattern: Qt's own dialog with the three file types.
-// On confirming, a name whose extension is none of the three gets the
+// The save dialog for the pattern: Qt's own dialog with the three picture
+// file types, and for an export the PDF and SVG pages as well. On
+// confirming, a name whose extension is none of the offered types' gets the
 // selected type's extension, before the question about overwriting a file,
 // so that the question asks about the name that will be written. Saving and
 // exporting both ask for their file through PatternFileChoice.
@@ -13,16 +14,22 @@
 
 namespace mosalith {
 
+// Which file types the dialog offers: the pictures (PNG, JPEG, bitmap) for
+// saving the window's pattern, and the pages (PDF, SVG) after them as well
+// for an export, so that a type's index is the same in both.
+enum class FileTypes { Pictures, PicturesAndPages };
+
 // The save dialog's file types, PNG first.
-const QStringList& PatternFileTypes();
+const QStringList& PatternFileTypes(FileTypes types = FileTypes::Pictures);
 
 // The extension (without the dot) a file type adds to a name.
 QString PatternFileTypeExtension(int typeIndex);
 
 // The name as chosen, with the file type's extension added when its own is
-// none of .png, .jpg, .jpeg and .bmp (in any case): "muster.v2" becomes
-// "muster.v2.png" under the PNG type.
-QString WithTypeExtension(const QString& fileName, int typeIndex);
+// none of the offered types' (.png, .jpg, .jpeg and .bmp, and for an export
+// .pdf and .svg, in any case): "muster.v2" becomes "muster.v2.png" under
+// the PNG type.
+QString WithTypeExtension(const QString& fileName, int typeIndex, FileTypes types = FileTypes::Pictures);
 
 // A file name chosen in the save dialog and the file type selected with it
 // (counted from 0). An empty name: the user cancelled.
@@ -45,8 +52,9 @@ class PatternFileChoice : public QObject {
   // The save dialog belongs to the window.
   explicit PatternFileChoice(QWidget* window);
 
-  // The name to write to; empty when the user cancelled.
-  QString Ask();
+  // The name to write to, asked with the types offered and one of them
+  // selected; empty when the user cancelled.
+  QString Ask(FileTypes types = FileTypes::Pictures, int typeIndex = 0);
 
   // A file has been written there: the next dialog opens in its folder.
   void Written(const QString& fileName);
@@ -59,6 +67,8 @@ class PatternFileChoice : public QObject {
   ChosenFile AskInDialog(const QString& startFolder);
 
   QWidget* window_;
+  FileTypes offered_ = FileTypes::Pictures;  // by the dialog asking now
+  int selected_ = 0;
   QString lastSaveFolder_;  // this run's only: nothing is kept between runs
 };
 
@@ -66,7 +76,8 @@ class PatternSaveDialog : public QFileDialog {
   Q_OBJECT
 
  public:
-  PatternSaveDialog(QWidget* parent, const QString& startFolder);
+  PatternSaveDialog(QWidget* parent, const QString& startFolder, FileTypes types = FileTypes::Pictures,
+                    int typeIndex = 0);
 
   int TypeIndex() const;  // the selected file type, counted from 0
 
@@ -81,6 +92,7 @@ class PatternSaveDialog : public QFileDialog {
   // Confirms the whole typed name, asking first about a file it would replace.
   void AcceptAsTyped(const QString& fileName);
 
+  FileTypes types_;
   QString typedWithQuotes_;
 };
 

@@ -47,9 +47,10 @@ void Write(WriteState& state, const std::string& fileName, const ExportPicture& 
   try {
     if (picture.elementsOf) {
       const OverlaidRepeat overlaid = OverlayElements(*picture.elementsOf, picture.unit, picture.width, picture.height);
-      WriteRepeatedPictureFile(fileName, overlaid.unit, overlaid.corner, picture.width, picture.height, progress);
+      WriteRepeatedPictureFile(fileName, overlaid.unit, overlaid.corner, picture.width, picture.height,
+                               picture.dotsPerInch, progress);
     } else {
-      WriteRepeatedPictureFile(fileName, picture.unit, picture.width, picture.height, progress);
+      WriteRepeatedPictureFile(fileName, picture.unit, picture.width, picture.height, picture.dotsPerInch, progress);
     }
   } catch (const WriteStopped&) {
     state.stopped = true;

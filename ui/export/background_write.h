@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "pattern/pattern_design.h"
+#include "pictures/print_size.h"
 #include "raster/raster_image.h"
 
 class QWidget;
@@ -17,13 +18,15 @@ namespace mosalith {
 // How long a write may run before its progress dialog appears.
 inline constexpr std::chrono::milliseconds kQuietWriteTime{500};
 
-// What an export writes: the unit repeated over width x height, with the
-// symmetry elements of a design drawn in where one is given (as
-// mosalith-render --overlay elements draws them).
+// What an export writes: the unit (of its textile layout) repeated over
+// width x height at the resolution, with the symmetry elements of a design
+// drawn in where one is given (as mosalith-render --overlay elements draws
+// them).
 struct ExportPicture {
   RasterImage unit;
   int width = 0;
   int height = 0;
+  int dotsPerInch = kScreenDotsPerInch;
   std::optional<PatternDesign> elementsOf;
 };
 

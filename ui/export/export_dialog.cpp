@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +23,7 @@
 
 #include "raster/repeat_preview.h"
 #include "ui/controls/raster_to_qimage.h"
+#include "ui/dialogs/file_dialog_look.h"
 #include "ui/dialogs/pattern_save_dialog.h"
 #include "ui/dialogs/picture_failure_text.h"
 
@@ -31,15 +34,42 @@ constexpr int kPreviewSide = 360;
 
 struct SizeEntry {
   const char* text;
-  int width = 0, height = 0;  // 0: follows the design
+  int width = 0, height = 0;  // 0: follows the design or the paper
+  std::optional<Paper> paper = std::nullopt;
+  bool landscape = false;
 };
-constexpr std::array<SizeEntry, 5> kSizes = {{
+constexpr std::array<SizeEntry, 12> kSizes = {{
     {"Wie im Fenster"},
     {"Nahtlose Kachel"},
     {"Full HD (1920 × 1080)", 1920, 1080},
     {"4K (3840 × 2160)", 3840, 2160},
-    {"A4 quer, 300 dpi (3508 × 2480)", 3508, 2480},
+    {"A4 hoch (210 × 297 mm)", 0, 0, Paper::A4, false},
+    {"A4 quer (297 × 210 mm)", 0, 0, Paper::A4, true},
+    {"A3 hoch (297 × 420 mm)", 0, 0, Paper::A3, false},
+    {"A3 quer (420 × 297 mm)", 0, 0, Paper::A3, true},
+    {"A2 hoch (420 × 594 mm)", 0, 0, Paper::A2, false},
+    {"A2 quer (594 × 420 mm)", 0, 0, Paper::A2, true},
+    {"Letter hoch (8,5 × 11 Zoll)", 0, 0, Paper::Letter, false},
+    {"Letter quer (11 × 8,5 Zoll)", 0, 0, Paper::Letter, true},
 }};
+
+// The units of the size fields, in the order of their choice, with the
+// decimals each shows.
+struct UnitEntry {
+  const char* text;
+  LengthUnit unit;
+  int decimals;
+};
+constexpr std::array<UnitEntry, 3> kUnits = {{
+    {"Pixel", LengthUnit::Pixel, 0},
+    {"mm", LengthUnit::Millimetre, 1},
+    {"cm", LengthUnit::Centimetre, 2},
+}};
+
+constexpr std::array<const char*, 3> kRepeats = {"Gerade", "Halber Versatz senkrecht", "Halber Versatz waagerecht"};
+
+// In the order of PictureFileFormat.
+constexpr std::array<const char*, 5> kFileTypes = {"PNG", "JPEG", "Bitmap", "PDF", "SVG"};
 
 QString Times(int width, int height) { return QStringLiteral("%1 × %2").arg(width).arg(height); }
 
@@ -56,11 +86,17 @@ QString NamedDesign(const PatternDesign& design) {
   return QString::fromStdString(names.SymbolAndOrbifold()) + QStringLiteral(" – ") + Text(names.german);
 }
 
-QSpinBox* SideBox(QWidget* parent) {
-  auto* box = new QSpinBox(parent);
-  box->setRange(1, kMaxPatternSide);
-  box->setSuffix(QStringLiteral(" Pixel"));
+QDoubleSpinBox* SideBox(QWidget* parent) {
+  auto* box = new QDoubleSpinBox(parent);
+  box->setLocale(DialogLocale());  // a decimal comma, as everything the dialog says
   return box;
+}
+
+const UnitEntry& EntryOf(LengthUnit unit) {
+  for (const UnitEntry& entry : kUnits) {
+    if (entry.unit == unit) return entry;
+  }
+  return kUnits.front();
 }
 
 }  // namespace
@@ -82,9 +118,15 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
     ExplainScale();
     FollowChosenSize();
   });
+  connect(Repeats, &QComboBox::currentIndexChanged, this, &ExportDialog::FollowChosenSize);
   connect(Sizes, &QComboBox::activated, this, &ExportDialog::FollowChosenSize);
-  connect(Width, &QSpinBox::valueChanged, this, &ExportDialog::SizeTyped);
-  connect(Height, &QSpinBox::valueChanged, this, &ExportDialog::SizeTyped);
+  connect(Width, &QDoubleSpinBox::valueChanged, this, [this] { SizeTyped(*Width); });
+  connect(Height, &QDoubleSpinBox::valueChanged, this, [this] { SizeTyped(*Height); });
+  connect(Units, &QComboBox::currentIndexChanged, this, &ExportDialog::ShowSize);
+  connect(Resolution, &QSpinBox::valueChanged, this, &ExportDialog::ResolutionChanged);
+  connect(FileType, &QComboBox::currentIndexChanged, this, &ExportDialog::CheckSize);
+  connect(FileType, &QComboBox::currentIndexChanged, this, &ExportDialog::OfferElements);
+  connect(Repeats, &QComboBox::currentIndexChanged, this, &ExportDialog::OfferElements);
   connect(Elements, &QCheckBox::toggled, this, [this] { previewTimer_.start(); });
   Preview->installEventFilter(this);  // a larger dialog gets a larger preview
   Symmetry->setFocus();
@@ -121,6 +163,7 @@ void ExportDialog::CreateControls() {
   Sizes = new QComboBox(this);
   for (const SizeEntry& entry : kSizes) Sizes->addItem(QString::fromUtf8(entry.text));
   Sizes->setPlaceholderText(QStringLiteral("Eigene Größe"));  // shown while no choice fits the fields
+  CreatePrintControls();
   Elements = new QCheckBox(QStringLiteral("Symmetrieelemente einzeichnen"), this);
 
   Preview = new QLabel(this);
@@ -135,10 +178,31 @@ void ExportDialog::CreateControls() {
   connect(CancelButton, &QPushButton::clicked, this, &ExportDialog::reject);
 
   QWidget* previous = Symmetry;
-  for (QWidget* next : std::initializer_list<QWidget*>{Scale, Width, Height, Sizes, Elements, SaveButton, CancelButton}) {
+  for (QWidget* next : std::initializer_list<QWidget*>{Scale, Repeats, Width, Height, Units, Sizes, Resolution,
+                                                       FileType, Elements, SaveButton, CancelButton}) {
     setTabOrder(previous, next);
     previous = next;
   }
+}
+
+// What makes the export print at a real size: the textile repeat and the
+// unit's printed size, the unit of the size fields, the resolution, the file
+// type and why it cannot hold the size, if it cannot.
+void ExportDialog::CreatePrintControls() {
+  Repeats = new QComboBox(this);
+  for (const char* repeat : kRepeats) Repeats->addItem(QString::fromUtf8(repeat));
+  UnitSize = new QLabel(this);
+  Units = new QComboBox(this);
+  for (const UnitEntry& unit : kUnits) Units->addItem(QString::fromUtf8(unit.text));
+  Resolution = new QSpinBox(this);
+  Resolution->setRange(kMinDotsPerInch, kMaxDotsPerInch);
+  Resolution->setSuffix(QStringLiteral(" dpi"));
+  FileType = new QComboBox(this);
+  for (const char* type : kFileTypes) FileType->addItem(QString::fromUtf8(type));
+  SizeProblem = new QLabel(this);
+  SizeProblem->setWordWrap(true);
+  SizeProblem->setStyleSheet(QStringLiteral("color: #b00000"));
+  SizeProblem->hide();
 }
 
 void ExportDialog::LayOut() {
@@ -146,9 +210,15 @@ void ExportDialog::LayOut() {
   form->addRow(QStringLiteral("&Symmetrie:"), Symmetry);
   form->addRow(QStringLiteral("&Maßstab:"), Scale);
   form->addRow(QString(), ScaleMeaning);
+  form->addRow(QStringLiteral("&Rapport:"), Repeats);
+  form->addRow(QString(), UnitSize);
   form->addRow(QStringLiteral("&Breite:"), Width);
   form->addRow(QStringLiteral("&Höhe:"), Height);
+  form->addRow(QStringLiteral("&Einheit:"), Units);
   form->addRow(QStringLiteral("&Größe:"), Sizes);
+  form->addRow(QStringLiteral("&Auflösung:"), Resolution);
+  form->addRow(QStringLiteral("&Dateityp:"), FileType);
+  form->addRow(QString(), SizeProblem);
   form->addRow(QString(), Elements);
   auto* columns = new QHBoxLayout;
   columns->addLayout(form, 0);
@@ -163,15 +233,18 @@ void ExportDialog::LayOut() {
 }
 
 void ExportDialog::Restore(const ExportSettings& settings) {
-  const QSignalBlocker symmetry(Symmetry), scale(Scale);
+  const QSignalBlocker symmetry(Symmetry), scale(Scale), repeats(Repeats), units(Units), resolution(Resolution),
+      fileType(FileType);
   Symmetry->setCurrentRow(RowOf(settings.design));
   Scale->setValue(settings.design.Scale());
-  settingSize_ = true;
-  Width->setValue(settings.width);
-  Height->setValue(settings.height);
-  settingSize_ = false;
+  Repeats->setCurrentIndex(static_cast<int>(settings.repeat));
+  Units->setCurrentIndex(static_cast<int>(&EntryOf(settings.unit) - kUnits.data()));
+  Resolution->setValue(settings.dotsPerInch);
+  FileType->setCurrentIndex(static_cast<int>(settings.fileType));
+  pixels_ = QSize(settings.width, settings.height);
   Sizes->setCurrentIndex(settings.sizeChoice ? static_cast<int>(*settings.sizeChoice) : -1);
   Elements->setChecked(settings.elements);
+  OfferElements();
   SymmetryChanged();
 }
 
@@ -203,12 +276,25 @@ int ExportDialog::RowOf(const PatternDesign& design) const {
 
 PatternDesign ExportDialog::Design() const { return DesignOfRow(Symmetry->currentRow()); }
 
-int ExportDialog::ExportWidth() const { return Width->value(); }
-int ExportDialog::ExportHeight() const { return Height->value(); }
+int ExportDialog::ExportWidth() const { return pixels_.width(); }
+int ExportDialog::ExportHeight() const { return pixels_.height(); }
+RepeatLayout ExportDialog::Repeat() const { return static_cast<RepeatLayout>(std::max(Repeats->currentIndex(), 0)); }
+int ExportDialog::DotsPerInch() const { return Resolution->value(); }
+LengthUnit ExportDialog::Unit() const { return kUnits[static_cast<std::size_t>(std::max(Units->currentIndex(), 0))].unit; }
+PictureFileFormat ExportDialog::FileFormat() const {
+  return static_cast<PictureFileFormat>(std::max(FileType->currentIndex(), 0));
+}
 
 ExportSettings ExportDialog::Settings() const {
-  ExportSettings settings{.design = Design(), .sizeChoice = std::nullopt, .width = Width->value(),
-                          .height = Height->value(), .elements = Elements->isChecked()};
+  ExportSettings settings{.design = Design(),
+                          .sizeChoice = std::nullopt,
+                          .width = pixels_.width(),
+                          .height = pixels_.height(),
+                          .dotsPerInch = DotsPerInch(),
+                          .unit = Unit(),
+                          .repeat = Repeat(),
+                          .fileType = FileFormat(),
+                          .elements = Elements->isChecked()};
   if (Sizes->currentIndex() >= 0) settings.sizeChoice = static_cast<SizeChoice>(Sizes->currentIndex());
   return settings;
 }
@@ -222,6 +308,15 @@ void ExportDialog::SymmetryChanged() {
     const QSignalBlocker blocker(Scale);
     Scale->setValue(1);
   }
+  // A frieze is one band: it repeats along its length only, straight.
+  const bool band = Design().Frieze().has_value();
+  Repeats->setEnabled(!band);
+  Repeats->setToolTip(band ? QStringLiteral("Ein Bandornament wiederholt sich nur in seiner Länge.") : QString());
+  if (band && Repeat() != RepeatLayout::Straight) {
+    const QSignalBlocker blocker(Repeats);
+    Repeats->setCurrentIndex(static_cast<int>(RepeatLayout::Straight));
+    OfferElements();
+  }
   ExplainScale();
   FollowChosenSize();
 }
@@ -233,51 +328,116 @@ QSize ExportDialog::SizeOf(SizeChoice choice) const {
       return {size.width, size.height};
     }
     case SizeChoice::SeamlessTile: {
-      const PatternPeriod unit = Design().UnitSize();
+      const PatternPeriod unit = UnitSizeInLayout(Design().UnitSize(), Repeat());
       return {unit.width, unit.height};
     }
     default: {
       const SizeEntry& entry = kSizes[static_cast<std::size_t>(choice)];
-      const bool band = Design().Frieze().has_value();
-      return {entry.width, band ? Design().UnitSize().height : entry.height};
+      QSize size(entry.width, entry.height);
+      if (entry.paper) {
+        const PixelSize paper = PaperPixels(*entry.paper, entry.landscape, DotsPerInch());
+        size = QSize(static_cast<int>(paper.width), static_cast<int>(paper.height));
+      }
+      if (Design().Frieze()) size.setHeight(Design().UnitSize().height);
+      return size;
     }
   }
 }
 
+// A frieze's band is as high as it is: the height field shows it and
+// cannot be typed into.
 void ExportDialog::FollowTheBand() {
   const bool band = Design().Frieze().has_value();
-  if (band && Height->value() != Design().UnitSize().height) {
-    settingSize_ = true;
-    Height->setValue(Design().UnitSize().height);
-    settingSize_ = false;
-  }
-  if (band) Height->setEnabled(false);
+  if (band) pixels_.setHeight(Design().UnitSize().height);
+  Height->setEnabled(Height->isEnabled() && !band);
 }
 
-// A size typed that differs from the choice's is the user's own.
-void ExportDialog::SizeTyped() {
-  if (!settingSize_ && Sizes->currentIndex() >= 0 &&
-      SizeOf(static_cast<SizeChoice>(Sizes->currentIndex())) != QSize(Width->value(), Height->value())) {
+// A size typed that differs from the choice's is the user's own. Only the
+// side typed changes: the other may show its pixels rounded.
+void ExportDialog::SizeTyped(const QDoubleSpinBox& field) {
+  if (settingSize_) return;
+  (&field == Width ? pixels_.rwidth() : pixels_.rheight()) = static_cast<int>(PixelsIn(field));
+  if (Sizes->currentIndex() >= 0 && SizeOf(static_cast<SizeChoice>(Sizes->currentIndex())) != pixels_) {
     Sizes->setCurrentIndex(-1);
   }
+  CheckSize();
   previewTimer_.start();
 }
 
-// The fields show the chosen size, which follows the symmetry and scale.
+// The fields show the chosen size, which follows the symmetry, scale,
+// layout and resolution.
 void ExportDialog::FollowChosenSize() {
   const int choice = Sizes->currentIndex();
   const bool tile = choice == static_cast<int>(SizeChoice::SeamlessTile);
   Width->setEnabled(!tile);
   Height->setEnabled(!tile);
-  if (choice >= 0) {
-    const QSize size = SizeOf(static_cast<SizeChoice>(choice));
-    settingSize_ = true;
-    Width->setValue(size.width());
-    Height->setValue(size.height());
-    settingSize_ = false;
-  }
+  if (choice >= 0) pixels_ = SizeOf(static_cast<SizeChoice>(choice));
   FollowTheBand();
+  ShowSize();
+  ExplainUnitSize();
   previewTimer_.start();
+}
+
+void ExportDialog::ShowSize() {
+  const UnitEntry& unit = EntryOf(Unit());
+  const int dpi = DotsPerInch();
+  // Every size a page may have; CheckSize says when the file type holds less.
+  const double step = std::pow(10.0, -unit.decimals);
+  const double largest = std::floor(LengthOf(std::int64_t{kMaxPageInches} * dpi, unit.unit, dpi) / step) * step;
+  settingSize_ = true;
+  for (const auto& [field, pixels] : {std::pair{Width, pixels_.width()}, std::pair{Height, pixels_.height()}}) {
+    field->setDecimals(unit.decimals);
+    field->setRange(step, largest);
+    field->setSuffix(QStringLiteral(" ") + QString::fromUtf8(unit.text));
+    field->setValue(LengthOf(pixels, unit.unit, dpi));
+  }
+  settingSize_ = false;
+  CheckSize();
+}
+
+// The field's length, exactly as it shows it, in whole pixels; at least one.
+std::int64_t ExportDialog::PixelsIn(const QDoubleSpinBox& field) const {
+  const Length length = DecimalLength(field.value(), EntryOf(Unit()).decimals, Unit());
+  return std::max<std::int64_t>(1, PixelsOf(length, DotsPerInch()));
+}
+
+// A size of the user's own keeps what the fields show: millimetres become
+// other pixels, pixels stay. A choice follows on its own: a paper's pixels
+// change, the others' do not.
+void ExportDialog::ResolutionChanged() {
+  if (Sizes->currentIndex() < 0 && Unit() != LengthUnit::Pixel) {
+    pixels_ = QSize(static_cast<int>(PixelsIn(*Width)), static_cast<int>(PixelsIn(*Height)));
+  }
+  FollowChosenSize();
+}
+
+// "Der Rapport ist 4,9 × 8,5 cm groß.": the unit of the layout at the resolution.
+void ExportDialog::ExplainUnitSize() {
+  const PatternPeriod unit = UnitSizeInLayout(Design().UnitSize(), Repeat());
+  const auto cm = [this](int pixels) {
+    return DialogLocale().toString(LengthOf(pixels, LengthUnit::Centimetre, DotsPerInch()), 'f', 1);
+  };
+  UnitSize->setText(QStringLiteral("Der Rapport ist %1 × %2 cm groß.").arg(cm(unit.width), cm(unit.height)));
+}
+
+// A page may be 200 inches a side, any other file 16384 pixels; a larger
+// size cannot be saved, and the line under the choices says why.
+void ExportDialog::CheckSize() {
+  const bool page = IsPageFormat(FileFormat());
+  const std::int64_t largest = page ? std::int64_t{kMaxPageInches} * DotsPerInch() : kMaxPatternSide;
+  QString problem;
+  if (pixels_.width() > largest || pixels_.height() > largest) {
+    problem = page ? QStringLiteral("Eine PDF- oder SVG-Seite ist höchstens 200 Zoll (5080 mm) groß; das sind "
+                                    "bei %1 dpi %2 Pixel je Seite.")
+                         .arg(DotsPerInch())
+                         .arg(largest)
+                   : QStringLiteral("Ein PNG-, JPEG- oder Bitmap-Bild hat höchstens %1 Pixel je Seite; größer "
+                                    "geht es als PDF oder SVG.")
+                         .arg(largest);
+  }
+  SizeProblem->setText(problem);
+  SizeProblem->setVisible(!problem.isEmpty());
+  SaveButton->setEnabled(problem.isEmpty());
 }
 
 // The motif's side, and the photo's pixels it is made from: the cut-out
@@ -329,6 +489,7 @@ void ExportDialog::UnitBuilt(UnitAnswer answer) {
   overlaid_.reset();
   unitFailure_ = answer.failure;
   unitDesign_ = answer.request.design;
+  laidLayout_.reset();
   DrawPreview();
 }
 
@@ -341,8 +502,12 @@ void ExportDialog::WaitForPreview() {
 
 ExportPicture ExportDialog::TakePicture() {
   const PatternDesign design = Design();
-  return {.unit = TakeUnit(), .width = Width->value(), .height = Height->value(),
-          .elementsOf = Elements->isChecked() ? std::optional(design) : std::nullopt};
+  const bool elements = Elements->isEnabled() && Elements->isChecked();
+  return {.unit = TakeUnit(),
+          .width = pixels_.width(),
+          .height = pixels_.height(),
+          .dotsPerInch = DotsPerInch(),
+          .elementsOf = elements ? std::optional(design) : std::nullopt};
 }
 
 RasterImage ExportDialog::TakeUnit() {
@@ -351,20 +516,33 @@ RasterImage ExportDialog::TakeUnit() {
   if (unitDesign_ != Design()) worker_.Finish();
   if (unitFailure_) std::rethrow_exception(std::exchange(unitFailure_, nullptr));
   unitDesign_.reset();
+  laidLayout_.reset();
+  laidUnit_ = RasterImage();
   overlaid_.reset();
-  return std::move(unit_);
+  return UnitInLayout(std::move(unit_), Repeat());
+}
+
+const RasterImage& ExportDialog::LaidUnit() {
+  if (Repeat() == RepeatLayout::Straight) return unit_;
+  if (laidLayout_ != Repeat()) {
+    RasterImage copy;
+    AssignImage(copy, unit_);
+    laidUnit_ = UnitInLayout(std::move(copy), Repeat());
+    laidLayout_ = Repeat();
+  }
+  return laidUnit_;
 }
 
 void ExportDialog::DrawPreview() {
   try {
     if (unitFailure_) std::rethrow_exception(unitFailure_);
     const QSize box = Preview->contentsRect().size().expandedTo(QSize(kPreviewSide, kPreviewSide));
-    const PreviewSize size = FitInside(Width->value(), Height->value(), box.width(), box.height());
+    const PreviewSize size = FitInside(pixels_.width(), pixels_.height(), box.width(), box.height());
     // With the elements, the file itself shrunk: the overlaid unit repeated and its corner.
     const RasterImage shrunk =
-        Elements->isChecked()
-            ? ShrunkRepeat(OverlaidUnit().unit, OverlaidUnit().corner, Width->value(), Height->value(), size)
-            : ShrunkRepeat(unit_, Width->value(), Height->value(), size);
+        Elements->isEnabled() && Elements->isChecked()
+            ? ShrunkRepeat(OverlaidUnit().unit, OverlaidUnit().corner, pixels_.width(), pixels_.height(), size)
+            : ShrunkRepeat(LaidUnit(), pixels_.width(), pixels_.height(), size);
     preview_ = CopyOf(shrunk);
     Preview->setPixmap(QPixmap::fromImage(preview_));
   } catch (const std::exception& failure) {
@@ -375,8 +553,17 @@ void ExportDialog::DrawPreview() {
 }
 
 const OverlaidRepeat& ExportDialog::OverlaidUnit() {
-  if (!overlaid_) overlaid_ = OverlayElements(*unitDesign_, unit_, kMaxPatternSide, kMaxPatternSide);
+  if (!overlaid_ || overlaidLayout_ != Repeat()) {
+    overlaid_ = OverlayElements(*unitDesign_, LaidUnit(), kMaxPatternSide, kMaxPatternSide);
+    overlaidLayout_ = Repeat();
+  }
   return *overlaid_;
+}
+
+// The elements are drawn into raster files of straight repeats.
+void ExportDialog::OfferElements() {
+  Elements->setEnabled(Repeat() == RepeatLayout::Straight && !IsPageFormat(FileFormat()));
+  previewTimer_.start();
 }
 
 bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -385,8 +572,14 @@ bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ExportDialog::accept() {
-  QString fileName = files_.Ask();
+  QString fileName = files_.Ask(FileTypes::PicturesAndPages, static_cast<int>(FileFormat()));
   if (fileName.isEmpty()) return;
+  // The name's extension decides what is written: the file type follows
+  // it, and a size too large for it keeps the dialog open, saying why.
+  if (const std::optional<PictureFileFormat> format = PictureFileFormatFor(QFile::encodeName(fileName).toStdString())) {
+    FileType->setCurrentIndex(static_cast<int>(*format));
+  }
+  if (!SaveButton->isEnabled()) return;
   fileName_ = std::move(fileName);
   QDialog::accept();
 }

@@ -27,6 +27,7 @@ void PatternExport::Run(const ExportSubject& subject) {
   const QString fileName = dialog.FileName();
   bool written = false;
   try {
+    // The unit in its layout, written at the size and resolution chosen.
     written = InGerman([&] {
       return WriteRepeatedInBackground(window_, fileName, dialog.TakePicture(), QuietTime);
     });

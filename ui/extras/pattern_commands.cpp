@@ -5,10 +5,12 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QWidget>
 
 #include "pictures/picture_writer.h"
+#include "pictures/print_size.h"
 #include "ui/controls/paint_box.h"
 #include "ui/controls/raster_to_qimage.h"
 #include "ui/dialogs/pattern_save_dialog.h"
@@ -52,6 +54,14 @@ void PatternCommands::Save() {
   files_.Written(fileName);
 }
 
-void PatternCommands::Copy() { QGuiApplication::clipboard()->setImage(CopyOf(view_->Backing())); }
+// The clipboard's image says 96 dpi, as a saved pattern does, whatever the
+// screen: pasted into a document it takes the size it has in the window.
+void PatternCommands::Copy() {
+  QImage image = CopyOf(view_->Backing());
+  const auto perMetre = static_cast<int>(PixelsPerMetre(kScreenDotsPerInch));
+  image.setDotsPerMeterX(perMetre);
+  image.setDotsPerMeterY(perMetre);
+  QGuiApplication::clipboard()->setImage(image);
+}
 
 }  // namespace mosalith
