@@ -169,10 +169,13 @@ TEST_F(PrintTest, PrintedSizesArePixelsAtTheResolution) {
     const std::uint32_t perMetre = PixelsPerMetre(c.dpi);
     EXPECT_EQ(testing::ReadDeclaredResolution(Path("sized.png")), (testing::DeclaredResolution{perMetre, perMetre}));
   }
-  // The resolution in every format and every view.
-  for (const std::vector<std::string>& view : {std::vector<std::string>{"--view", "tile"}, {"--view", "original"},
-                                              {"--view", "source"}, {"--view", "sheet"}, {"--method", "2"}}) {
-    SCOPED_TRACE(view.back());
+  // The resolution in every format and every view, with the elements
+  // drawn in too.
+  for (const std::vector<std::string>& view :
+       {std::vector<std::string>{"--view", "tile"}, {"--view", "original"}, {"--view", "source"}, {"--view", "sheet"},
+        {"--method", "2"}, {"--overlay", "elements"}, {"--view", "tile", "--overlay", "elements"},
+        {"--view", "sheet", "--overlay", "elements"}, {"--frieze", "p2", "--overlay", "elements"}}) {
+    SCOPED_TRACE(view.front() + " " + view[1] + (view.size() > 2 ? " --overlay elements" : ""));
     for (const std::string name : {"dense.png", "dense.jpg", "dense.bmp"}) {
       ASSERT_TRUE(Render(With(view, {"--dpi", "600"}), name));
       const testing::DeclaredResolution expected = name == "dense.jpg" ? testing::DeclaredResolution{600, 600, true}

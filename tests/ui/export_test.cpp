@@ -686,20 +686,24 @@ void TestExport::printChoicesReachTheFile_data() {
   QTest::addColumn<int>("repeat");
   QTest::addColumn<int>("fileType");
   QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("elements");
   QTest::addColumn<QStringList>("render");
 
   QTest::newRow("A4 PDF of p6m at 300 dpi")
-      << 17 << 2 << int(SizeChoice::A4Portrait) << QSize() << 300 << 0 << 3 << "export.pdf"
+      << 17 << 2 << int(SizeChoice::A4Portrait) << QSize() << 300 << 0 << 3 << "export.pdf" << false
       << QStringList{"--group", "p6m", "--scale", "2", "--paper", "a4", "--dpi", "300"};
   QTest::newRow("Letter on its side as SVG, half-brick, 150 dpi")
-      << 7 << 1 << int(SizeChoice::LetterLandscape) << QSize() << 150 << 2 << 4 << "export.svg"
+      << 7 << 1 << int(SizeChoice::LetterLandscape) << QSize() << 150 << 2 << 4 << "export.svg" << false
       << QStringList{"--group", "pmg", "--paper", "letter,landscape", "--dpi", "150", "--repeat", "half-brick"};
   QTest::newRow("the method's half-drop tile at 600 dpi")
-      << 0 << 1 << int(SizeChoice::SeamlessTile) << QSize() << 600 << 1 << 0 << "export.png"
+      << 0 << 1 << int(SizeChoice::SeamlessTile) << QSize() << 600 << 1 << 0 << "export.png" << false
       << QStringList{"--method", "5", "--view", "tile", "--repeat", "half-drop", "--dpi", "600"};
   QTest::newRow("an own size as JPEG at 72 dpi")
-      << 13 << 1 << -1 << QSize(500, 400) << 72 << 0 << 1 << "export.jpg"
+      << 13 << 1 << -1 << QSize(500, 400) << 72 << 0 << 1 << "export.jpg" << false
       << QStringList{"--group", "p3", "--size", "500x400", "--dpi", "72"};
+  QTest::newRow("the elements drawn into a bitmap at 300 dpi")
+      << 12 << 2 << -1 << QSize(640, 480) << 300 << 0 << 2 << "export.bmp" << true
+      << QStringList{"--group", "p4g", "--scale", "2", "--size", "640x480", "--dpi", "300", "--overlay", "elements"};
 }
 
 // The export and the renderer write the same file, byte for byte.
@@ -712,6 +716,7 @@ void TestExport::printChoicesReachTheFile() {
   QFETCH(int, repeat);
   QFETCH(int, fileType);
   QFETCH(QString, name);
+  QFETCH(bool, elements);
   QFETCH(QStringList, render);
 
   QTest::mouseClick(form_->auswahl1->Button(5), Qt::LeftButton);
@@ -721,7 +726,7 @@ void TestExport::printChoicesReachTheFile() {
     dialog.FileType->setCurrentIndex(fileType);
     dialog.Repeats->setCurrentIndex(repeat);
     dialog.Resolution->setValue(dpi);
-    Choose(dialog, row, scale, sizeChoice, size);
+    Choose(dialog, row, scale, sizeChoice, size, elements);
     dialog.SaveButton->click();
   });
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
