@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "design_construction.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -176,7 +177,85 @@ DesignConstruction MethodConstruction(PatternMethod method) {
   return SquareConstruction(*SquareLayoutOf(*group), kTileSize, true);
 }
 
+// The part of a convex polygon where side(point) >= 0, side being linear:
+// its corners in turn, without repeated corners or corners on a straight
+// edge; empty when less than an area is left.
+template <typename Side>
+Points ClippedTo(const Points& corners, Side side) {
+  Points kept;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const ExactPoint p = corners[i], q = corners[(i + 1) % corners.size()];
+    const Fraction sp = side(p), sq = side(q);
+    if (sp >= 0) kept.push_back(p);
+    if ((sp > 0 && sq < 0) || (sp < 0 && sq > 0)) kept.push_back(p + (sp / (sp - sq)) * (q - p));
+  }
+  Points distinct;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i] != kept[(i + 1) % kept.size()]) distinct.push_back(kept[i]);
+  }
+  Points clean;
+  for (std::size_t i = 0; i < distinct.size(); ++i) {
+    const ExactPoint before = distinct[(i + distinct.size() - 1) % distinct.size()], p = distinct[i];
+    if (Cross(p - before, distinct[(i + 1) % distinct.size()] - p) != 0) clean.push_back(p);
+  }
+  return clean.size() >= 3 ? clean : Points();
+}
+
+struct Bounds {
+  Fraction left, top, right, bottom;
+};
+
+Bounds BoundsOf(const std::vector<DesignPiece>& pieces) {
+  const ExactPoint start = pieces.front().corners.front();
+  Bounds b{start.x, start.y, start.x, start.y};
+  for (const DesignPiece& piece : pieces) {
+    for (const ExactPoint& p : piece.corners) {
+      b.left = std::min(b.left, p.x), b.right = std::max(b.right, p.x);
+      b.top = std::min(b.top, p.y), b.bottom = std::max(b.bottom, p.y);
+    }
+  }
+  return b;
+}
+
+// The whole numbers k for which [low, high] moved by k steps meets [from, to].
+std::pair<std::int64_t, std::int64_t> StepsMeeting(Fraction low, Fraction high, Fraction from, Fraction to,
+                                                   Fraction step) {
+  return {((from - high) / step).Floor(), -((low - to) / step).Floor()};
+}
+
 }  // namespace
+
+DesignConstruction LaidOut(DesignConstruction design, RepeatLayout layout) {
+  if (layout == RepeatLayout::Straight) return design;
+  if (!design.repeatsDown) throw std::invalid_argument("A frieze repeats along its band only");
+  const ExactPoint u = design.unit;
+  const bool drop = layout == RepeatLayout::HalfDrop;
+  const PatternPeriod laidSize = UnitSizeInLayout(
+      {static_cast<int>(u.x.Numerator()), static_cast<int>(u.y.Numerator())}, layout);
+  DesignConstruction laid{.pieces = {}, .unit = {laidSize.width, laidSize.height}, .repeatsDown = true};
+  const Bounds bounds = BoundsOf(design.pieces);
+  // Column (or row) 0 shows the design as it is, 1 the design moved along
+  // it by half a unit; every piece of the plane that meets the strip, cut
+  // to it, once (the strip repeats along itself with the design's unit).
+  const Fraction half = HalfOf(static_cast<int>((drop ? u.y : u.x).Numerator()));
+  for (int part = 0; part < 2; ++part) {
+    const Fraction from = part * (drop ? u.x : u.y), to = from + (drop ? u.x : u.y);
+    const ExactPoint moved = drop ? ExactPoint{0, part * half} : ExactPoint{part * half, 0};
+    const auto [first, last] = drop ? StepsMeeting(bounds.left, bounds.right, from, to, u.x)
+                                    : StepsMeeting(bounds.top, bounds.bottom, from, to, u.y);
+    for (std::int64_t k = first; k <= last; ++k) {
+      const ExactPoint by = moved + (drop ? ExactPoint{k * u.x, 0} : ExactPoint{0, k * u.y});
+      const AffineMap back = AffineMap::Translation(-1 * by);
+      for (const DesignPiece& piece : design.pieces) {
+        Points corners = Mapped(AffineMap::Translation(by), piece.corners);
+        corners = ClippedTo(corners, [&](ExactPoint p) { return (drop ? p.x : p.y) - from; });
+        corners = ClippedTo(corners, [&](ExactPoint p) { return to - (drop ? p.x : p.y); });
+        if (!corners.empty()) laid.pieces.push_back({corners, piece.toTile.After(back)});
+      }
+    }
+  }
+  return laid;
+}
 
 DesignConstruction ConstructionOf(const PatternDesign& design) {
   const int side = kTileSize * design.Scale();

@@ -8,6 +8,7 @@
 
 #include "pattern/exact_geometry.h"
 #include "pattern/pattern_design.h"
+#include "pattern/repeat_layout.h"
 
 namespace mosalith::detail {
 
@@ -33,5 +34,13 @@ struct DesignConstruction {
 // roundings left out. Fails with std::invalid_argument for a number that
 // names no method.
 DesignConstruction ConstructionOf(const PatternDesign& design);
+
+// The same design in a textile layout, as a construction of its own: the
+// layout's unit (two of the design's) made of the design's pieces, those
+// of the second column (half-drop) or row (half-brick) moved by half the
+// unit, each cut where its column or row ends. Its symmetry is then the
+// laid-out pattern's, worked out as any design's. Straight gives the design
+// back; a frieze, one band, has no other layout (std::invalid_argument).
+DesignConstruction LaidOut(DesignConstruction design, RepeatLayout layout);
 
 }  // namespace mosalith::detail

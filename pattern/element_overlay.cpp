@@ -201,8 +201,9 @@ void DrawElementsOver(RasterImage& image, const PatternDesign& design, Rect part
                look);
 }
 
-OverlaidRepeat OverlayElements(const PatternDesign& design, const RasterImage& unit, int width, int height) {
-  return OverlayElements(SymmetryOf(design), LookOf(design), unit, width, height);
+OverlaidRepeat OverlayElements(const PatternDesign& design, const RasterImage& unit, int width, int height,
+                               RepeatLayout layout) {
+  return OverlayElements(SymmetryOf(design, layout), LookOf(design), unit, width, height);
 }
 
 OverlaidRepeat OverlayElements(const DesignSymmetry& symmetry, const ElementLook& look, const RasterImage& unit,

@@ -64,7 +64,10 @@ struct OverlaidRepeat {
   RasterImage unit;
   RasterImage corner;
 };
-OverlaidRepeat OverlayElements(const PatternDesign& design, const RasterImage& unit, int width, int height);
+// In a textile layout the unit is the layout's (UnitInLayout), and what is
+// drawn is the laid-out pattern's symmetry (SymmetryOf with the layout).
+OverlaidRepeat OverlayElements(const PatternDesign& design, const RasterImage& unit, int width, int height,
+                               RepeatLayout layout = RepeatLayout::Straight);
 
 // The same for a symmetry given as it is (a design's, or one a caller has
 // filtered or moved, such as the part that survives another repeat), drawn

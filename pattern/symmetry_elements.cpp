@@ -418,8 +418,8 @@ class ElementFinder {
 
 }  // namespace
 
-DesignSymmetry SymmetryOf(const PatternDesign& design) {
-  const DesignConstruction construction = detail::ConstructionOf(design);
+DesignSymmetry SymmetryOf(const PatternDesign& design, RepeatLayout layout) {
+  const DesignConstruction construction = detail::LaidOut(detail::ConstructionOf(design), layout);
   DesignSymmetry symmetry;
   symmetry.operations = OperationsOf(construction);
   symmetry.unit = construction.unit;

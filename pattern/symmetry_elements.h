@@ -17,6 +17,7 @@
 
 #include "pattern/exact_geometry.h"
 #include "pattern/pattern_design.h"
+#include "pattern/repeat_layout.h"
 #include "raster/drawing.h"
 
 namespace mosalith {
@@ -31,7 +32,12 @@ struct DesignSymmetry {
   std::vector<ExactPoint> domain;     // one fundamental domain, corners in turn
 };
 
-DesignSymmetry SymmetryOf(const PatternDesign& design);
+// In a textile layout (repeat_layout.h) it is the laid-out pattern's
+// symmetry over the layout's unit: the design's elements that the half
+// shift keeps, as they are or moved (a mirror between two columns becomes
+// a glide), and the translation the layout brings: a unit across and half
+// a unit down (half-drop), or half a unit across and one down (half-brick).
+DesignSymmetry SymmetryOf(const PatternDesign& design, RepeatLayout layout = RepeatLayout::Straight);
 
 struct MirrorLine {
   ExactPoint from, to;

@@ -18,6 +18,7 @@
 
 #include "element_maps.h"
 #include "pattern/pattern_unit.h"
+#include "pattern/repeat_layout.h"
 #include "wallpaper_index_tile.h"
 
 namespace mosalith {
@@ -34,6 +35,7 @@ struct DesignCase {
   std::string name;
   PatternDesign design;
   bool hexagonal = false;  // only the upright and level elements and half-turns are pixel maps
+  RepeatLayout layout = RepeatLayout::Straight;
 };
 
 std::vector<DesignCase> GroupsAndFriezes(int scale) {
@@ -45,6 +47,28 @@ std::vector<DesignCase> GroupsAndFriezes(int scale) {
   for (const FriezeGroupInfo& info : FriezeGroups()) {
     cases.push_back({"frieze " + std::string(info.name), PatternDesign::OfFrieze(info.group, scale)});
   }
+  return cases;
+}
+
+// The groups in the textile layouts: the laid-out pattern's own symmetry,
+// held to the layout's unit as the straight ones to theirs.
+std::vector<DesignCase> LaidOutGroups(int scale) {
+  std::vector<DesignCase> cases;
+  for (const auto& [layout, name] : {std::pair{RepeatLayout::HalfDrop, " half-drop"},
+                                     std::pair{RepeatLayout::HalfBrick, " half-brick"}}) {
+    for (DesignCase c : GroupsAndFriezes(scale)) {
+      if (c.design.Frieze()) continue;
+      c.name += name;
+      c.layout = layout;
+      cases.push_back(c);
+    }
+  }
+  return cases;
+}
+
+std::vector<DesignCase> StraightAndLaidOut(int scale) {
+  std::vector<DesignCase> cases = GroupsAndFriezes(scale);
+  for (const DesignCase& c : LaidOutGroups(scale)) cases.push_back(c);
   return cases;
 }
 
@@ -63,8 +87,13 @@ RasterImage UnitOf(const PatternDesign& design, const RasterImage& picture) {
   return RepeatUnit(design, picture, kCutX, kCutY);
 }
 
-Rect WholeUnit(const PatternDesign& design) {
-  const PatternPeriod unit = design.UnitSize();
+// The unit of the case's layout, which repeats straight.
+RasterImage UnitOf(const DesignCase& c, const RasterImage& picture) {
+  return UnitInLayout(UnitOf(c.design, picture), c.layout);
+}
+
+Rect WholeUnit(const PatternDesign& design, RepeatLayout layout = RepeatLayout::Straight) {
+  const PatternPeriod unit = UnitSizeInLayout(design.UnitSize(), layout);
   return Rect{0, 0, unit.width, unit.height};
 }
 
@@ -87,16 +116,20 @@ class ElementsAtScale : public ::testing::TestWithParam<int> {};
 TEST_P(ElementsAtScale, ListedElementsHoldAsPixelPermutations) {
   const int scale = GetParam();
   const RasterImage picture = IndexPicture(scale);
-  std::vector<DesignCase> cases = GroupsAndFriezes(scale);
+  std::vector<DesignCase> cases = StraightAndLaidOut(scale);
   for (int method = kSquareTurn; method <= kSquareMirrorII; ++method) {
     for (const FieldCount fields : {FieldCount::Sixteen, FieldCount::ThirtySix}) {
       if (scale == 1) cases.push_back({"method " + std::to_string(method), PatternDesign::OfMethod(method, fields)});
     }
+    if (scale == 1) {
+      cases.push_back({"method " + std::to_string(method) + " half-drop", PatternDesign::OfMethod(method, FieldCount::Sixteen),
+                       false, RepeatLayout::HalfDrop});
+    }
   }
   for (const DesignCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const RasterImage unit = UnitOf(c.design, picture);
-    const SymmetryElements elements = ElementsMeeting(c.design, WholeUnit(c.design));
+    const RasterImage unit = UnitOf(c, picture);
+    const SymmetryElements elements = ElementsMeeting(SymmetryOf(c.design, c.layout), WholeUnit(c.design, c.layout));
     int checked = 0;
     for (const MirrorLine& m : elements.mirrors) {
       if (c.hexagonal && !AxisAligned(m.from, m.to)) continue;
@@ -119,7 +152,14 @@ TEST_P(ElementsAtScale, ListedElementsHoldAsPixelPermutations) {
       }
       ++checked;
     }
-    const bool onlyTranslations = c.name == "p1" || c.name == "frieze p1" || c.name == "p3";
+    // Of the straight designs p1 and p3 have only translations; a layout
+    // may leave only those too (pg's glides break at every other row).
+    const std::vector<AffineMap> operations = SymmetryOf(c.design, c.layout).operations;
+    const bool onlyTranslations =
+        c.layout == RepeatLayout::Straight
+            ? c.design.Group() == WallpaperGroup::P1 || c.design.Group() == WallpaperGroup::P3 ||
+                  c.design.Frieze() == FriezeGroup::P1
+            : std::all_of(operations.begin(), operations.end(), [](const AffineMap& m) { return m.IsTranslation(); });
     EXPECT_EQ(checked == 0, onlyTranslations);
   }
 }
@@ -193,12 +233,12 @@ constexpr std::array<std::array<int, 4>, 8> kGridTurns = {{{1, 0, 0, 1}, {-1, 0,
 TEST_P(ElementsAtScale, NoExactSymmetryIsMissingFromTheList) {
   const int scale = GetParam();
   const RasterImage picture = IndexPicture(scale);
-  for (const DesignCase& c : GroupsAndFriezes(scale)) {
+  for (const DesignCase& c : StraightAndLaidOut(scale)) {
     SCOPED_TRACE(c.name);
-    const RasterImage unit = UnitOf(c.design, picture);
+    const RasterImage unit = UnitOf(c, picture);
     const int w = unit.Width(), h = unit.Height();
-    const DesignSymmetry symmetry = SymmetryOf(c.design);
-    const Rect cell = WholeUnit(c.design);
+    const DesignSymmetry symmetry = SymmetryOf(c.design, c.layout);
+    const Rect cell = WholeUnit(c.design, c.layout);
     const SymmetryElements listed = ElementsMeeting(symmetry, cell);
     const int down = symmetry.repeatsDown ? 3 : 0;
     int found = 0;
@@ -254,14 +294,17 @@ std::vector<PointF> Mapped(const AffineMap& map, const std::vector<ExactPoint>& 
 // in exactly one image of the domain under the symmetries, the units'
 // translations included.
 TEST(DomainOfEachDesign, ItsImagesCoverTheCellOnce) {
-  std::vector<DesignCase> cases = GroupsAndFriezes(1);
-  for (const DesignCase& c : GroupsAndFriezes(2)) cases.push_back({c.name + " at 2", c.design});
+  std::vector<DesignCase> cases = StraightAndLaidOut(1);
+  for (const DesignCase& c : StraightAndLaidOut(2)) cases.push_back({c.name + " at 2", c.design, false, c.layout});
   for (int method = kSquareTurn; method <= kTriangleTurn; ++method) {
-    cases.push_back({"method " + std::to_string(method), PatternDesign::OfMethod(method, FieldCount::Sixteen)});
+    for (const RepeatLayout layout : {RepeatLayout::Straight, RepeatLayout::HalfDrop, RepeatLayout::HalfBrick}) {
+      cases.push_back({"method " + std::to_string(method) + " in layout " + std::to_string(static_cast<int>(layout)),
+                       PatternDesign::OfMethod(method, FieldCount::Sixteen), false, layout});
+    }
   }
   for (const DesignCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const DesignSymmetry symmetry = SymmetryOf(c.design);
+    const DesignSymmetry symmetry = SymmetryOf(c.design, c.layout);
     ASSERT_GE(symmetry.domain.size(), 3u);
     std::vector<std::vector<PointF>> images;
     const int down = symmetry.repeatsDown ? 2 : 0;

@@ -120,9 +120,9 @@ TEST_F(PrintTest, PrintArgumentErrorsGiveOneLineAndExitTwo) {
       {{"--paper", "a4", "--size", "100x100"}, "out.png", "--size and --paper cannot be used together"},
       {{"--paper", "a4", "--view", "tile"}, "out.png", "--paper goes only with --view pattern or elements"},
       {{"--repeat", "half"}, "out.png", "--repeat must be straight, half-drop or half-brick, not \"half\""},
-      {{"--repeat", "half-drop", "--view", "original"}, "out.png", "--repeat goes only with --view pattern or tile"},
-      {{"--repeat", "half-brick", "--view", "source"}, "out.pdf", "--repeat goes only with --view pattern or tile"},
-      {{"--repeat", "straight", "--view", "sheet"}, "out.png", "--repeat goes only with --view pattern or tile"},
+      {{"--repeat", "half-drop", "--view", "original"}, "out.png", "--repeat goes only with --view pattern, tile or elements"},
+      {{"--repeat", "half-brick", "--view", "source"}, "out.pdf", "--repeat goes only with --view pattern, tile or elements"},
+      {{"--repeat", "straight", "--view", "sheet"}, "out.png", "--repeat goes only with --view pattern, tile or elements"},
       {{}, "out.tif", "OUTPUT must end in .png, .jpg, .jpeg, .bmp, .pdf or .svg, not \"" + Path("out.tif") + "\""},
   };
   for (const Case& c : cases) {

@@ -16,6 +16,7 @@
 #include "pattern/element_overlay.h"
 #include "pattern/elements_svg.h"
 #include "pattern/pattern_unit.h"
+#include "pattern/repeat_layout.h"
 #include "pictures/picture_writer.h"
 #include "render_program.h"
 #include "tests/support/fixtures.h"
@@ -100,6 +101,7 @@ struct SvgCase {
   std::vector<std::string> args;  // the options beyond the output
   PatternDesign design;
   PatternSize size;
+  RepeatLayout layout = RepeatLayout::Straight;
 };
 
 // The SVG is written without a picture, or with one it does not read, as
@@ -113,6 +115,10 @@ TEST_F(SymmetryRenderTest, ElementsViewWritesTheLibrarysSvgForThePatternsArea) {
       {{"--frieze", "p11m", "--scale", "3"}, PatternDesign::OfFrieze(FriezeGroup::P11m, 3), {960, 480}},
       {{"--method", "4", "--fields", "36", "--sample", "62"}, PatternDesign::OfMethod(4, FieldCount::ThirtySix), {480, 480}},
       {{"--group", "cmm", Path("in.bmp").string()}, PatternDesign::OfGroup(WallpaperGroup::Cmm), {320, 320}},
+      {{"--group", "p4g", "--repeat", "half-drop", "--size", "600x400"}, PatternDesign::OfGroup(WallpaperGroup::P4g),
+       {600, 400}, RepeatLayout::HalfDrop},
+      {{"--group", "p31m", "--repeat", "half-brick"}, PatternDesign::OfGroup(WallpaperGroup::P31m), {320, 320},
+       RepeatLayout::HalfBrick},
   };
   for (const SvgCase& c : cases) {
     std::vector<std::string> args = c.args;
@@ -121,7 +127,8 @@ TEST_F(SymmetryRenderTest, ElementsViewWritesTheLibrarysSvgForThePatternsArea) {
     const Outcome outcome = Run(args);
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "");
-    const SymmetryElements elements = ElementsMeeting(c.design, Rect{0, 0, c.size.width, c.size.height});
+    const SymmetryElements elements =
+        ElementsMeeting(SymmetryOf(c.design, c.layout), Rect{0, 0, c.size.width, c.size.height});
     EXPECT_EQ(ReadAll(Path("out.SVG")), ElementsSvg(elements, c.size.width, c.size.height, LookOf(c.design)));
   }
 }
@@ -174,10 +181,12 @@ int MovedByLine(const RasterImage& picture, const SvgLine& l) {
 // From outside: each mirror and glide the SVG lists maps the rendered
 // pattern onto itself.
 TEST_F(SymmetryRenderTest, TheSvgsLinesAreSymmetriesOfTheRenderedPattern) {
-  for (const std::vector<std::string>& design : {std::vector<std::string>{"--group", "p4m"}, {"--group", "pgg"},
-                                                  {"--group", "cmm", "--scale", "2"}, {"--frieze", "p2mg"},
-                                                  {"--frieze", "p2mm"}, {"--group", "p6m"}}) {
-    SCOPED_TRACE(design[1]);
+  for (const std::vector<std::string>& design :
+       {std::vector<std::string>{"--group", "p4m"}, {"--group", "pgg"}, {"--group", "cmm", "--scale", "2"},
+        {"--frieze", "p2mg"}, {"--frieze", "p2mm"}, {"--group", "p6m"}, {"--group", "pmm", "--repeat", "half-drop"},
+        {"--group", "p4m", "--repeat", "half-brick"}, {"--group", "cmm", "--repeat", "half-drop"},
+        {"--group", "p6m", "--repeat", "half-brick"}}) {
+    SCOPED_TRACE(design[1] + (design.size() > 2 ? " " + design.back() : ""));
     std::vector<std::string> args = design;
     args.insert(args.end(), {"--size", design[0] == "--frieze" ? "400" : "400x300"});
     ASSERT_EQ(RunOn(args, "pattern.png").exitCode, 0);
@@ -207,13 +216,15 @@ RasterImage Assembled(const OverlaidRepeat& overlaid, int width, int height) {
   });
 }
 
-// --overlay elements on the pattern, its tile, a method's view and a band:
-// the library's overlay of the unit, pixel for pixel.
+// --overlay elements on the pattern, its tile, a method's view and a band,
+// straight and in the textile layouts: the library's overlay of the unit,
+// pixel for pixel.
 TEST_F(SymmetryRenderTest, OverlayIsTheLibrarysOverlayOfTheUnit) {
   struct Case {
     std::vector<std::string> args;
     PatternDesign design;
     std::optional<PatternSize> size;  // none: the tile
+    RepeatLayout layout = RepeatLayout::Straight;
   };
   const std::vector<Case> cases = {
       {{"--group", "p4g", "--size", "500x400"}, PatternDesign::OfGroup(WallpaperGroup::P4g), PatternSize{500, 400}},
@@ -221,16 +232,25 @@ TEST_F(SymmetryRenderTest, OverlayIsTheLibrarysOverlayOfTheUnit) {
       {{"--method", "2"}, PatternDesign::OfMethod(2, FieldCount::Sixteen), PatternSize{320, 320}},
       {{"--method", "5", "--fields", "36"}, PatternDesign::OfMethod(5, FieldCount::ThirtySix), PatternSize{480, 480}},
       {{"--frieze", "p11g", "--size", "777"}, PatternDesign::OfFrieze(FriezeGroup::P11g), PatternSize{777, 80}},
+      {{"--group", "p4m", "--repeat", "half-drop", "--size", "700x500"}, PatternDesign::OfGroup(WallpaperGroup::P4m),
+       PatternSize{700, 500}, RepeatLayout::HalfDrop},
+      {{"--group", "p6", "--repeat", "half-brick", "--view", "tile"}, PatternDesign::OfGroup(WallpaperGroup::P6),
+       std::nullopt, RepeatLayout::HalfBrick},
+      {{"--method", "1", "--repeat", "half-brick"}, PatternDesign::OfMethod(1, FieldCount::Sixteen), PatternSize{320, 320},
+       RepeatLayout::HalfBrick},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::string line;
+    for (const std::string& a : c.args) line += " " + a;
+    SCOPED_TRACE(line);
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--overlay", "elements"});
     const Outcome outcome = RunOn(args, "overlay.png");
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    const RasterImage unit = RepeatUnit(c.design, source_, 123, 77);
+    const RasterImage unit = UnitInLayout(RepeatUnit(c.design, source_, 123, 77), c.layout);
     const PatternSize size = c.size.value_or(PatternSize{unit.Width(), unit.Height()});
-    const RasterImage expected = Assembled(OverlayElements(c.design, unit, size.width, size.height), size.width, size.height);
+    const RasterImage expected =
+        Assembled(OverlayElements(c.design, unit, size.width, size.height, c.layout), size.width, size.height);
     EXPECT_EQ(FirstMismatch(ReadPngFile(Path("overlay.png")), expected), "");
   }
 }

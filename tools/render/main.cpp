@@ -67,7 +67,7 @@ void RenderPattern(const RenderOptions& options, PictureRegion&& source) {
   const PatternSize size =
       options.view == RenderView::Tile ? unitSize : options.size.value_or(design.SizeAsInWindow());
   if (options.overlay) {
-    const OverlaidRepeat overlaid = OverlayElements(design, unit, size.width, size.height);
+    const OverlaidRepeat overlaid = OverlayElements(design, unit, size.width, size.height, options.repeat);
     WriteRepeatedPictureFile(options.output, overlaid.unit, overlaid.corner, size.width, size.height, dpi);
   } else if (options.view == RenderView::Tile) {
     WritePictureFile(options.output, unit, dpi);
@@ -76,11 +76,13 @@ void RenderPattern(const RenderOptions& options, PictureRegion&& source) {
   }
 }
 
-// The elements over the pattern's area, with no picture to read.
+// The elements over the pattern's area (of the textile layout, if one was
+// asked for), with no picture to read.
 void RenderElements(const RenderOptions& options) {
   const PatternDesign& design = options.design;
   const PatternSize size = options.size.value_or(design.SizeAsInWindow());
-  const SymmetryElements elements = ElementsMeeting(design, Rect{0, 0, size.width, size.height});
+  const SymmetryElements elements =
+      ElementsMeeting(SymmetryOf(design, options.repeat), Rect{0, 0, size.width, size.height});
   WriteWholeFile(options.output, ElementsSvg(elements, size.width, size.height, LookOf(design)));
 }
 

@@ -170,7 +170,6 @@ void CheckElementOptions(const RenderOptions& options) {
     throw UsageError("--overlay draws onto the pattern, its tile or the sheet, not onto --view source or original");
   }
   if (options.view == RenderView::Elements) throw UsageError("--overlay goes with pictures, not with --view elements");
-  if (options.repeat != RepeatLayout::Straight) throw UsageError("--overlay elements goes only with --repeat straight");
 }
 
 // OUTPUT, and INPUT unless a sample is named; the output's format. The
@@ -442,8 +441,9 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
 
   CheckGroupOptions(options, chosen, sizeRequest.has_value());
   options.design = DesignOf(chosen, options.view);
-  if (repeatGiven && options.view != RenderView::Pattern && options.view != RenderView::Tile) {
-    throw UsageError("--repeat goes only with --view pattern or tile");
+  if (repeatGiven && options.view != RenderView::Pattern && options.view != RenderView::Tile &&
+      options.view != RenderView::Elements) {
+    throw UsageError("--repeat goes only with --view pattern, tile or elements");
   }
   if (options.design.Frieze() && options.repeat != RepeatLayout::Straight) {
     throw UsageError("--repeat half-drop or half-brick cannot be used with --frieze: a band repeats along its length only");

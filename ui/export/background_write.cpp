@@ -46,7 +46,8 @@ void Write(WriteState& state, const std::string& fileName, const ExportPicture& 
   };
   try {
     if (picture.elementsOf) {
-      const OverlaidRepeat overlaid = OverlayElements(*picture.elementsOf, picture.unit, picture.width, picture.height);
+      const OverlaidRepeat overlaid =
+          OverlayElements(*picture.elementsOf, picture.unit, picture.width, picture.height, picture.repeat);
       WriteRepeatedPictureFile(fileName, overlaid.unit, overlaid.corner, picture.width, picture.height,
                                picture.dotsPerInch, progress);
     } else {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "pattern/pattern_design.h"
+#include "pattern/repeat_layout.h"
 #include "pictures/print_size.h"
 #include "raster/raster_image.h"
 
@@ -28,6 +29,7 @@ struct ExportPicture {
   int height = 0;
   int dotsPerInch = kScreenDotsPerInch;
   std::optional<PatternDesign> elementsOf;
+  RepeatLayout repeat = RepeatLayout::Straight;  // the unit's layout, whose elements are drawn
 };
 
 // Writes the picture (as WriteRepeatedPictureFile, the elements drawn on

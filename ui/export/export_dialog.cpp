@@ -126,7 +126,6 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
   connect(Resolution, &QSpinBox::valueChanged, this, &ExportDialog::ResolutionChanged);
   connect(FileType, &QComboBox::currentIndexChanged, this, &ExportDialog::CheckSize);
   connect(FileType, &QComboBox::currentIndexChanged, this, &ExportDialog::OfferElements);
-  connect(Repeats, &QComboBox::currentIndexChanged, this, &ExportDialog::OfferElements);
   connect(Elements, &QCheckBox::toggled, this, [this] { previewTimer_.start(); });
   Preview->installEventFilter(this);  // a larger dialog gets a larger preview
   Symmetry->setFocus();
@@ -507,7 +506,8 @@ ExportPicture ExportDialog::TakePicture() {
           .width = pixels_.width(),
           .height = pixels_.height(),
           .dotsPerInch = DotsPerInch(),
-          .elementsOf = elements ? std::optional(design) : std::nullopt};
+          .elementsOf = elements ? std::optional(design) : std::nullopt,
+          .repeat = Repeat()};
 }
 
 RasterImage ExportDialog::TakeUnit() {
@@ -554,15 +554,15 @@ void ExportDialog::DrawPreview() {
 
 const OverlaidRepeat& ExportDialog::OverlaidUnit() {
   if (!overlaid_ || overlaidLayout_ != Repeat()) {
-    overlaid_ = OverlayElements(*unitDesign_, LaidUnit(), kMaxPatternSide, kMaxPatternSide);
+    overlaid_ = OverlayElements(*unitDesign_, LaidUnit(), kMaxPatternSide, kMaxPatternSide, Repeat());
     overlaidLayout_ = Repeat();
   }
   return *overlaid_;
 }
 
-// The elements are drawn into raster files of straight repeats.
+// The elements are drawn into raster files.
 void ExportDialog::OfferElements() {
-  Elements->setEnabled(Repeat() == RepeatLayout::Straight && !IsPageFormat(FileFormat()));
+  Elements->setEnabled(!IsPageFormat(FileFormat()));
   previewTimer_.start();
 }
 
