@@ -110,8 +110,9 @@ void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& un
 
 // The same picture with its top-left corner.Width() x corner.Height()
 // pixels (as far as the picture reaches) taken from corner instead: a
-// drawing made once over a pattern that repeats. Each row asked for is a
-// step of the progress; a PNG deflates every row.
+// drawing made once over a pattern that repeats. A page holds the corner
+// once beside the unit, drawn over the tiling; in other files each row
+// asked for is a step of the progress, and a PNG deflates every row.
 void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, const RasterImage& corner,
                               int width, int height, int dotsPerInch = kScreenDotsPerInch,
                               const WriteProgress& progress = {});

@@ -346,6 +346,10 @@ TEST_F(PrintTest, PopplerAndLibrsvgRasteriseThePagesAsThePng) {
       {{"--group", "cm", "--size", "777x555"}, 96, ""},
       // One cell on the page, which poppler draws as an image of its own.
       {{"--group", "p31m", "--view", "tile", "--dpi", "2400"}, 2400, ""},
+      // The elements: the overlaid unit tiled, and the corner with the cell
+      // and the domain drawn once over it.
+      {{"--group", "p6m", "--scale", "2", "--size", "900x700", "--dpi", "150", "--overlay", "elements"}, 150, ""},
+      {{"--group", "cmm", "--repeat", "half-drop", "--size", "333x222", "--overlay", "elements"}, 96, ""},
   };
   for (const Case& c : cases) {
     std::string line;

@@ -704,6 +704,9 @@ void TestExport::printChoicesReachTheFile_data() {
   QTest::newRow("the elements drawn into a bitmap at 300 dpi")
       << 12 << 2 << -1 << QSize(640, 480) << 300 << 0 << 2 << "export.bmp" << true
       << QStringList{"--group", "p4g", "--scale", "2", "--size", "640x480", "--dpi", "300", "--overlay", "elements"};
+  QTest::newRow("the elements on a PDF page at 120 dpi")
+      << 12 << 1 << -1 << QSize(700, 500) << 120 << 0 << 3 << "export.pdf" << true
+      << QStringList{"--group", "p4g", "--size", "700x500", "--dpi", "120", "--overlay", "elements"};
   QTest::newRow("the elements of a half-drop")
       << 6 << 1 << -1 << QSize(500, 400) << 96 << 1 << 0 << "export.png" << true
       << QStringList{"--group", "pmm", "--size", "500x400", "--repeat", "half-drop", "--overlay", "elements"};

@@ -452,7 +452,6 @@ RenderOptions ParseRenderArguments(std::span<const std::string_view> args, const
   const PictureFileFormat format = TakeOperands(operands, options);
   options.size = SizeOf(sizeRequest, options, format);
   CheckPageOfTheView(options, format);
-  if (options.overlay && IsPageFormat(format)) throw UsageError("--overlay elements draws onto PNG, JPEG and bitmap files only");
   return options;
 }
 

@@ -125,7 +125,6 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
   connect(Units, &QComboBox::currentIndexChanged, this, &ExportDialog::ShowSize);
   connect(Resolution, &QSpinBox::valueChanged, this, &ExportDialog::ResolutionChanged);
   connect(FileType, &QComboBox::currentIndexChanged, this, &ExportDialog::CheckSize);
-  connect(FileType, &QComboBox::currentIndexChanged, this, &ExportDialog::OfferElements);
   connect(Elements, &QCheckBox::toggled, this, [this] { previewTimer_.start(); });
   Preview->installEventFilter(this);  // a larger dialog gets a larger preview
   Symmetry->setFocus();
@@ -243,7 +242,6 @@ void ExportDialog::Restore(const ExportSettings& settings) {
   pixels_ = QSize(settings.width, settings.height);
   Sizes->setCurrentIndex(settings.sizeChoice ? static_cast<int>(*settings.sizeChoice) : -1);
   Elements->setChecked(settings.elements);
-  OfferElements();
   SymmetryChanged();
 }
 
@@ -314,7 +312,6 @@ void ExportDialog::SymmetryChanged() {
   if (band && Repeat() != RepeatLayout::Straight) {
     const QSignalBlocker blocker(Repeats);
     Repeats->setCurrentIndex(static_cast<int>(RepeatLayout::Straight));
-    OfferElements();
   }
   ExplainScale();
   FollowChosenSize();
@@ -501,7 +498,7 @@ void ExportDialog::WaitForPreview() {
 
 ExportPicture ExportDialog::TakePicture() {
   const PatternDesign design = Design();
-  const bool elements = Elements->isEnabled() && Elements->isChecked();
+  const bool elements = Elements->isChecked();
   return {.unit = TakeUnit(),
           .width = pixels_.width(),
           .height = pixels_.height(),
@@ -540,7 +537,7 @@ void ExportDialog::DrawPreview() {
     const PreviewSize size = FitInside(pixels_.width(), pixels_.height(), box.width(), box.height());
     // With the elements, the file itself shrunk: the overlaid unit repeated and its corner.
     const RasterImage shrunk =
-        Elements->isEnabled() && Elements->isChecked()
+        Elements->isChecked()
             ? ShrunkRepeat(OverlaidUnit().unit, OverlaidUnit().corner, pixels_.width(), pixels_.height(), size)
             : ShrunkRepeat(LaidUnit(), pixels_.width(), pixels_.height(), size);
     preview_ = CopyOf(shrunk);
@@ -560,11 +557,6 @@ const OverlaidRepeat& ExportDialog::OverlaidUnit() {
   return *overlaid_;
 }
 
-// The elements are drawn into raster files.
-void ExportDialog::OfferElements() {
-  Elements->setEnabled(!IsPageFormat(FileFormat()));
-  previewTimer_.start();
-}
 
 bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Preview && event->type() == QEvent::Resize) previewTimer_.start();

@@ -173,7 +173,6 @@ class ExportDialog : public QDialog {
   // The unit with the elements drawn in, and the corner by the origin at its
   // fullest, made from unit_ once.
   const OverlaidRepeat& OverlaidUnit();
-  void OfferElements();
 
   const ExportSubject subject_;
   PatternFileChoice& files_;
