@@ -378,8 +378,16 @@ void TestExport::friezesAreAPartOfTheListOneBandHigh() {
     QCOMPARE(dialog.Design().Frieze(), FriezeGroup::P1);
     QTest::keyClick(dialog.Symmetry, Qt::Key_Up);
     QCOMPARE(dialog.Symmetry->currentRow(), 17);
+    // A frieze repeats straight along its band only: a textile repeat
+    // chosen for a group goes back to "Gerade", and cannot be chosen.
+    dialog.Symmetry->setCurrentRow(5);
+    dialog.Repeats->setCurrentIndex(int(RepeatLayout::HalfDrop));
+    QVERIFY(dialog.Repeats->isEnabled());
     // A frieze's height is its band's, whatever the size chosen; its width follows the choice.
     Choose(dialog, 25, 1, int(SizeChoice::AsInWindow));  // p2mm, two tiles high
+    QCOMPARE(dialog.Repeat(), RepeatLayout::Straight);
+    QVERIFY(!dialog.Repeats->isEnabled());
+    QVERIFY(!dialog.Repeats->toolTip().isEmpty());
     QVERIFY(dialog.Scale->isEnabled());
     QVERIFY(!dialog.Height->isEnabled());
     QCOMPARE(Shown(dialog), QSize(480, 160));
@@ -387,15 +395,18 @@ void TestExport::friezesAreAPartOfTheListOneBandHigh() {
     QCOMPARE(Shown(dialog), QSize(960, 320));
     Choose(dialog, 25, 2, int(SizeChoice::FullHd));
     QCOMPARE(Shown(dialog), QSize(1920, 320));
+    Choose(dialog, 25, 2, int(SizeChoice::A4Landscape));  // 297 mm at 96 dpi: 1123 pixels long
+    QCOMPARE(Shown(dialog), QSize(1123, 320));
     Choose(dialog, 24, 2, int(SizeChoice::SeamlessTile));  // p11m: one period, 160 x 320
     QCOMPARE(Shown(dialog), QSize(160, 320));
     QVERIFY(!dialog.Width->isEnabled());
     Choose(dialog, 23, 3, -1, QSize(1000, 999));  // p2mg, a width of one's own
     QCOMPARE(Shown(dialog), QSize(1000, 240));
     QCOMPARE(dialog.Sizes->currentIndex(), -1);
-    // Back to a group, the height is the user's to set again.
+    // Back to a group, the height and the repeat are the user's to set again.
     dialog.Symmetry->setCurrentRow(5);
     QVERIFY(dialog.Height->isEnabled());
+    QVERIFY(dialog.Repeats->isEnabled());
     dialog.Elements->setChecked(true);
     dialog.Symmetry->setCurrentRow(22);
   });
