@@ -1,11 +1,13 @@
 // "Muster exportieren …" driven headless: the menu entry and the shortcut,
-// each control's range and enabling, the preview following every change,
-// written files against mosalith-render pixel for pixel, a cancelled export
-// and a failed one.
+// each control's range and enabling, the friezes' part of the list, the
+// preview following every change, written files (with the symmetry
+// elements drawn in or not) against mosalith-render pixel for pixel, a
+// cancelled export and a failed one.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QtTest>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+#include "pattern/element_overlay.h"
 #include "pattern/pattern_unit.h"
 #include "pictures/picture_writer.h"
 #include "raster/repeat_preview.h"
@@ -120,6 +123,7 @@ class TestExport : public QObject {
 
   void menuEntryAndShortcutOpenTheDialog();
   void controlsKeepTheirRangesAndEnabling();
+  void friezesAreAPartOfTheListOneBandHigh();
   void typingAShortNameSelectsTheGroup_data();
   void typingAShortNameSelectsTheGroup();
   void scaleLineSaysWhereTheMotifComesFrom();
@@ -138,7 +142,8 @@ class TestExport : public QObject {
   // the export is over.
   void Export(const std::function<void(ExportDialog&)>& act);
   // Sets the dialog's choices as a user does; row 0 is the window's method.
-  static void Choose(ExportDialog& dialog, int symmetryRow, int scale, int sizeChoice, QSize size = {});
+  static void Choose(ExportDialog& dialog, int symmetryRow, int scale, int sizeChoice, QSize size = {},
+                     bool elements = false);
   QString SampleNumber() const;
   QStringList FilesInDir() const {
     return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -189,15 +194,16 @@ void TestExport::Export(const std::function<void(ExportDialog&)>& act) {
   QVERIFY(opened);
 }
 
-void TestExport::Choose(ExportDialog& dialog, int symmetryRow, int scale, int sizeChoice, QSize size) {
+void TestExport::Choose(ExportDialog& dialog, int symmetryRow, int scale, int sizeChoice, QSize size, bool elements) {
   dialog.Symmetry->setCurrentRow(symmetryRow);
   if (dialog.Scale->isEnabled()) dialog.Scale->setValue(scale);
   dialog.Sizes->setCurrentIndex(sizeChoice);
   emit dialog.Sizes->activated(sizeChoice);
   if (size.isValid()) {
     dialog.Width->setValue(size.width());
-    dialog.Height->setValue(size.height());
+    if (dialog.Height->isEnabled()) dialog.Height->setValue(size.height());
   }
+  dialog.Elements->setChecked(elements);
 }
 
 QString TestExport::SampleNumber() const {
@@ -248,10 +254,20 @@ void TestExport::controlsKeepTheirRangesAndEnabling() {
   QTest::mouseClick(form_->auswahl1->Button(5), Qt::LeftButton);
   QTest::mouseClick(form_->auswahl2->Button(1), Qt::LeftButton);
   Export([&](ExportDialog& dialog) {
-    // The list: the window's method first, then the 17 groups.
-    QCOMPARE(dialog.Symmetry->count(), 18);
-    QCOMPARE(dialog.Symmetry->item(0)->text(), QStringLiteral("Wie im Fenster: Dreieck - Drehung"));
-    QCOMPARE(dialog.Symmetry->item(11)->text(), QStringLiteral("p4m – Vierteldrehungen und Spiegelungen"));
+    // The list: the window's method first, then the 17 groups, then under
+    // their heading the 7 friezes, each named by symbol, orbifold and words.
+    QCOMPARE(dialog.Symmetry->count(), 26);
+    QCOMPARE(dialog.Symmetry->item(0)->text(), QStringLiteral("Wie im Fenster: Dreieck - Drehung – p6 (632)"));
+    QCOMPARE(dialog.Symmetry->item(11)->text(), QStringLiteral("p4m (*442) – Vierteldrehungen und Spiegelungen"));
+    QCOMPARE(dialog.Symmetry->item(12)->text(),
+             QStringLiteral("p4g (4*2) – Vierteldrehungen, Spiegelachsen neben den Drehpunkten"));
+    QCOMPARE(dialog.Symmetry->item(18)->text(), QStringLiteral("Bandornamente"));
+    QCOMPARE(dialog.Symmetry->item(18)->flags(), Qt::NoItemFlags);
+    QCOMPARE(dialog.Symmetry->item(19)->text(), QStringLiteral("p1 (∞∞) – nur Verschiebungen"));
+    QCOMPARE(dialog.Symmetry->item(25)->text(),
+             QStringLiteral("p2mm (*22∞) – Spiegelachsen längs und quer, Halbdrehungen an den Kreuzungen"));
+    QCOMPARE(dialog.Elements->text(), QStringLiteral("Symmetrieelemente einzeichnen"));
+    QVERIFY(!dialog.Elements->isChecked());
     QCOMPARE(dialog.Symmetry->currentRow(), 0);
     QStringList sizes;
     for (int i = 0; i < dialog.Sizes->count(); ++i) sizes << dialog.Sizes->itemText(i);
@@ -260,11 +276,11 @@ void TestExport::controlsKeepTheirRangesAndEnabling() {
                                  "A3 quer (420 × 297 mm)", "A2 hoch (420 × 594 mm)", "A2 quer (594 × 420 mm)",
                                  "Letter hoch (8,5 × 11 Zoll)", "Letter quer (11 × 8,5 Zoll)"}));
     // Tab order: Symmetrie, Maßstab, Rapport, Breite, Höhe, Einheit, the
-    // sizes, Auflösung, Dateityp, the buttons.
+    // sizes, Auflösung, Dateityp, the elements, the buttons.
     dialog.Symmetry->setCurrentRow(17);
     QWidget* expected[] = {dialog.Scale,      dialog.Repeats,  dialog.Width,      dialog.Height,
                            dialog.Units,      dialog.Sizes,    dialog.Resolution, dialog.FileType,
-                           dialog.SaveButton, dialog.CancelButton, dialog.Symmetry};
+                           dialog.Elements,   dialog.SaveButton, dialog.CancelButton, dialog.Symmetry};
     dialog.Symmetry->setFocus();
     for (QWidget* next : expected) {
       QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
@@ -351,6 +367,59 @@ void TestExport::controlsKeepTheirRangesAndEnabling() {
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
 }
 
+void TestExport::friezesAreAPartOfTheListOneBandHigh() {
+  QTest::mouseClick(form_->auswahl2->Button(1), Qt::LeftButton);  // 36 fields: the window's 480 pixels wide
+  Export([&](ExportDialog& dialog) {
+    // The arrow keys step over the heading, which cannot be chosen.
+    dialog.Symmetry->setCurrentRow(17);
+    dialog.Symmetry->setFocus();
+    QTest::keyClick(dialog.Symmetry, Qt::Key_Down);
+    QCOMPARE(dialog.Symmetry->currentRow(), 19);
+    QCOMPARE(dialog.Design().Frieze(), FriezeGroup::P1);
+    QTest::keyClick(dialog.Symmetry, Qt::Key_Up);
+    QCOMPARE(dialog.Symmetry->currentRow(), 17);
+    // A frieze repeats straight along its band only: a textile repeat
+    // chosen for a group goes back to "Gerade", and cannot be chosen.
+    dialog.Symmetry->setCurrentRow(5);
+    dialog.Repeats->setCurrentIndex(int(RepeatLayout::HalfDrop));
+    QVERIFY(dialog.Repeats->isEnabled());
+    // A frieze's height is its band's, whatever the size chosen; its width follows the choice.
+    Choose(dialog, 25, 1, int(SizeChoice::AsInWindow));  // p2mm, two tiles high
+    QCOMPARE(dialog.Repeat(), RepeatLayout::Straight);
+    QVERIFY(!dialog.Repeats->isEnabled());
+    QVERIFY(!dialog.Repeats->toolTip().isEmpty());
+    QVERIFY(dialog.Scale->isEnabled());
+    QVERIFY(!dialog.Height->isEnabled());
+    QCOMPARE(Shown(dialog), QSize(480, 160));
+    dialog.Scale->setValue(2);
+    QCOMPARE(Shown(dialog), QSize(960, 320));
+    Choose(dialog, 25, 2, int(SizeChoice::FullHd));
+    QCOMPARE(Shown(dialog), QSize(1920, 320));
+    Choose(dialog, 25, 2, int(SizeChoice::A4Landscape));  // 297 mm at 96 dpi: 1123 pixels long
+    QCOMPARE(Shown(dialog), QSize(1123, 320));
+    Choose(dialog, 24, 2, int(SizeChoice::SeamlessTile));  // p11m: one period, 160 x 320
+    QCOMPARE(Shown(dialog), QSize(160, 320));
+    QVERIFY(!dialog.Width->isEnabled());
+    Choose(dialog, 23, 3, -1, QSize(1000, 999));  // p2mg, a width of one's own
+    QCOMPARE(Shown(dialog), QSize(1000, 240));
+    QCOMPARE(dialog.Sizes->currentIndex(), -1);
+    // Back to a group, the height and the repeat are the user's to set again.
+    dialog.Symmetry->setCurrentRow(5);
+    QVERIFY(dialog.Height->isEnabled());
+    QVERIFY(dialog.Repeats->isEnabled());
+    dialog.Elements->setChecked(true);
+    dialog.Symmetry->setCurrentRow(22);
+  });
+  // The frieze and the elements come back next time.
+  Export([&](ExportDialog& dialog) {
+    QCOMPARE(dialog.Symmetry->currentRow(), 22);
+    QCOMPARE(dialog.Design().Frieze(), FriezeGroup::P2);
+    QVERIFY(dialog.Elements->isChecked());
+    QVERIFY(!dialog.Height->isEnabled());
+  });
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+}
+
 void TestExport::typingAShortNameSelectsTheGroup_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<int>("row");
@@ -409,8 +478,15 @@ void TestExport::previewFollowsEachChange() {
       const QSize box = dialog.Preview->contentsRect().size();
       QVERIFY2(box.width() >= 360 && box.height() >= 360, what);
       const PreviewSize size = FitInside(width, height, box.width(), box.height());
-      const QImage expected = CopyOf(
-          ShrunkRepeat(RepeatUnit(design, picture, 123, 77), width, height, size));
+      const RasterImage unit = RepeatUnit(design, picture, 123, 77);
+      // With the elements, the file they are drawn into, shrunk.
+      const QImage expected =
+          dialog.Elements->isChecked()
+              ? CopyOf([&] {
+                  const OverlaidRepeat overlaid = OverlayElements(design, unit, width, height);
+                  return ShrunkRepeat(overlaid.unit, overlaid.corner, width, height, size);
+                }())
+              : CopyOf(ShrunkRepeat(unit, width, height, size));
       const QString mismatch = ImageMismatch(dialog.PreviewImage(), expected);
       QVERIFY2(mismatch.isEmpty(), qPrintable(QString::fromLatin1(what) + ": " + mismatch));
     };
@@ -435,6 +511,17 @@ void TestExport::previewFollowsEachChange() {
     QVERIFY(dialog.PreviewImage().width() > smaller);
     dialog.Symmetry->setCurrentRow(0);
     check("the window's method");
+    // The elements drawn in, at the window's size, a group's tile and a frieze's band.
+    const QImage plain = dialog.PreviewImage();
+    dialog.Elements->setChecked(true);
+    check("the window's method with its elements");
+    QVERIFY(!ImageMismatch(dialog.PreviewImage(), plain).isEmpty());
+    Choose(dialog, 12, 2, int(SizeChoice::SeamlessTile), {}, true);
+    check("p4g's tile with its elements");
+    Choose(dialog, 23, 1, int(SizeChoice::Uhd4K), {}, true);
+    check("a frieze's band with its elements");
+    dialog.Elements->setChecked(false);
+    check("the elements left out again");
   });
 }
 
@@ -444,26 +531,39 @@ void TestExport::writtenFileEqualsTheRenderer_data() {
   QTest::addColumn<int>("sizeChoice");  // -1: width x height typed
   QTest::addColumn<QSize>("size");
   QTest::addColumn<QString>("source");  // "" the sample, else a file dropped
+  QTest::addColumn<bool>("elements");   // "Symmetrieelemente einzeichnen"
   QTest::addColumn<QStringList>("render");  // the renderer's options beyond the picture and cut-out
 
-  QTest::newRow("method as in the window") << 0 << 1 << 0 << QSize() << "" << QStringList{"--method", "5"};
-  QTest::newRow("method, own size") << 0 << 1 << -1 << QSize(701, 333) << ""
+  QTest::newRow("method as in the window") << 0 << 1 << 0 << QSize() << "" << false << QStringList{"--method", "5"};
+  QTest::newRow("method, own size") << 0 << 1 << -1 << QSize(701, 333) << "" << false
                                     << QStringList{"--method", "5", "--size", "701x333"};
-  QTest::newRow("method, seamless tile") << 0 << 1 << 1 << QSize() << ""
+  QTest::newRow("method, seamless tile") << 0 << 1 << 1 << QSize() << "" << false
                                          << QStringList{"--method", "5", "--view", "tile"};
   for (int scale : {1, 3}) {
     const QString k = QString::number(scale);
-    QTest::addRow("pmg at %d", scale) << 7 << scale << -1 << QSize(640, 480) << ""
+    QTest::addRow("pmg at %d", scale) << 7 << scale << -1 << QSize(640, 480) << "" << false
                                       << QStringList{"--group", "pmg", "--scale", k, "--size", "640x480"};
-    QTest::addRow("p6m at %d", scale) << 17 << scale << 0 << QSize() << ""
+    QTest::addRow("p6m at %d", scale) << 17 << scale << 0 << QSize() << "" << false
                                       << QStringList{"--group", "p6m", "--scale", k};
   }
-  QTest::newRow("p31m tile at 2") << 15 << 2 << 1 << QSize() << ""
+  QTest::newRow("p31m tile at 2") << 15 << 2 << 1 << QSize() << "" << false
                                   << QStringList{"--group", "p31m", "--scale", "2", "--view", "tile"};
-  QTest::newRow("p4g from a photo") << 12 << 2 << 2 << QSize() << "foto.jpg"
+  QTest::newRow("p4g from a photo") << 12 << 2 << 2 << QSize() << "foto.jpg" << false
                                     << QStringList{"--group", "p4g", "--scale", "2", "--size", "1920x1080"};
-  QTest::newRow("p3 from a bitmap") << 13 << 4 << -1 << QSize(999, 555) << "foto.bmp"
+  QTest::newRow("p3 from a bitmap") << 13 << 4 << -1 << QSize(999, 555) << "foto.bmp" << false
                                     << QStringList{"--group", "p3", "--scale", "4", "--size", "999x555"};
+  // The friezes, and the elements drawn in as --overlay elements draws them.
+  QTest::newRow("frieze p2mg at 2") << 23 << 2 << 0 << QSize() << "" << false
+                                    << QStringList{"--frieze", "p2mg", "--scale", "2"};
+  QTest::newRow("frieze p11m, own width, elements") << 24 << 1 << -1 << QSize(1111, 160) << "" << true
+                                                    << QStringList{"--frieze", "p11m", "--size", "1111", "--overlay", "elements"};
+  QTest::newRow("method with elements") << 0 << 1 << 0 << QSize() << "" << true
+                                        << QStringList{"--method", "5", "--overlay", "elements"};
+  QTest::newRow("p4g at 2, elements, own size") << 12 << 2 << -1 << QSize(900, 700) << "foto.jpg" << true
+                                                << QStringList{"--group", "p4g", "--scale", "2", "--size", "900x700",
+                                                               "--overlay", "elements"};
+  QTest::newRow("cmm tile with elements") << 9 << 1 << 1 << QSize() << "" << true
+                                          << QStringList{"--group", "cmm", "--view", "tile", "--overlay", "elements"};
 }
 
 void TestExport::writtenFileEqualsTheRenderer() {
@@ -472,6 +572,7 @@ void TestExport::writtenFileEqualsTheRenderer() {
   QFETCH(int, sizeChoice);
   QFETCH(QSize, size);
   QFETCH(QString, source);
+  QFETCH(bool, elements);
   QFETCH(QStringList, render);
 
   QStringList picture{"--sample", SampleNumber()};
@@ -487,7 +588,7 @@ void TestExport::writtenFileEqualsTheRenderer() {
   QTest::mouseClick(form_->auswahl2->Button(1), Qt::LeftButton);  // 36 fields
   chosenFile_ = dir_.filePath(QStringLiteral("export"));
   Export([&](ExportDialog& dialog) {
-    Choose(dialog, row, scale, sizeChoice, size);
+    Choose(dialog, row, scale, sizeChoice, size, elements);
     dialog.SaveButton->click();
   });
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
@@ -596,20 +697,30 @@ void TestExport::printChoicesReachTheFile_data() {
   QTest::addColumn<int>("repeat");
   QTest::addColumn<int>("fileType");
   QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("elements");
   QTest::addColumn<QStringList>("render");
 
   QTest::newRow("A4 PDF of p6m at 300 dpi")
-      << 17 << 2 << int(SizeChoice::A4Portrait) << QSize() << 300 << 0 << 3 << "export.pdf"
+      << 17 << 2 << int(SizeChoice::A4Portrait) << QSize() << 300 << 0 << 3 << "export.pdf" << false
       << QStringList{"--group", "p6m", "--scale", "2", "--paper", "a4", "--dpi", "300"};
   QTest::newRow("Letter on its side as SVG, half-brick, 150 dpi")
-      << 7 << 1 << int(SizeChoice::LetterLandscape) << QSize() << 150 << 2 << 4 << "export.svg"
+      << 7 << 1 << int(SizeChoice::LetterLandscape) << QSize() << 150 << 2 << 4 << "export.svg" << false
       << QStringList{"--group", "pmg", "--paper", "letter,landscape", "--dpi", "150", "--repeat", "half-brick"};
   QTest::newRow("the method's half-drop tile at 600 dpi")
-      << 0 << 1 << int(SizeChoice::SeamlessTile) << QSize() << 600 << 1 << 0 << "export.png"
+      << 0 << 1 << int(SizeChoice::SeamlessTile) << QSize() << 600 << 1 << 0 << "export.png" << false
       << QStringList{"--method", "5", "--view", "tile", "--repeat", "half-drop", "--dpi", "600"};
   QTest::newRow("an own size as JPEG at 72 dpi")
-      << 13 << 1 << -1 << QSize(500, 400) << 72 << 0 << 1 << "export.jpg"
+      << 13 << 1 << -1 << QSize(500, 400) << 72 << 0 << 1 << "export.jpg" << false
       << QStringList{"--group", "p3", "--size", "500x400", "--dpi", "72"};
+  QTest::newRow("the elements drawn into a bitmap at 300 dpi")
+      << 12 << 2 << -1 << QSize(640, 480) << 300 << 0 << 2 << "export.bmp" << true
+      << QStringList{"--group", "p4g", "--scale", "2", "--size", "640x480", "--dpi", "300", "--overlay", "elements"};
+  QTest::newRow("the elements on a PDF page at 120 dpi")
+      << 12 << 1 << -1 << QSize(700, 500) << 120 << 0 << 3 << "export.pdf" << true
+      << QStringList{"--group", "p4g", "--size", "700x500", "--dpi", "120", "--overlay", "elements"};
+  QTest::newRow("the elements of a half-drop")
+      << 6 << 1 << -1 << QSize(500, 400) << 96 << 1 << 0 << "export.png" << true
+      << QStringList{"--group", "pmm", "--size", "500x400", "--repeat", "half-drop", "--overlay", "elements"};
 }
 
 // The export and the renderer write the same file, byte for byte.
@@ -622,6 +733,7 @@ void TestExport::printChoicesReachTheFile() {
   QFETCH(int, repeat);
   QFETCH(int, fileType);
   QFETCH(QString, name);
+  QFETCH(bool, elements);
   QFETCH(QStringList, render);
 
   QTest::mouseClick(form_->auswahl1->Button(5), Qt::LeftButton);
@@ -631,7 +743,7 @@ void TestExport::printChoicesReachTheFile() {
     dialog.FileType->setCurrentIndex(fileType);
     dialog.Repeats->setCurrentIndex(repeat);
     dialog.Resolution->setValue(dpi);
-    Choose(dialog, row, scale, sizeChoice, size);
+    Choose(dialog, row, scale, sizeChoice, size, elements);
     dialog.SaveButton->click();
   });
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));

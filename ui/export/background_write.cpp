@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "pattern/element_overlay.h"
 #include "pictures/picture_writer.h"
 
 namespace mosalith {
@@ -37,14 +38,21 @@ struct WriteState {
   bool stopped = false;
 };
 
-void Write(WriteState& state, const std::string& fileName, const RasterImage& unit, int width, int height,
-           int dotsPerInch) {
+void Write(WriteState& state, const std::string& fileName, const ExportPicture& picture) {
+  const WriteProgress progress = [&state](std::int64_t done, std::int64_t total) {
+    state.total.store(total);
+    state.done.store(done);
+    if (state.stop.load()) throw WriteStopped();
+  };
   try {
-    WriteRepeatedPictureFile(fileName, unit, width, height, dotsPerInch, [&state](std::int64_t done, std::int64_t total) {
-      state.total.store(total);
-      state.done.store(done);
-      if (state.stop.load()) throw WriteStopped();
-    });
+    if (picture.elementsOf) {
+      const OverlaidRepeat overlaid =
+          OverlayElements(*picture.elementsOf, picture.unit, picture.width, picture.height, picture.repeat);
+      WriteRepeatedPictureFile(fileName, overlaid.unit, overlaid.corner, picture.width, picture.height,
+                               picture.dotsPerInch, progress);
+    } else {
+      WriteRepeatedPictureFile(fileName, picture.unit, picture.width, picture.height, picture.dotsPerInch, progress);
+    }
   } catch (const WriteStopped&) {
     state.stopped = true;
   } catch (...) {
@@ -57,11 +65,10 @@ void Write(WriteState& state, const std::string& fileName, const RasterImage& un
 // leave early.
 class WriterThread {
  public:
-  WriterThread(std::shared_ptr<WriteState> state, std::string fileName, RasterImage unit, int width, int height,
-               int dotsPerInch)
+  WriterThread(std::shared_ptr<WriteState> state, std::string fileName, ExportPicture picture)
       : state_(state),
-        thread_([state, fileName = std::move(fileName), unit = std::move(unit), width, height, dotsPerInch] {
-          Write(*state, fileName, unit, width, height, dotsPerInch);
+        thread_([state, fileName = std::move(fileName), picture = std::move(picture)] {
+          Write(*state, fileName, picture);
         }) {}
   WriterThread(const WriterThread&) = delete;
   WriterThread& operator=(const WriterThread&) = delete;
@@ -84,10 +91,10 @@ int ProgressValue(const WriteState& state) {
 
 }  // namespace
 
-bool WriteRepeatedInBackground(QWidget* parent, const QString& fileName, RasterImage unit, int width, int height,
-                               int dotsPerInch, std::chrono::milliseconds quietTime) {
+bool WriteRepeatedInBackground(QWidget* parent, const QString& fileName, ExportPicture picture,
+                               std::chrono::milliseconds quietTime) {
   auto state = std::make_shared<WriteState>();
-  WriterThread writer(state, QFile::encodeName(fileName).toStdString(), std::move(unit), width, height, dotsPerInch);
+  WriterThread writer(state, QFile::encodeName(fileName).toStdString(), std::move(picture));
 
   QProgressDialog progress(QStringLiteral("Das Muster wird gespeichert …"), QStringLiteral("Abbrechen"), 0,
                            kProgressSteps, parent);

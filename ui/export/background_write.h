@@ -5,7 +5,11 @@
 
 #include <QString>
 #include <chrono>
+#include <optional>
 
+#include "pattern/pattern_design.h"
+#include "pattern/repeat_layout.h"
+#include "pictures/print_size.h"
 #include "raster/raster_image.h"
 
 class QWidget;
@@ -15,14 +19,27 @@ namespace mosalith {
 // How long a write may run before its progress dialog appears.
 inline constexpr std::chrono::milliseconds kQuietWriteTime{500};
 
-// Writes the width x height picture that repeats the unit at the
-// resolution (as WriteRepeatedPictureFile) to the file. Until the write ends, the window
-// takes no input: at first none at all, after the quiet time a modal
-// progress dialog "Muster exportieren" is shown, whose "Abbrechen" stops
-// the write. Returns true when the file is written, false when the user
-// stopped it (then nothing of the file is left); a failure of the write is
-// thrown again on the caller's thread.
-bool WriteRepeatedInBackground(QWidget* parent, const QString& fileName, RasterImage unit, int width, int height,
-                               int dotsPerInch, std::chrono::milliseconds quietTime = kQuietWriteTime);
+// What an export writes: the unit (of its textile layout) repeated over
+// width x height at the resolution, with the symmetry elements of a design
+// drawn in where one is given (as mosalith-render --overlay elements draws
+// them).
+struct ExportPicture {
+  RasterImage unit;
+  int width = 0;
+  int height = 0;
+  int dotsPerInch = kScreenDotsPerInch;
+  std::optional<PatternDesign> elementsOf;
+  RepeatLayout repeat = RepeatLayout::Straight;  // the unit's layout, whose elements are drawn
+};
+
+// Writes the picture (as WriteRepeatedPictureFile, the elements drawn on
+// the writer's thread) to the file. Until the write ends, the window takes
+// no input: at first none at all, after the quiet time a modal progress
+// dialog "Muster exportieren" is shown, whose "Abbrechen" stops the write.
+// Returns true when the file is written, false when the user stopped it
+// (then nothing of the file is left); a failure of the write is thrown
+// again on the caller's thread.
+bool WriteRepeatedInBackground(QWidget* parent, const QString& fileName, ExportPicture picture,
+                               std::chrono::milliseconds quietTime = kQuietWriteTime);
 
 }  // namespace mosalith

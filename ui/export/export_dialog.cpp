@@ -1,5 +1,6 @@
 #include "export_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
@@ -74,6 +75,17 @@ QString Times(int width, int height) { return QStringLiteral("%1 × %2").arg(wid
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// The rows of the list before the friezes: the window's, the groups, the heading.
+constexpr int kFirstGroupRow = 1;
+int FriezeHeadingRow() { return kFirstGroupRow + static_cast<int>(WallpaperGroups().size()); }
+int FirstFriezeRow() { return FriezeHeadingRow() + 1; }
+
+// "p4g (4*2) – Vierteldrehungen, Spiegelachsen neben den Drehpunkten".
+QString NamedDesign(const PatternDesign& design) {
+  const DesignNames names = design.Names();
+  return QString::fromStdString(names.SymbolAndOrbifold()) + QStringLiteral(" – ") + Text(names.german);
+}
+
 QDoubleSpinBox* SideBox(QWidget* parent) {
   auto* box = new QDoubleSpinBox(parent);
   box->setLocale(DialogLocale());  // a decimal comma, as everything the dialog says
@@ -113,18 +125,30 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
   connect(Units, &QComboBox::currentIndexChanged, this, &ExportDialog::ShowSize);
   connect(Resolution, &QSpinBox::valueChanged, this, &ExportDialog::ResolutionChanged);
   connect(FileType, &QComboBox::currentIndexChanged, this, &ExportDialog::CheckSize);
+  connect(Elements, &QCheckBox::toggled, this, [this] { previewTimer_.start(); });
   Preview->installEventFilter(this);  // a larger dialog gets a larger preview
   Symmetry->setFocus();
   UpdatePreview();
 }
 
+// The window's method, the groups, and the friezes under their heading,
+// which cannot be chosen.
+void ExportDialog::AddSymmetryRows() {
+  const DesignNames window = subject_.design.Names();
+  Symmetry->addItem(QStringLiteral("Wie im Fenster: ") + Text(window.name) + QStringLiteral(" – ") +
+                    QString::fromStdString(window.SymbolAndOrbifold()));
+  for (const WallpaperGroupInfo& info : WallpaperGroups()) Symmetry->addItem(NamedDesign(PatternDesign::OfGroup(info.group)));
+  auto* heading = new QListWidgetItem(QStringLiteral("Bandornamente"), Symmetry);
+  heading->setFlags(Qt::NoItemFlags);
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  for (const FriezeGroupInfo& info : FriezeGroups()) Symmetry->addItem(NamedDesign(PatternDesign::OfFrieze(info.group)));
+}
+
 void ExportDialog::CreateControls() {
   Symmetry = new QListWidget(this);
-  Symmetry->addItem(QStringLiteral("Wie im Fenster: ") + Text(subject_.design.Names().name));
-  for (const WallpaperGroupInfo& info : WallpaperGroups()) {
-    const DesignNames names = PatternDesign::OfGroup(info.group).Names();
-    Symmetry->addItem(Text(names.name) + QStringLiteral(" – ") + Text(names.german));
-  }
+  AddSymmetryRows();
   Symmetry->setMinimumWidth(Symmetry->sizeHintForColumn(0) + 2 * Symmetry->frameWidth() + 24);
 
   Scale = new QSpinBox(this);
@@ -138,6 +162,7 @@ void ExportDialog::CreateControls() {
   for (const SizeEntry& entry : kSizes) Sizes->addItem(QString::fromUtf8(entry.text));
   Sizes->setPlaceholderText(QStringLiteral("Eigene Größe"));  // shown while no choice fits the fields
   CreatePrintControls();
+  Elements = new QCheckBox(QStringLiteral("Symmetrieelemente einzeichnen"), this);
 
   Preview = new QLabel(this);
   Preview->setMinimumSize(kPreviewSide, kPreviewSide);
@@ -152,7 +177,7 @@ void ExportDialog::CreateControls() {
 
   QWidget* previous = Symmetry;
   for (QWidget* next : std::initializer_list<QWidget*>{Scale, Repeats, Width, Height, Units, Sizes, Resolution,
-                                                       FileType, SaveButton, CancelButton}) {
+                                                       FileType, Elements, SaveButton, CancelButton}) {
     setTabOrder(previous, next);
     previous = next;
   }
@@ -192,6 +217,7 @@ void ExportDialog::LayOut() {
   form->addRow(QStringLiteral("&Auflösung:"), Resolution);
   form->addRow(QStringLiteral("&Dateityp:"), FileType);
   form->addRow(QString(), SizeProblem);
+  form->addRow(QString(), Elements);
   auto* columns = new QHBoxLayout;
   columns->addLayout(form, 0);
   columns->addWidget(Preview, 1);
@@ -215,19 +241,32 @@ void ExportDialog::Restore(const ExportSettings& settings) {
   FileType->setCurrentIndex(static_cast<int>(settings.fileType));
   pixels_ = QSize(settings.width, settings.height);
   Sizes->setCurrentIndex(settings.sizeChoice ? static_cast<int>(*settings.sizeChoice) : -1);
+  Elements->setChecked(settings.elements);
   SymmetryChanged();
 }
 
 PatternDesign ExportDialog::DesignOfRow(int row) const {
-  if (row < 1 || row > static_cast<int>(WallpaperGroups().size())) return subject_.design;
-  return PatternDesign::OfGroup(WallpaperGroups()[static_cast<std::size_t>(row - 1)].group, Scale->value(),
-                                Resampling::Box, subject_.design.Fields());
+  const FieldCount fields = subject_.design.Fields();
+  if (row >= kFirstGroupRow && row < FriezeHeadingRow()) {
+    return PatternDesign::OfGroup(WallpaperGroups()[static_cast<std::size_t>(row - kFirstGroupRow)].group,
+                                  Scale->value(), Resampling::Box, fields);
+  }
+  const int frieze = row - FirstFriezeRow();
+  if (frieze >= 0 && frieze < static_cast<int>(FriezeGroups().size())) {
+    return PatternDesign::OfFrieze(FriezeGroups()[static_cast<std::size_t>(frieze)].group, Scale->value(),
+                                   Resampling::Box, fields);
+  }
+  return subject_.design;
 }
 
 int ExportDialog::RowOf(const PatternDesign& design) const {
   const std::span<const WallpaperGroupInfo> groups = WallpaperGroups();
   for (std::size_t i = 0; i < groups.size(); ++i) {
-    if (design.Group() == groups[i].group) return static_cast<int>(i) + 1;
+    if (design.Group() == groups[i].group) return kFirstGroupRow + static_cast<int>(i);
+  }
+  const std::span<const FriezeGroupInfo> friezes = FriezeGroups();
+  for (std::size_t i = 0; i < friezes.size(); ++i) {
+    if (design.Frieze() == friezes[i].group) return FirstFriezeRow() + static_cast<int>(i);
   }
   return 0;
 }
@@ -251,7 +290,8 @@ ExportSettings ExportDialog::Settings() const {
                           .dotsPerInch = DotsPerInch(),
                           .unit = Unit(),
                           .repeat = Repeat(),
-                          .fileType = FileFormat()};
+                          .fileType = FileFormat(),
+                          .elements = Elements->isChecked()};
   if (Sizes->currentIndex() >= 0) settings.sizeChoice = static_cast<SizeChoice>(Sizes->currentIndex());
   return settings;
 }
@@ -259,11 +299,19 @@ ExportSettings ExportDialog::Settings() const {
 // The scale belongs to the groups: the window's method is built as the
 // window builds it, from the picture brought to 480 x 360.
 void ExportDialog::SymmetryChanged() {
-  const bool group = Symmetry->currentRow() >= 1;
-  Scale->setEnabled(group);
-  if (!group) {
+  const bool tiled = !Design().Method();
+  Scale->setEnabled(tiled);
+  if (!tiled) {
     const QSignalBlocker blocker(Scale);
     Scale->setValue(1);
+  }
+  // A frieze is one band: it repeats along its length only, straight.
+  const bool band = Design().Frieze().has_value();
+  Repeats->setEnabled(!band);
+  Repeats->setToolTip(band ? QStringLiteral("Ein Bandornament wiederholt sich nur in seiner Länge.") : QString());
+  if (band && Repeat() != RepeatLayout::Straight) {
+    const QSignalBlocker blocker(Repeats);
+    Repeats->setCurrentIndex(static_cast<int>(RepeatLayout::Straight));
   }
   ExplainScale();
   FollowChosenSize();
@@ -281,11 +329,23 @@ QSize ExportDialog::SizeOf(SizeChoice choice) const {
     }
     default: {
       const SizeEntry& entry = kSizes[static_cast<std::size_t>(choice)];
-      if (!entry.paper) return {entry.width, entry.height};
-      const PixelSize paper = PaperPixels(*entry.paper, entry.landscape, DotsPerInch());
-      return {static_cast<int>(paper.width), static_cast<int>(paper.height)};
+      QSize size(entry.width, entry.height);
+      if (entry.paper) {
+        const PixelSize paper = PaperPixels(*entry.paper, entry.landscape, DotsPerInch());
+        size = QSize(static_cast<int>(paper.width), static_cast<int>(paper.height));
+      }
+      if (Design().Frieze()) size.setHeight(Design().UnitSize().height);
+      return size;
     }
   }
+}
+
+// A frieze's band is as high as it is: the height field shows it and
+// cannot be typed into.
+void ExportDialog::FollowTheBand() {
+  const bool band = Design().Frieze().has_value();
+  if (band) pixels_.setHeight(Design().UnitSize().height);
+  Height->setEnabled(Height->isEnabled() && !band);
 }
 
 // A size typed that differs from the choice's is the user's own. Only the
@@ -308,6 +368,7 @@ void ExportDialog::FollowChosenSize() {
   Width->setEnabled(!tile);
   Height->setEnabled(!tile);
   if (choice >= 0) pixels_ = SizeOf(static_cast<SizeChoice>(choice));
+  FollowTheBand();
   ShowSize();
   ExplainUnitSize();
   previewTimer_.start();
@@ -395,7 +456,7 @@ void ExportDialog::ExplainScale() {
       text += QStringLiteral(", aus %1 Pixeln des Fotos").arg(from);
     }
   }
-  if (Symmetry->currentRow() < 1) text += QStringLiteral(" (wie im Fenster, aus dem Foto in 480 × 360)");
+  if (Design().Method()) text += QStringLiteral(" (wie im Fenster, aus dem Foto in 480 × 360)");
   ScaleMeaning->setText(text + QLatin1Char('.'));
 }
 
@@ -421,6 +482,7 @@ void ExportDialog::UnitBuilt(UnitAnswer answer) {
   askedDesign_.reset();
   if (answer.request.design != Design()) return;
   unit_ = std::move(answer.unit);
+  overlaid_.reset();
   unitFailure_ = answer.failure;
   unitDesign_ = answer.request.design;
   laidLayout_.reset();
@@ -434,6 +496,17 @@ void ExportDialog::WaitForPreview() {
   worker_.Finish();
 }
 
+ExportPicture ExportDialog::TakePicture() {
+  const PatternDesign design = Design();
+  const bool elements = Elements->isChecked();
+  return {.unit = TakeUnit(),
+          .width = pixels_.width(),
+          .height = pixels_.height(),
+          .dotsPerInch = DotsPerInch(),
+          .elementsOf = elements ? std::optional(design) : std::nullopt,
+          .repeat = Repeat()};
+}
+
 RasterImage ExportDialog::TakeUnit() {
   if (unitFailure_) unitDesign_.reset();  // tried once more, as the export's own
   AskForUnit();
@@ -442,6 +515,7 @@ RasterImage ExportDialog::TakeUnit() {
   unitDesign_.reset();
   laidLayout_.reset();
   laidUnit_ = RasterImage();
+  overlaid_.reset();
   return UnitInLayout(std::move(unit_), Repeat());
 }
 
@@ -461,7 +535,12 @@ void ExportDialog::DrawPreview() {
     if (unitFailure_) std::rethrow_exception(unitFailure_);
     const QSize box = Preview->contentsRect().size().expandedTo(QSize(kPreviewSide, kPreviewSide));
     const PreviewSize size = FitInside(pixels_.width(), pixels_.height(), box.width(), box.height());
-    preview_ = CopyOf(ShrunkRepeat(LaidUnit(), pixels_.width(), pixels_.height(), size));
+    // With the elements, the file itself shrunk: the overlaid unit repeated and its corner.
+    const RasterImage shrunk =
+        Elements->isChecked()
+            ? ShrunkRepeat(OverlaidUnit().unit, OverlaidUnit().corner, pixels_.width(), pixels_.height(), size)
+            : ShrunkRepeat(LaidUnit(), pixels_.width(), pixels_.height(), size);
+    preview_ = CopyOf(shrunk);
     Preview->setPixmap(QPixmap::fromImage(preview_));
   } catch (const std::exception& failure) {
     // Only the preview is lost: the export itself reports its own failure.
@@ -469,6 +548,15 @@ void ExportDialog::DrawPreview() {
     Preview->setText(QStringLiteral("Keine Vorschau: ") + WindowFailureText(failure));
   }
 }
+
+const OverlaidRepeat& ExportDialog::OverlaidUnit() {
+  if (!overlaid_ || overlaidLayout_ != Repeat()) {
+    overlaid_ = OverlayElements(*unitDesign_, LaidUnit(), kMaxPatternSide, kMaxPatternSide, Repeat());
+    overlaidLayout_ = Repeat();
+  }
+  return *overlaid_;
+}
+
 
 bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Preview && event->type() == QEvent::Resize) previewTimer_.start();

@@ -1,9 +1,10 @@
 #pragma once
-// "Muster exportieren": the current cut-out as the window's method or any of
-// the 17 wallpaper groups, at any scale and size, straight or in a textile
-// repeat, at a resolution and in a file type, with a preview of what will
-// be written. The dialog chooses, the file too; the caller writes the unit it
-// built with the choices it hands over (Settings).
+// "Muster exportieren": the current cut-out as the window's method, any of
+// the 17 wallpaper groups or the 7 friezes, at any scale and size, straight
+// or in a textile repeat, with its symmetry elements drawn in where asked,
+// at a resolution and in a file type, with a preview of what will be
+// written. The dialog chooses, the file too; the caller writes the picture
+// it hands over (TakePicture), and keeps the choices (Settings).
 // The units are built beside the window's thread, so the dialog answers at
 // once and its preview follows when the unit is ready.
 
@@ -16,6 +17,8 @@
 #include <exception>
 #include <optional>
 
+#include "background_write.h"
+#include "pattern/element_overlay.h"
 #include "pattern/pattern_design.h"
 #include "pattern/repeat_layout.h"
 #include "pictures/picture_writer.h"
@@ -23,6 +26,7 @@
 #include "raster/raster_image.h"
 #include "unit_worker.h"
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -72,6 +76,7 @@ struct ExportSettings {
   LengthUnit unit = LengthUnit::Pixel;   // of the size fields: pixels, mm or cm
   RepeatLayout repeat = RepeatLayout::Straight;
   PictureFileFormat fileType = PictureFileFormat::Png;  // the type the save dialog selects
+  bool elements = false;  // "Symmetrieelemente einzeichnen"
 };
 
 class ExportDialog : public QDialog {
@@ -98,6 +103,10 @@ class ExportDialog : public QDialog {
   // Waits for it while it is being built; a failure to build it is thrown.
   RasterImage TakeUnit();
 
+  // What is written: the unit, the size, and the design's elements where
+  // they are to be drawn in. Waits for the unit as TakeUnit does.
+  ExportPicture TakePicture();
+
   // The preview as last drawn: the export shrunk to fit, never enlarged.
   const QImage& PreviewImage() const { return preview_; }
 
@@ -118,6 +127,7 @@ class ExportDialog : public QDialog {
   QSpinBox* Resolution;    // "Auflösung", dots per inch
   QComboBox* FileType;     // "Dateityp": PNG, JPEG, Bitmap, PDF, SVG
   QLabel* SizeProblem;     // why the file type cannot hold the size, if it cannot
+  QCheckBox* Elements;     // "Symmetrieelemente einzeichnen"
   QLabel* Preview;
   QPushButton* SaveButton;
   QPushButton* CancelButton;
@@ -130,9 +140,11 @@ class ExportDialog : public QDialog {
 
  private:
   void CreateControls();
+  void AddSymmetryRows();
   void CreatePrintControls();
   void LayOut();
-  // The design of a row of the list: 0 the window's, then the groups.
+  // The design of a row of the list: 0 the window's, then the groups, then
+  // under their heading the friezes.
   PatternDesign DesignOfRow(int row) const;
   int RowOf(const PatternDesign& design) const;
   void Restore(const ExportSettings& settings);
@@ -141,6 +153,7 @@ class ExportDialog : public QDialog {
   void SizeTyped(const QDoubleSpinBox& field);
   void FollowChosenSize();
   void ExplainScale();
+  void FollowTheBand();  // a frieze's height is its band's
   // The print choices: the fields show pixels_ in the unit; a change of the
   // resolution keeps a paper's size, and a size of the user's own as the
   // fields show it (so millimetres stay millimetres, pixels pixels).
@@ -157,6 +170,9 @@ class ExportDialog : public QDialog {
   // unit_ in the chosen layout, made again when either changes.
   const RasterImage& LaidUnit();
   void DrawPreview();
+  // The unit with the elements drawn in, and the corner by the origin at its
+  // fullest, made from unit_ once.
+  const OverlaidRepeat& OverlaidUnit();
 
   const ExportSubject subject_;
   PatternFileChoice& files_;
@@ -168,6 +184,8 @@ class ExportDialog : public QDialog {
   RasterImage unit_;
   RasterImage laidUnit_;  // unit_ in laidLayout_, for the preview
   std::optional<RepeatLayout> laidLayout_;
+  std::optional<OverlaidRepeat> overlaid_;  // of the laid unit, once the elements are asked for
+  RepeatLayout overlaidLayout_ = RepeatLayout::Straight;
   std::exception_ptr unitFailure_;  // why unitDesign_'s unit could not be built
   QImage preview_;
   QTimer previewTimer_;  // one redraw for all changes of an event

@@ -29,8 +29,7 @@ void PatternExport::Run(const ExportSubject& subject) {
   try {
     // The unit in its layout, written at the size and resolution chosen.
     written = InGerman([&] {
-      return WriteRepeatedInBackground(window_, fileName, dialog.TakeUnit(), settings_.width, settings_.height,
-                                       settings_.dotsPerInch, QuietTime);
+      return WriteRepeatedInBackground(window_, fileName, dialog.TakePicture(), QuietTime);
     });
   } catch (const std::bad_alloc&) {
     throw std::runtime_error(ExportOutOfMemoryText().toStdString());
