@@ -17,7 +17,10 @@
 #   a. an A4 page at 300 dpi as PDF and SVG against building its unit, and as PNG against
 #      the same picture by --size (and, given MOSALITH_BASE_RENDER, by an older renderer)
 #
-#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 123456789a)
+#   b. the symmetry elements: the SVG of the largest area, the overlay against copying the
+#      unit, and writing with the elements drawn in against writing plain
+#
+#   bench/run_all.sh [RUNS] [SECTIONS]   (defaults: 15 runs of each timed process, sections 123456789ab)
 #
 # Needs a build in build/ (cmake --build build). Installs libjpeg-turbo-progs,
 # ImageMagick, libvips-tools, optipng and GNU time when missing.
@@ -25,11 +28,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-15}
-sections=${2:-123456789a}
+sections=${2:-123456789ab}
 want() { [[ $sections == *$1* ]]; }
 bin=build/bin
 for program in mosalith-render mosalith-bench mosalith-drag-bench mosalith-bench-files mosalith-first-frame \
-  mosalith-preview-bench mosalith-crafted-files mosalith-png-floor; do
+  mosalith-preview-bench mosalith-crafted-files mosalith-png-floor mosalith-elements-bench; do
   [ -x "$bin/$program" ] || { echo "$bin/$program is missing: build first" >&2; exit 1; }
 done
 missing=()
@@ -300,4 +303,10 @@ if want a; then
     read -r before now < <(paired_ms old --size 2480x3508 "$work/old.png" -- render --paper a4 "$work/a4.png")
     printf '  against %s: %s ms, now %s ms, ratio %s\n' "$MOSALITH_BASE_RENDER" "$before" "$now" "$(ratio "$now" "$before")"
   fi
+fi
+
+if want b; then
+  section "b. Symmetry elements: the SVG, the overlay and writing with it, against their peers (medians)"
+  "$bin/mosalith-elements-bench" --benchmark_repetitions=$((runs < 5 ? runs : 5)) \
+    --benchmark_report_aggregates_only=true 2> /dev/null | sed -n '/BM_ElementsSvg.*median/p; /^The overlay against/,$p'
 fi

@@ -13,6 +13,27 @@ PatternDesign PatternDesign::OfGroup(WallpaperGroup group, int scale, Resampling
   return PatternDesign(group, fields, scale, how);
 }
 
+PatternDesign PatternDesign::OfFrieze(FriezeGroup frieze, int scale, Resampling how, FieldCount fields) {
+  return PatternDesign(frieze, fields, scale, how);
+}
+
+std::optional<WallpaperGroup> SymmetryOfMethod(int method) {
+  switch (method) {
+    case kSquareTurn:
+    case kSquareTurnII: return WallpaperGroup::P4;
+    case kSquareMirror:
+    case kSquareMirrorII: return WallpaperGroup::Pmm;
+    case kTriangleMirror: return WallpaperGroup::Pmg;
+    case kTriangleTurn: return WallpaperGroup::P6;
+    default: return std::nullopt;
+  }
+}
+
+std::string DesignNames::SymbolAndOrbifold() const {
+  if (symbol.empty()) return {};
+  return std::string(symbol) + " (" + std::string(orbifold) + ")";
+}
+
 std::optional<PatternMethod> PatternDesign::Method() const {
   if (const auto* method = std::get_if<PatternMethod>(&kind_)) return *method;
   return std::nullopt;
@@ -23,39 +44,50 @@ std::optional<WallpaperGroup> PatternDesign::Group() const {
   return std::nullopt;
 }
 
+std::optional<FriezeGroup> PatternDesign::Frieze() const {
+  if (const auto* frieze = std::get_if<FriezeGroup>(&kind_)) return *frieze;
+  return std::nullopt;
+}
+
 PatternPeriod PatternDesign::UnitSize() const {
   return std::visit(ByKind{[](PatternMethod method) { return PeriodOfPattern(method); },
-                           [this](WallpaperGroup group) { return RepeatUnitOfGroup(group, kTileSize * scale_); }},
+                           [this](WallpaperGroup group) { return RepeatUnitOfGroup(group, kTileSize * scale_); },
+                           [this](FriezeGroup frieze) { return RepeatUnitOfFrieze(frieze, kTileSize * scale_); }},
                     kind_);
 }
 
 PatternSize PatternDesign::SizeAsInWindow() const {
   const int side = PatternViewSize(fields_) * scale_;
-  return {side, side};
+  const PatternSize square{side, side};
+  return std::visit(ByKind{[&](PatternMethod) { return square; }, [&](WallpaperGroup) { return square; },
+                           [&](FriezeGroup) { return PatternSize{side, UnitSize().height}; }},
+                    kind_);
 }
 
 Rect PatternDesign::PictureArea(int pictureWidth, int pictureHeight, int cutX, int cutY) const {
+  const auto underTheTile = [&] {
+    const ScaledCutOut tile = CutOutAtScale(cutX, cutY);
+    return PictureAreaRead(pictureWidth, pictureHeight, tile.view.width, tile.view.height, tile.area, resampling_);
+  };
   return std::visit(ByKind{[&](PatternMethod) { return SourceAreaOfCutOut(pictureWidth, pictureHeight, cutX, cutY); },
-                           [&](WallpaperGroup) {
-                             const ScaledCutOut tile = CutOutAtScale(cutX, cutY);
-                             return PictureAreaRead(pictureWidth, pictureHeight, tile.view.width, tile.view.height,
-                                                    tile.area, resampling_);
-                           }},
+                           [&](WallpaperGroup) { return underTheTile(); }, [&](FriezeGroup) { return underTheTile(); }},
                     kind_);
 }
 
 DesignNames PatternDesign::Names() const {
-  return std::visit(ByKind{[](PatternMethod method) {
-                             DesignNames names;
-                             if (method >= kSquareTurn && method <= kTriangleTurn) {
-                               names.name = kPatternMethodNames[static_cast<std::size_t>(method)];
-                             }
+  const auto named = [](const auto& info) {
+    return DesignNames{
+        .name = info.name, .symbol = info.name, .orbifold = info.orbifold, .english = info.english, .german = info.german};
+  };
+  return std::visit(ByKind{[&](PatternMethod method) {
+                             const std::optional<WallpaperGroup> symmetry = SymmetryOfMethod(method);
+                             if (!symmetry) return DesignNames{};
+                             DesignNames names = named(InfoOf(*symmetry));
+                             names.name = kPatternMethodNames[static_cast<std::size_t>(method)];
                              return names;
                            },
-                           [](WallpaperGroup group) {
-                             const WallpaperGroupInfo& info = InfoOf(group);
-                             return DesignNames{.name = info.name, .english = info.english, .german = info.german};
-                           }},
+                           [&](WallpaperGroup group) { return named(InfoOf(group)); },
+                           [&](FriezeGroup frieze) { return named(InfoOf(frieze)); }},
                     kind_);
 }
 

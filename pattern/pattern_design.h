@@ -8,9 +8,11 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
+#include "pattern/frieze_groups.h"
 #include "pattern/pattern_period.h"
 #include "pattern/wallpaper_groups.h"
 #include "raster/drawing.h"
@@ -58,14 +60,27 @@ struct PatternSize {
   friend bool operator==(PatternSize, PatternSize) = default;
 };
 
-// A design's short name (a method's caption as the method group shows it,
-// a group's "p4m"), and what repeats in it in a few words: in English for
-// --help, in German for the export dialog. A method has no words: its name
-// says it.
+// The wallpaper group a window method's pattern has in its geometry: p4
+// for the square turns, pmm for the square mirrors, pmg for the triangle
+// mirrors (their four tile states mirror across the triangles' upright
+// sides only), p6 for the rosette; nothing for a number that names no
+// method.
+std::optional<WallpaperGroup> SymmetryOfMethod(int method);
+
+// A design's name (a method's caption as the method group shows it, a
+// group's or frieze's "p4m"), the short international symbol and orbifold
+// signature of its symmetry (a method's those of SymmetryOfMethod), and
+// what repeats in it in a few words: in English for --help, in German for
+// the export dialog and the sheet. An unknown method has no names at all.
 struct DesignNames {
   std::string_view name;
+  std::string_view symbol;
+  std::string_view orbifold;
   std::string_view english;
   std::string_view german;
+
+  // "p4g (4*2)"; empty without a symbol.
+  std::string SymbolAndOrbifold() const;
 };
 
 // One answer per kind of design, for std::visit over PatternDesign::What():
@@ -92,12 +107,18 @@ class PatternDesign {
   static PatternDesign OfGroup(WallpaperGroup group, int scale = 1, Resampling how = Resampling::Box,
                                FieldCount fields = FieldCount::Sixteen);
 
+  // A frieze, a band along x, from the cut-out as a group takes it. Its
+  // size as in the window is the view's width times the scale, one band high.
+  static PatternDesign OfFrieze(FriezeGroup frieze, int scale = 1, Resampling how = Resampling::Box,
+                                FieldCount fields = FieldCount::Sixteen);
+
   // What repeats: each kind of design is one alternative.
-  using Kind = std::variant<PatternMethod, WallpaperGroup>;
+  using Kind = std::variant<PatternMethod, WallpaperGroup, FriezeGroup>;
   const Kind& What() const { return kind_; }
 
   std::optional<PatternMethod> Method() const;  // nothing for a group
-  std::optional<WallpaperGroup> Group() const;  // nothing for a method
+  std::optional<WallpaperGroup> Group() const;  // nothing for a method or a frieze
+  std::optional<FriezeGroup> Frieze() const;    // nothing for a method or a group
   FieldCount Fields() const { return fields_; }
   int Scale() const { return scale_; }  // always 1 for a method
   // How the picture becomes the tile; a method always takes the window's
@@ -108,7 +129,7 @@ class PatternDesign {
   PatternPeriod UnitSize() const;
 
   // The pattern's size as in the window: the view's 320 x 320 or 480 x 480,
-  // times the scale.
+  // times the scale; a frieze's band is that wide and its own height.
   PatternSize SizeAsInWindow() const;
 
   // The rectangle of a picture of this size (in its own pixels, inside it)
@@ -120,7 +141,7 @@ class PatternDesign {
 
   DesignNames Names() const;
 
-  // Where a group takes its tile: the cut-out's square, 80 x scale pixels
+  // Where a group or frieze takes its tile: the cut-out's square, 80 x scale pixels
   // on a side, in the picture resampled to the view times the scale.
   struct ScaledCutOut {
     PatternSize view;

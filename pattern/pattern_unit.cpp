@@ -27,12 +27,12 @@ RasterImage TopLeftPeriod(const RasterImage& view, PatternPeriod period) {
 // A group's tile, from the whole picture or from a region of it.
 template <typename Picture>
 RasterImage TileOf(const PatternDesign& design, const Picture& picture, int cutX, int cutY) {
+  const auto cutOut = [&] {
+    const PatternDesign::ScaledCutOut tile = design.CutOutAtScale(cutX, cutY);
+    return ResampleArea(picture, tile.view.width, tile.view.height, tile.area, design.HowResampled());
+  };
   return std::visit(ByKind{[](PatternMethod) -> RasterImage { NoTileOfItsOwn(); },
-                           [&](WallpaperGroup) {
-                             const PatternDesign::ScaledCutOut tile = design.CutOutAtScale(cutX, cutY);
-                             return ResampleArea(picture, tile.view.width, tile.view.height, tile.area,
-                                                 design.HowResampled());
-                           }},
+                           [&](WallpaperGroup) { return cutOut(); }, [&](FriezeGroup) { return cutOut(); }},
                     design.What());
 }
 
@@ -81,14 +81,16 @@ RasterImage DesignTile(const PatternDesign& design, const PictureRegion& region,
 
 RasterImage RepeatUnitOfTile(const PatternDesign& design, const RasterImage& tile) {
   return std::visit(ByKind{[](PatternMethod) -> RasterImage { NoTileOfItsOwn(); },
-                           [&](WallpaperGroup group) { return BuildRepeatUnit(group, tile); }},
+                           [&](WallpaperGroup group) { return BuildRepeatUnit(group, tile); },
+                           [&](FriezeGroup frieze) { return BuildFriezeUnit(frieze, tile); }},
                     design.What());
 }
 
 RasterImage RepeatUnit(const PatternDesign& design, const RasterImage& picture, int cutX, int cutY) {
+  const auto fromTile = [&] { return RepeatUnitOfTile(design, DesignTile(design, picture, cutX, cutY)); };
   return std::visit(
       ByKind{[&](PatternMethod) { return TopLeftPeriod(MethodView(design, picture, cutX, cutY), design.UnitSize()); },
-             [&](WallpaperGroup) { return RepeatUnitOfTile(design, DesignTile(design, picture, cutX, cutY)); }},
+             [&](WallpaperGroup) { return fromTile(); }, [&](FriezeGroup) { return fromTile(); }},
       design.What());
 }
 
@@ -98,14 +100,15 @@ RasterImage RepeatUnit(const PatternDesign& design, RasterImage&& picture, int c
 
 RasterImage RepeatUnit(const PatternDesign& design, PictureRegion&& region, int cutX, int cutY) {
   PictureRegion held = std::move(region);
+  const auto fromTile = [&] {
+    const RasterImage tile = DesignTile(design, held, cutX, cutY);
+    held.pixels = RasterImage();
+    return RepeatUnitOfTile(design, tile);
+  };
   return std::visit(ByKind{[&](PatternMethod) {
                              return TopLeftPeriod(MethodView(design, held, cutX, cutY), design.UnitSize());
                            },
-                           [&](WallpaperGroup) {
-                             const RasterImage tile = DesignTile(design, held, cutX, cutY);
-                             held.pixels = RasterImage();
-                             return RepeatUnitOfTile(design, tile);
-                           }},
+                           [&](WallpaperGroup) { return fromTile(); }, [&](FriezeGroup) { return fromTile(); }},
                     design.What());
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "text/letter_case.h"
+#include "group_catalogue.h"
 #include "wallpaper_lattices.h"
 
 namespace mosalith {
@@ -14,38 +14,31 @@ using G = WallpaperGroup;
 
 // Each row names its group: the words stay with the group they describe.
 constexpr std::array<WallpaperGroupInfo, 17> kGroups = {{
-    {G::P1, "p1", "translations only", "nur Verschiebungen"},
-    {G::P2, "p2", "half-turns", "Halbdrehungen"},
-    {G::Pm, "pm", "mirrors in one direction", "Spiegelungen in einer Richtung"},
-    {G::Pg, "pg", "glide reflections in one direction", "Gleitspiegelungen in einer Richtung"},
-    {G::Cm, "cm", "mirrors and glides in one direction", "Spiegelungen und Gleitspiegelungen in einer Richtung"},
-    {G::Pmm, "pmm", "mirrors in two directions", "Spiegelungen in zwei Richtungen"},
-    {G::Pmg, "pmg", "mirrors in one direction, glides across them",
+    {G::P1, "p1", "o", "translations only", "nur Verschiebungen"},
+    {G::P2, "p2", "2222", "half-turns", "Halbdrehungen"},
+    {G::Pm, "pm", "**", "mirrors in one direction", "Spiegelungen in einer Richtung"},
+    {G::Pg, "pg", "××", "glide reflections in one direction", "Gleitspiegelungen in einer Richtung"},
+    {G::Cm, "cm", "*×", "mirrors and glides in one direction", "Spiegelungen und Gleitspiegelungen in einer Richtung"},
+    {G::Pmm, "pmm", "*2222", "mirrors in two directions", "Spiegelungen in zwei Richtungen"},
+    {G::Pmg, "pmg", "22*", "mirrors in one direction, glides across them",
      "Spiegelungen in einer Richtung, Gleitspiegelungen quer dazu"},
-    {G::Pgg, "pgg", "glides in two directions, half-turns", "Gleitspiegelungen in zwei Richtungen, Halbdrehungen"},
-    {G::Cmm, "cmm", "mirrors in two directions, half-turns between them",
+    {G::Pgg, "pgg", "22×", "glides in two directions, half-turns", "Gleitspiegelungen in zwei Richtungen, Halbdrehungen"},
+    {G::Cmm, "cmm", "2*22", "mirrors in two directions, half-turns between them",
      "Spiegelungen in zwei Richtungen, Halbdrehungen dazwischen"},
-    {G::P4, "p4", "quarter turns", "Vierteldrehungen"},
-    {G::P4m, "p4m", "quarter turns, mirrors in four directions", "Vierteldrehungen und Spiegelungen"},
-    {G::P4g, "p4g", "quarter turns, diagonal mirrors off their centres",
-     "Vierteldrehungen, diagonale Spiegelungen neben den Drehpunkten"},
-    {G::P3, "p3", "turns by a third", "Dritteldrehungen"},
-    {G::P3m1, "p3m1", "turns by a third, all their centres on mirrors",
+    {G::P4, "p4", "442", "quarter turns", "Vierteldrehungen"},
+    {G::P4m, "p4m", "*442", "quarter turns, mirrors in four directions", "Vierteldrehungen und Spiegelungen"},
+    {G::P4g, "p4g", "4*2", "quarter turns, diagonal mirrors off their centres",
+     "Vierteldrehungen, Spiegelachsen neben den Drehpunkten"},
+    {G::P3, "p3", "333", "turns by a third", "Dritteldrehungen"},
+    {G::P3m1, "p3m1", "*333", "turns by a third, all their centres on mirrors",
      "Dritteldrehungen, alle Drehpunkte auf Spiegelachsen"},
-    {G::P31m, "p31m", "turns by a third, some of their centres off the mirrors",
+    {G::P31m, "p31m", "3*3", "turns by a third, some of their centres off the mirrors",
      "Dritteldrehungen, nicht alle Drehpunkte auf Spiegelachsen"},
-    {G::P6, "p6", "turns by a sixth", "Sechsteldrehungen"},
-    {G::P6m, "p6m", "turns by a sixth, mirrors in six directions", "Sechsteldrehungen und Spiegelungen"},
+    {G::P6, "p6", "632", "turns by a sixth", "Sechsteldrehungen"},
+    {G::P6m, "p6m", "*632", "turns by a sixth, mirrors in six directions", "Sechsteldrehungen und Spiegelungen"},
 }};
 
-// So that a group's row is found by its number.
-constexpr bool RowsInGroupOrder() {
-  for (std::size_t i = 0; i < kGroups.size(); ++i) {
-    if (static_cast<std::size_t>(kGroups[i].group) != i) return false;
-  }
-  return true;
-}
-static_assert(RowsInGroupOrder());
+static_assert(detail::RowsInOrder(kGroups));
 
 }  // namespace
 
@@ -54,10 +47,7 @@ std::span<const WallpaperGroupInfo> WallpaperGroups() { return kGroups; }
 const WallpaperGroupInfo& InfoOf(WallpaperGroup group) { return kGroups.at(static_cast<std::size_t>(group)); }
 
 std::optional<WallpaperGroup> FindWallpaperGroup(std::string_view name) {
-  for (const WallpaperGroupInfo& info : kGroups) {
-    if (EqualsIgnoringCase(info.name, name)) return info.group;
-  }
-  return std::nullopt;
+  return detail::FindByName(WallpaperGroups(), name);
 }
 
 PatternPeriod RepeatUnitOfGroup(WallpaperGroup group, int tileSide) {

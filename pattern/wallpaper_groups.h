@@ -14,11 +14,13 @@ namespace mosalith {
 
 enum class WallpaperGroup { P1, P2, Pm, Pg, Cm, Pmm, Pmg, Pgg, Cmm, P4, P4m, P4g, P3, P3m1, P31m, P6, P6m };
 
-// A group's short name, and what repeats in it in a few words: in English
-// for --help, in German for the export dialog.
+// A group's short international symbol and orbifold signature, and what
+// repeats in it in a few words: in English for --help, in German for the
+// export dialog and the sheet.
 struct WallpaperGroupInfo {
   WallpaperGroup group;
-  std::string_view name;     // "p1", "p4m", "p31m", ...
+  std::string_view name;      // "p1", "p4m", "p31m", ...
+  std::string_view orbifold;  // "o", "*442", "3*3", ...
   std::string_view english;  // "quarter turns, mirrors in four directions"
   std::string_view german;   // "Vierteldrehungen und Spiegelungen"
 };

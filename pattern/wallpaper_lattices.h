@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "pattern/frieze_groups.h"
 #include "pattern/wallpaper_groups.h"
 #include "raster/raster_image.h"
 
@@ -33,6 +34,10 @@ struct SquareLayout {
 // The block layout of a square or rectangular group; nothing for the five
 // hexagonal ones.
 std::optional<SquareLayout> SquareLayoutOf(WallpaperGroup group);
+
+// A frieze's period as a square layout: one row of blocks, or two where
+// the band has a mirror along it.
+SquareLayout FriezeLayoutOf(FriezeGroup group);
 
 // Fails unless the side is a positive multiple of 80.
 void CheckTileSide(int tileSide);

@@ -140,22 +140,34 @@ void WriteEncoded(ReplacingFile& file, const std::string& fileName, int width, i
   FailWriting(fileName, WriteFailure::UnknownExtension, "the name must end in .png, .jpg, .jpeg, .bmp, .pdf or .svg");
 }
 
-void WritePage(const std::string& fileName, PictureFileFormat format, const RasterImage& unit, int width, int height,
-               int dotsPerInch, const WriteProgress& report) {
+// The corner, if any, as far as the page reaches: its own pixels when it
+// lies within, else a copy cut to the page.
+const RasterImage& CornerOnPage(const RasterImage& corner, int width, int height, RasterImage& cut) {
+  if (corner.Empty() || (corner.Width() <= width && corner.Height() <= height)) return corner;
+  const Rect kept{0, 0, std::min(width, corner.Width()), std::min(height, corner.Height())};
+  cut = RasterImage::Sized(kept.right, kept.bottom, PixelDepth::Bits24);
+  CopyArea(cut, kept, corner, kept);
+  return cut;
+}
+
+void WritePage(const std::string& fileName, PictureFileFormat format, const RasterImage& unit,
+               const RasterImage& cornerAsGiven, int width, int height, int dotsPerInch, const WriteProgress& report) {
   if (unit.Empty() || width < 1 || height < 1) FailWriting(fileName, WriteFailure::EncoderFailed, "the picture is empty");
   const std::int64_t longest = std::int64_t{kMaxPageInches} * dotsPerInch;
   if (dotsPerInch < 1 || width > longest || height > longest) {
     FailWriting(fileName, WriteFailure::EncoderFailed,
                 "a page may be at most " + std::to_string(kMaxPageInches) + " inches on a side");
   }
+  RasterImage cut;
+  const RasterImage& corner = CornerOnPage(cornerAsGiven, width, height, cut);
   ReplacingFile file(fileName);
-  ProgressCounter progress(report, TiledPageSteps(unit));
+  ProgressCounter progress(report, TiledPageSteps(unit, corner));
   const ByteSink write = [&](const std::uint8_t* data, std::size_t size) { file.Write(data, size); };
   try {
     if (format == PictureFileFormat::Pdf) {
-      WritePdfPage(unit, width, height, dotsPerInch, write, progress);
+      WritePdfPage(unit, corner, width, height, dotsPerInch, write, progress);
     } else {
-      WriteSvgPage(unit, width, height, dotsPerInch, write, progress);
+      WriteSvgPage(unit, corner, width, height, dotsPerInch, write, progress);
     }
   } catch (const PngEncodingError& e) {
     FailWriting(fileName, WriteFailure::EncoderFailed, e.what());
@@ -222,7 +234,7 @@ void WritePictureFile(const std::string& fileName, int width, int height, const 
     // A page holds its picture whole, as its one unit.
     RasterImage picture = RasterImage::Sized(width, height, PixelDepth::Bits24);
     for (int y = 0; y < height; ++y) rows(y, PixelRow(picture, y));
-    WritePage(fileName, *format, picture, width, height, dotsPerInch, {});
+    WritePage(fileName, *format, picture, RasterImage(), width, height, dotsPerInch, {});
     return;
   }
   WriteRows(fileName, width, height, rows, dotsPerInch, {});
@@ -257,11 +269,42 @@ void WritePictureFile(const std::string& fileName, const RasterImage& image, int
       dotsPerInch);
 }
 
+void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, const RasterImage& corner,
+                              int width, int height, int dotsPerInch, const WriteProgress& report) {
+  if (corner.Empty() || unit.Empty() || width < 1 || height < 1) {
+    WriteRepeatedPictureFile(fileName, unit, width, height, dotsPerInch, report);
+    return;
+  }
+  const std::optional<PictureFileFormat> format = PictureFileFormatFor(fileName);
+  if (format && IsPageFormat(*format)) {
+    WritePage(fileName, *format, unit, corner, width, height, dotsPerInch, report);
+    return;
+  }
+  const PictureRowSource repeated = RepeatedRows(unit, width);
+  const PictureRowSource cornerRows = RepeatedRows(corner, corner.Width());
+  const std::size_t cornerBytes = 3 * static_cast<std::size_t>(std::min(width, corner.Width()));
+  std::vector<std::uint8_t> cornerRow(3 * static_cast<std::size_t>(corner.Width()));
+  WriteRows(fileName, width, height,
+            [&](int y, std::uint8_t* bgr) {
+              repeated(y, bgr);
+              if (y >= corner.Height()) return;
+              cornerRows(y, cornerRow.data());
+              std::memcpy(bgr, cornerRow.data(), cornerBytes);
+            },
+            dotsPerInch, report);
+}
+
+void WriteWholeFile(const std::string& fileName, std::string_view bytes) {
+  ReplacingFile file(fileName);
+  file.Write(bytes.data(), bytes.size());
+  file.Commit();
+}
+
 void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, int width, int height,
                               int dotsPerInch, const WriteProgress& report) {
   const std::optional<PictureFileFormat> format = PictureFileFormatFor(fileName);
   if (format && IsPageFormat(*format)) {
-    WritePage(fileName, *format, unit, width, height, dotsPerInch, report);
+    WritePage(fileName, *format, unit, RasterImage(), width, height, dotsPerInch, report);
     return;
   }
   // Other formats, and the errors the row-source writer reports (an empty

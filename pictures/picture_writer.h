@@ -112,4 +112,17 @@ using WriteProgress = std::function<void(std::int64_t done, std::int64_t total)>
 void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, int width, int height,
                               int dotsPerInch = kScreenDotsPerInch, const WriteProgress& progress = {});
 
+// The same picture with its top-left corner.Width() x corner.Height()
+// pixels (as far as the picture reaches) taken from corner instead: a
+// drawing made once over a pattern that repeats. A page holds the corner
+// once beside the unit, drawn over the tiling; in other files each row
+// asked for is a step of the progress, and a PNG deflates every row.
+void WriteRepeatedPictureFile(const std::string& fileName, const RasterImage& unit, const RasterImage& corner,
+                              int width, int height, int dotsPerInch = kScreenDotsPerInch,
+                              const WriteProgress& progress = {});
+
+// Writes the bytes as the file, whole or not at all, as a picture is
+// written (the name's extension is the caller's affair).
+void WriteWholeFile(const std::string& fileName, std::string_view bytes);
+
 }  // namespace mosalith

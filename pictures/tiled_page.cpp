@@ -57,6 +57,7 @@ class PdfObjects {
     written_ += size;
   }
   std::size_t Written() const { return written_; }
+  std::size_t Count() const { return offsets_.size(); }  // the objects begun so far
 
   // An object; the numbers count from 1 in the order they are written.
   void Object(std::string_view body) {
@@ -139,48 +140,70 @@ class Base64Text {
 
 }  // namespace
 
-std::int64_t TiledPageSteps(const RasterImage& unit) { return RepeatedPngSteps(unit, unit.Height()); }
+std::int64_t TiledPageSteps(const RasterImage& unit, const RasterImage& corner) {
+  return RepeatedPngSteps(unit, unit.Height()) + (corner.Empty() ? 0 : RepeatedPngSteps(corner, corner.Height()));
+}
 
-void WritePdfPage(const RasterImage& unit, int width, int height, int dotsPerInch, const ByteSink& write,
-                  ProgressCounter& progress) {
+namespace {
+
+// An image XObject of the picture at its own pixel size, deflated under the
+// PNG predictors, not interpolated. Its length follows it, as the next
+// object, so that the deflated rows go straight to the file.
+void PutImage(PdfObjects& pdf, const RasterImage& picture, ProgressCounter& progress) {
+  const std::string width = std::to_string(picture.Width()), height = std::to_string(picture.Height());
+  pdf.Begin();
+  const std::string lengthObject = std::to_string(pdf.Count() + 1);
+  pdf.Put("<< /Type /XObject /Subtype /Image /Width " + width + " /Height " + height +
+          " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate false /Filter /FlateDecode /DecodeParms "
+          "<< /Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns " +
+          width + " >> /Length " + lengthObject + " 0 R >>\nstream\n");
+  const std::size_t start = pdf.Written();
+  DeflateUnitRows(
+      picture, [&](const std::uint8_t* data, std::size_t size) { pdf.Put(data, size); }, progress);
+  const std::size_t length = pdf.Written() - start;
+  pdf.Put("\nendstream");
+  pdf.End();
+  pdf.Object(std::to_string(length));
+}
+
+}  // namespace
+
+void WritePdfPage(const RasterImage& unit, const RasterImage& corner, int width, int height, int dotsPerInch,
+                  const ByteSink& write, ProgressCounter& progress) {
   // Points, the page's unit: 72 to the inch.
   const std::string pageWidth = PdfLength(std::int64_t{width} * 72, dotsPerInch);
   const std::string pageHeight = PdfLength(std::int64_t{height} * 72, dotsPerInch);
   const std::string pointsPerPixel = PdfLength(72, dotsPerInch);
   const std::string unitWidth = std::to_string(unit.Width()), unitHeight = std::to_string(unit.Height());
+  // The page's pixels, rows downward from the top left corner, as the
+  // pattern's space and the corner's.
+  const std::string pixelSpace = pointsPerPixel + " 0 0 -" + pointsPerPixel + " 0 " + pageHeight;
+  // An image (row 0 on top) over the pixels of its size.
+  const auto overPixels = [](const RasterImage& picture) {
+    const std::string h = std::to_string(picture.Height());
+    return std::to_string(picture.Width()) + " 0 0 -" + h + " 0 " + h + " cm";
+  };
 
   PdfObjects pdf(write);
   pdf.Object("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.Object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.Object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + pageWidth + " " + pageHeight +
-             "] /Resources << /Pattern << /Unit 5 0 R >> >> /Contents 4 0 R >>");
-  pdf.StreamObject("", "/Pattern cs /Unit scn\n0 0 " + pageWidth + " " + pageHeight + " re\nf");
-  // The pattern's space is the page's pixels, rows downward from the top
-  // left corner; the cell draws the image (row 0 on top) over its pixels.
+             "] /Resources << /Pattern << /Unit 5 0 R >>" +
+             (corner.Empty() ? "" : " /XObject << /Corner 8 0 R >>") + " >> /Contents 4 0 R >>");
+  std::string content = "/Pattern cs /Unit scn\n0 0 " + pageWidth + " " + pageHeight + " re\nf";
+  if (!corner.Empty()) content += "\nq " + pixelSpace + " cm " + overPixels(corner) + " /Corner Do Q";
+  pdf.StreamObject("", content);
   pdf.StreamObject("/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 " + unitWidth + " " +
-                       unitHeight + "] /XStep " + unitWidth + " /YStep " + unitHeight + " /Matrix [" +
-                       pointsPerPixel + " 0 0 -" + pointsPerPixel + " 0 " + pageHeight +
+                       unitHeight + "] /XStep " + unitWidth + " /YStep " + unitHeight + " /Matrix [" + pixelSpace +
                        "] /Resources << /XObject << /Cell 6 0 R >> >>",
-                   unitWidth + " 0 0 -" + unitHeight + " 0 " + unitHeight + " cm\n/Cell Do");
-  // The image's length follows it, as an object of its own, so that the
-  // deflated rows go straight to the file.
-  pdf.Begin();
-  pdf.Put("<< /Type /XObject /Subtype /Image /Width " + unitWidth + " /Height " + unitHeight +
-          " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate false /Filter /FlateDecode /DecodeParms "
-          "<< /Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns " +
-          unitWidth + " >> /Length 7 0 R >>\nstream\n");
-  const std::size_t start = pdf.Written();
-  DeflateUnitRows(
-      unit, [&](const std::uint8_t* data, std::size_t size) { pdf.Put(data, size); }, progress);
-  const std::size_t length = pdf.Written() - start;
-  pdf.Put("\nendstream");
-  pdf.End();
-  pdf.Object(std::to_string(length));
+                   overPixels(unit) + "\n/Cell Do");
+  PutImage(pdf, unit, progress);  // objects 6 and 7
+  if (!corner.Empty()) PutImage(pdf, corner, progress);  // 8 and 9
   pdf.Finish();
 }
 
-void WriteSvgPage(const RasterImage& unit, int width, int height, int dotsPerInch, const ByteSink& write,
-                  ProgressCounter& progress) {
+void WriteSvgPage(const RasterImage& unit, const RasterImage& corner, int width, int height, int dotsPerInch,
+                  const ByteSink& write, ProgressCounter& progress) {
   const auto put = [&](const std::string& text) {
     write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   };
@@ -190,26 +213,32 @@ void WriteSvgPage(const RasterImage& unit, int width, int height, int dotsPerInc
     if (dotsPerInch == kScreenDotsPerInch) return std::to_string(pixels) + "px";
     return SvgLength(std::int64_t{pixels} * 254, std::int64_t{dotsPerInch} * 10) + "mm";
   };
+  // An <image> of the picture's pixel size, its PNG embedded: optimizeSpeed
+  // for SVG 1.1 readers, pixelated for CSS ones, both show each pixel as a
+  // square, never smoothed.
+  const auto image = [&](const RasterImage& picture) {
+    put("<image width=\"" + std::to_string(picture.Width()) + "\" height=\"" + std::to_string(picture.Height()) +
+        "\" image-rendering=\"optimizeSpeed\" style=\"image-rendering:pixelated\" "
+        "xlink:href=\"data:image/png;base64,");
+    Base64Text base64(write);
+    EncodeRepeatedPng(picture, picture.Width(), picture.Height(), dotsPerInch,
+                      [&](const std::uint8_t* data, std::size_t size) { base64.Add(data, size); }, progress);
+    base64.Finish();
+    put("\"/>\n");
+  };
   const std::string w = std::to_string(width), h = std::to_string(height);
   const std::string uw = std::to_string(unit.Width()), uh = std::to_string(unit.Height());
   put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
       "width=\"" + length(width) + "\" height=\"" + length(height) + "\" viewBox=\"0 0 " + w + " " + h + "\">\n"
       "<defs>\n"
-      "<pattern id=\"unit\" patternUnits=\"userSpaceOnUse\" width=\"" + uw + "\" height=\"" + uh + "\">\n"
-      // optimizeSpeed for SVG 1.1 readers, pixelated for CSS ones: both
-      // show each of the unit's pixels as a square, never smoothed.
-      "<image width=\"" + uw + "\" height=\"" + uh + "\" image-rendering=\"optimizeSpeed\" "
-      "style=\"image-rendering:pixelated\" xlink:href=\"data:image/png;base64,");
-  Base64Text base64(write);
-  EncodeRepeatedPng(unit, unit.Width(), unit.Height(), dotsPerInch,
-                    [&](const std::uint8_t* data, std::size_t size) { base64.Add(data, size); }, progress);
-  base64.Finish();
-  put("\"/>\n"
-      "</pattern>\n"
+      "<pattern id=\"unit\" patternUnits=\"userSpaceOnUse\" width=\"" + uw + "\" height=\"" + uh + "\">\n");
+  image(unit);
+  put("</pattern>\n"
       "</defs>\n"
-      "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"url(#unit)\"/>\n"
-      "</svg>\n");
+      "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"url(#unit)\"/>\n");
+  if (!corner.Empty()) image(corner);
+  put("</svg>\n");
 }
 
 }  // namespace mosalith

@@ -19,20 +19,28 @@
 
 namespace mosalith {
 
-// The steps a page's write counts: the unit's rows deflated and laid down.
-std::int64_t TiledPageSteps(const RasterImage& unit);
+// A page may also hold a corner: a picture drawn once over the pattern at
+// its top-left corner, one pixel to a page pixel (such as the symmetry
+// elements' cell and domain, drawn apart from the unit that repeats). It
+// must lie within the page; an empty corner is none.
+
+// The steps a page's write counts: the unit's rows, and the corner's,
+// deflated and laid down.
+std::int64_t TiledPageSteps(const RasterImage& unit, const RasterImage& corner);
 
 // A one-page PDF: a tiling pattern (PatternType 1) whose cell is the unit
 // as an image of its own pixel size, deflated losslessly under the PNG
 // predictors and not interpolated; its step is the unit's size, and the
-// pattern's matrix scales it to the page at the resolution.
-void WritePdfPage(const RasterImage& unit, int width, int height, int dotsPerInch, const ByteSink& write,
-                  ProgressCounter& progress);
+// pattern's matrix scales it to the page at the resolution. The corner is
+// an image of the same kind, drawn over it in the same space.
+void WritePdfPage(const RasterImage& unit, const RasterImage& corner, int width, int height, int dotsPerInch,
+                  const ByteSink& write, ProgressCounter& progress);
 
 // An SVG page: one <pattern> of the unit's size holding the unit as an
 // embedded PNG, drawn without smoothing, fills the page; the page's user
-// space is its pixels, its width and height the printed size.
-void WriteSvgPage(const RasterImage& unit, int width, int height, int dotsPerInch, const ByteSink& write,
-                  ProgressCounter& progress);
+// space is its pixels, its width and height the printed size. The corner
+// is an embedded PNG drawn after it, likewise.
+void WriteSvgPage(const RasterImage& unit, const RasterImage& corner, int width, int height, int dotsPerInch,
+                  const ByteSink& write, ProgressCounter& progress);
 
 }  // namespace mosalith

@@ -41,6 +41,28 @@ void UnitRowBgr(const RasterImage& unit, int y, std::vector<std::uint8_t>& bgr) 
   }
 }
 
+// Pixels of one row as blue, green, red bytes: in place where the depth
+// holds them so, else converted once for the row.
+class PixelReader {
+ public:
+  PixelReader(const RasterImage& image, int y) : row_(image.Row(y)) {
+    if (image.Depth() == PixelDepth::Indexed8) {
+      converted_.resize(3 * static_cast<std::size_t>(image.Width()));
+      UnitRowBgr(image, y, converted_);
+      row_ = converted_.data();
+      step_ = 3;
+    } else {
+      step_ = image.Depth() == PixelDepth::Bits24 ? 3 : 4;
+    }
+  }
+  const std::uint8_t* At(int x) const { return row_ + static_cast<std::ptrdiff_t>(step_) * x; }
+
+ private:
+  const std::uint8_t* row_;
+  int step_;
+  std::vector<std::uint8_t> converted_;
+};
+
 }  // namespace
 
 PreviewSize FitInside(int width, int height, int boxWidth, int boxHeight) {
@@ -108,6 +130,35 @@ RasterImage ShrunkRepeat(const RasterImage& unit, int width, int height, Preview
         out[c] = static_cast<std::uint8_t>((sumDownTo(py + 1, k) - sumDownTo(py, k) + count / 2) / count);
       }
       out[3] = 0xFF;
+    }
+  }
+  return shrunk;
+}
+
+RasterImage ShrunkRepeat(const RasterImage& unit, const RasterImage& corner, int width, int height,
+                         PreviewSize preview) {
+  RasterImage shrunk = ShrunkRepeat(unit, width, height, preview);
+  if (corner.Empty()) return shrunk;
+  const auto start = [](int p, std::int64_t length, int previewLength) {
+    return static_cast<int>(p * length / previewLength);
+  };
+  const int cornerWidth = std::min(width, corner.Width()), cornerHeight = std::min(height, corner.Height());
+  // As the whole is summed: each preview pixel the exact mean of the picture under it, rounded half up.
+  for (int py = 0; py < preview.height && start(py, height, preview.height) < cornerHeight; ++py) {
+    const int y0 = start(py, height, preview.height), y1 = start(py + 1, height, preview.height);
+    std::uint8_t* out = PixelRow(shrunk, py);
+    for (int px = 0; px < preview.width && start(px, width, preview.width) < cornerWidth; ++px) {
+      const int x0 = start(px, width, preview.width), x1 = start(px + 1, width, preview.width);
+      std::uint64_t sum[3] = {0, 0, 0};
+      for (int y = y0; y < y1; ++y) {
+        const PixelReader cornerRow(corner, std::min(y, corner.Height() - 1)), unitRow(unit, y % unit.Height());
+        for (int x = x0; x < x1; ++x) {
+          const std::uint8_t* bgr = x < cornerWidth && y < cornerHeight ? cornerRow.At(x) : unitRow.At(x % unit.Width());
+          for (int c = 0; c < 3; ++c) sum[c] += bgr[c];
+        }
+      }
+      const auto count = static_cast<std::uint64_t>(x1 - x0) * static_cast<std::uint64_t>(y1 - y0);
+      for (int c = 0; c < 3; ++c) out[4 * px + c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
     }
   }
   return shrunk;

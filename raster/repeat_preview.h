@@ -24,4 +24,11 @@ PreviewSize FitInside(int width, int height, int boxWidth, int boxHeight);
 // Costs the unit's pixels plus the preview's, whatever the picture's size.
 RasterImage ShrunkRepeat(const RasterImage& unit, int width, int height, PreviewSize preview);
 
+// The same for that picture with its top-left corner.Width() x
+// corner.Height() pixels (as far as it reaches) taken from corner: the
+// preview pixels over the corner are summed from it and the unit again,
+// which costs the corner's pixels.
+RasterImage ShrunkRepeat(const RasterImage& unit, const RasterImage& corner, int width, int height,
+                         PreviewSize preview);
+
 }  // namespace mosalith

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Renders the six methods at 36 fields from one sample into docs/gallery/,
 # with the original view that shows the cut-out, a seamless tile and a
-# pattern continued beyond the view, and the sheet of the 17 wallpaper
-# groups with one group at scales 1 and 4, for the README.
+# pattern continued beyond the view, the sheet of the 17 wallpaper groups
+# and the 7 friezes with their symmetry elements drawn in, one group at
+# scales 1 and 4, one large with its elements, and each frieze's band, for
+# the README.
 #
 #   tools/make_gallery.sh [SAMPLE [X,Y]]     (defaults: Felsendom 210,105)
 #
@@ -29,7 +31,13 @@ done
 "$render" --sample "$sample" --cut "$cut" --method 2 --fields 36 --size 1280x720 "$out/continued-quadrat-spiegelung.jpg"
 # The 17 wallpaper groups side by side, and one of them at --scale 4 beside
 # the same cut-out at scale 1.
-"$render" --sample "$sample" --cut "$cut" --view sheet "$out/groups-sheet.png"
 "$render" --sample "$sample" --cut "$cut" --group p6 "$out/group-p6-scale-1.png"
 "$render" --sample "$sample" --cut "$cut" --group p6 --scale 4 "$out/group-p6-scale-4.jpg"
-echo "Wrote $out/original.png, six patterns, a tile, a continued pattern and the groups from \"$sample\", cut-out at $cut."
+# The symmetry elements over the sheet and over p4g at scale 2, and the
+# seven friezes, each band with its elements (JPEG, a third of the PNG's size).
+"$render" --sample "$sample" --cut "$cut" --view sheet --overlay elements "$out/groups-sheet-elements.jpg"
+"$render" --sample "$sample" --cut "$cut" --group p4g --scale 2 --size 560x360 --overlay elements "$out/p4g-elements.jpg"
+for frieze in p1 p11g p1m1 p2 p2mg p11m p2mm; do
+  "$render" --sample "$sample" --cut "$cut" --frieze "$frieze" --size 400 --overlay elements "$out/frieze-$frieze.jpg"
+done
+echo "Wrote $out/original.png, six patterns, a tile, a continued pattern, the groups, their elements and the friezes from \"$sample\", cut-out at $cut."

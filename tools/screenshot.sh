@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the window under a virtual X server (Xvfb) and saves a picture of
-# it to docs/screenshot.png, and one of the export dialog (p6m at scale 2)
-# to docs/export-dialog.png.
+# it to docs/screenshot.png, and one of the export dialog (p6m at scale 2,
+# its symmetry elements drawn in) to docs/export-dialog.png.
 #
 #   tools/screenshot.sh [BUILD_DIR]      (default: build; builds mosalith there if missing)
 set -euo pipefail
@@ -40,6 +40,7 @@ dialog=$(wait_for_window '^Muster exportieren')
 sleep 0.3
 xdotool type --delay 30 p6m
 xdotool key Tab type 2
+xdotool key alt+d Tab space  # from "Dateityp" on to "Symmetrieelemente einzeichnen"
 sleep 0.5  # the preview
 import -window "$dialog" docs/export-dialog.png
 echo "Wrote docs/export-dialog.png ($(identify -format '%wx%h' docs/export-dialog.png))."

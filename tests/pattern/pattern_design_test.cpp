@@ -25,13 +25,13 @@ using testing::RegionOf;
 
 std::string NameOf(const PatternDesign& design) {
   std::string name(design.Names().name);
-  if (design.Group()) name += " at " + std::to_string(design.Scale());
+  if (!design.Method()) name += " at " + std::to_string(design.Scale());
   if (design.HowResampled() == Resampling::Nearest) name += ", nearest";
   return name + (design.Fields() == FieldCount::ThirtySix ? ", 36 fields" : ", 16 fields");
 }
 
-// Every method at both field counts, every group at two scales and both
-// resamplings.
+// Every method at both field counts, every group and frieze at two scales
+// and both resamplings.
 std::vector<PatternDesign> EveryDesign() {
   std::vector<PatternDesign> designs;
   for (const FieldCount fields : {FieldCount::Sixteen, FieldCount::ThirtySix}) {
@@ -45,6 +45,9 @@ std::vector<PatternDesign> EveryDesign() {
         }
       }
     }
+    for (const FriezeGroupInfo& info : FriezeGroups()) {
+      for (const int scale : {1, 3}) designs.push_back(PatternDesign::OfFrieze(info.group, scale, Resampling::Box, fields));
+    }
   }
   return designs;
 }
@@ -57,7 +60,12 @@ TEST(PatternDesign, SizesAreThoseOfWhatItBuilds) {
     EXPECT_EQ(unit.Width(), design.UnitSize().width);
     EXPECT_EQ(unit.Height(), design.UnitSize().height);
     const int side = (design.Fields() == FieldCount::ThirtySix ? 480 : 320) * design.Scale();
-    EXPECT_EQ(design.SizeAsInWindow(), (PatternSize{side, side}));
+    // A frieze is one band high: one tile, or two with a mirror along it.
+    const int height = design.Frieze() ? unit.Height() : side;
+    EXPECT_EQ(design.SizeAsInWindow(), (PatternSize{side, height}));
+    if (design.Frieze()) {
+      EXPECT_TRUE(height == 80 * design.Scale() || height == 160 * design.Scale());
+    }
     if (design.Method()) {
       EXPECT_EQ(design.Scale(), 1);
       const RasterImage view = MethodView(design, picture, 157, 93);
@@ -81,7 +89,8 @@ TEST(PatternDesign, ReadsThePictureOnlyInItsArea) {
                                         PatternDesign::OfMethod(kTriangleTurn, FieldCount::Sixteen),
                                         PatternDesign::OfGroup(WallpaperGroup::P6m, 2),
                                         PatternDesign::OfGroup(WallpaperGroup::Cmm, 3, Resampling::Nearest),
-                                        PatternDesign::OfGroup(WallpaperGroup::P1, 5)}) {
+                                        PatternDesign::OfGroup(WallpaperGroup::P1, 5),
+                                        PatternDesign::OfFrieze(FriezeGroup::P2mg, 2, Resampling::Nearest)}) {
       SCOPED_TRACE(NameOf(design) + " from " + std::to_string(c.width) + " x " + std::to_string(c.height));
       const Rect area = design.PictureArea(c.width, c.height, c.cutX, c.cutY);
       ASSERT_TRUE(area.left >= 0 && area.top >= 0 && area.right <= c.width && area.bottom <= c.height);
@@ -98,7 +107,7 @@ TEST(PatternDesign, ReadsThePictureOnlyInItsArea) {
                                 MethodView(design, picture, c.cutX, c.cutY)),
                   "");
       }
-      if (design.Group()) {
+      if (!design.Method()) {
         EXPECT_EQ(ReadsEachEdgeOf([&](const RasterImage& p) { return DesignTile(design, p, c.cutX, c.cutY); },
                                   picture, area),
                   "");
@@ -108,18 +117,38 @@ TEST(PatternDesign, ReadsThePictureOnlyInItsArea) {
 }
 
 TEST(PatternDesign, NamesAndWordsComeWithTheDesign) {
-  EXPECT_EQ(PatternDesign::OfMethod(kSquareMirror, FieldCount::Sixteen).Names().name, "Quadrat - Spiegelung ");
-  EXPECT_EQ(PatternDesign::OfMethod(kTriangleTurn, FieldCount::ThirtySix).Names().name, "Dreieck - Drehung");
-  EXPECT_EQ(PatternDesign::OfMethod(-1, FieldCount::Sixteen).Names().name, "");
-  EXPECT_EQ(PatternDesign::OfMethod(kSquareTurn, FieldCount::Sixteen).Names().german, "");
+  // A method is named by its caption, and by the group it shows.
+  const DesignNames mirror = PatternDesign::OfMethod(kSquareMirror, FieldCount::Sixteen).Names();
+  EXPECT_EQ(mirror.name, "Quadrat - Spiegelung ");
+  EXPECT_EQ(mirror.SymbolAndOrbifold(), "pmm (*2222)");
+  EXPECT_EQ(mirror.german, "Spiegelungen in zwei Richtungen");
+  const std::string methodSymbols[] = {"p4 (442)", "p4 (442)", "pmm (*2222)", "pmm (*2222)", "pmg (22*)", "p6 (632)"};
+  for (int method = kSquareTurn; method <= kTriangleTurn; ++method) {
+    EXPECT_EQ(PatternDesign::OfMethod(method, FieldCount::ThirtySix).Names().SymbolAndOrbifold(),
+              methodSymbols[method]);
+  }
+  const DesignNames unknown = PatternDesign::OfMethod(-1, FieldCount::Sixteen).Names();
+  EXPECT_EQ(unknown.name, "");
+  EXPECT_EQ(unknown.SymbolAndOrbifold(), "");
   for (const WallpaperGroupInfo& info : WallpaperGroups()) {
     const DesignNames names = PatternDesign::OfGroup(info.group, 4).Names();
     EXPECT_EQ(names.name, info.name);
+    EXPECT_EQ(names.symbol, info.name);
+    EXPECT_EQ(names.orbifold, info.orbifold);
     EXPECT_EQ(names.english, info.english);
     EXPECT_EQ(names.german, info.german);
   }
-  EXPECT_EQ(PatternDesign::OfGroup(WallpaperGroup::P4g).Names().german,
-            "Vierteldrehungen, diagonale Spiegelungen neben den Drehpunkten");
+  for (const FriezeGroupInfo& info : FriezeGroups()) {
+    const DesignNames names = PatternDesign::OfFrieze(info.group, 2).Names();
+    EXPECT_EQ(names.name, info.name);
+    EXPECT_EQ(names.orbifold, info.orbifold);
+    EXPECT_EQ(names.german, info.german);
+  }
+  const DesignNames p4g = PatternDesign::OfGroup(WallpaperGroup::P4g).Names();
+  EXPECT_EQ(p4g.SymbolAndOrbifold() + " – " + std::string(p4g.german),
+            "p4g (4*2) – Vierteldrehungen, Spiegelachsen neben den Drehpunkten");
+  EXPECT_EQ(PatternDesign::OfFrieze(FriezeGroup::P2mm).Names().SymbolAndOrbifold(), "p2mm (*22∞)");
+  EXPECT_EQ(PatternDesign::OfFrieze(FriezeGroup::P11g).Names().SymbolAndOrbifold(), "p11g (∞×)");
 }
 
 TEST(PatternDesign, EqualWhenTheyMakeTheSame) {
@@ -136,6 +165,10 @@ TEST(PatternDesign, EqualWhenTheyMakeTheSame) {
         PatternDesign::OfMethod(static_cast<int>(WallpaperGroup::P6m), FieldCount::Sixteen)}) {
     EXPECT_NE(p6m, other) << NameOf(other);
   }
+  // A frieze and a group may share a name, never a design.
+  EXPECT_NE(PatternDesign::OfFrieze(FriezeGroup::P2), PatternDesign::OfGroup(WallpaperGroup::P2));
+  EXPECT_EQ(PatternDesign::OfFrieze(FriezeGroup::P2).Frieze(), FriezeGroup::P2);
+  EXPECT_EQ(PatternDesign::OfFrieze(FriezeGroup::P2).Group(), std::nullopt);
   EXPECT_NE(PatternDesign::OfMethod(kSquareTurn, FieldCount::Sixteen),
             PatternDesign::OfMethod(kSquareTurn, FieldCount::ThirtySix));
 }
@@ -143,7 +176,8 @@ TEST(PatternDesign, EqualWhenTheyMakeTheSame) {
 TEST(PatternDesign, UnitFromAPictureHandedOverIsTheSame) {
   const RasterImage picture = NoiseImage(1500, 1100, PixelDepth::Bits24, 23);
   for (const PatternDesign& design : {PatternDesign::OfMethod(kTriangleMirror, FieldCount::ThirtySix),
-                                      PatternDesign::OfGroup(WallpaperGroup::Pgg, 3)}) {
+                                      PatternDesign::OfGroup(WallpaperGroup::Pgg, 3),
+                                      PatternDesign::OfFrieze(FriezeGroup::P11m, 2)}) {
     SCOPED_TRACE(NameOf(design));
     RasterImage handedOver;
     AssignImage(handedOver, picture);

@@ -112,6 +112,48 @@ TEST_F(RepeatedPictureWriterTest, JpegAndBitmapAreThePictureWrittenWhole) {
   }
 }
 
+// A drawing made once over the repeated unit: the corner's pixels where it
+// lies (cut to the picture), the unit's elsewhere; in every format the same
+// picture as written whole.
+TEST_F(RepeatedPictureWriterTest, ACornerReplacesTheRepeatedPixelsItCovers) {
+  const RasterImage unit = NoiseImage(23, 19, PixelDepth::Device, 18);
+  struct Case {
+    int cornerWidth, cornerHeight, width, height;
+  };
+  for (const Case c : {Case{50, 41, 101, 77}, Case{150, 30, 101, 77}, Case{10, 100, 33, 20}, Case{1, 1, 2, 2}}) {
+    SCOPED_TRACE(std::to_string(c.cornerWidth) + " x " + std::to_string(c.cornerHeight));
+    const RasterImage corner = NoiseImage(c.cornerWidth, c.cornerHeight, PixelDepth::Bits24, 19);
+    const RasterImage whole = testing::ImageFrom(c.width, c.height, [&](int x, int y) {
+      return x < corner.Width() && y < corner.Height() ? corner.PixelAt(x, y)
+                                                       : unit.PixelAt(x % unit.Width(), y % unit.Height());
+    });
+    for (const std::string format : {".png", ".bmp", ".jpg"}) {
+      WriteRepeatedPictureFile(Path("cornered" + format), unit, corner, c.width, c.height);
+      WritePictureFile(Path("whole" + format), whole);
+      if (format == ".png") {
+        EXPECT_EQ(FirstMismatch(testing::ReadPngFile(Path("cornered.png")), whole), "");
+      } else {
+        EXPECT_EQ(ReadPictureFile(Path("cornered" + format)), ReadPictureFile(Path("whole" + format))) << format;
+      }
+    }
+  }
+  // Without a corner, the picture repeated as ever.
+  WriteRepeatedPictureFile(Path("plain.png"), unit, RasterImage(), 50, 40);
+  EXPECT_EQ(FirstMismatch(testing::ReadPngFile(Path("plain.png")), Repeated(unit, 50, 40)), "");
+}
+
+TEST_F(RepeatedPictureWriterTest, AWholeFileIsWrittenAsGivenOrNotAtAll) {
+  const std::string bytes = "<svg>\n\0 and after\n";
+  std::ofstream(Path("old.svg")) << "old";
+  WriteWholeFile(Path("old.svg"), std::string_view(bytes.data(), bytes.size() + 1));
+  std::ifstream written(Path("old.svg"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), std::string(bytes.data(), bytes.size() + 1));
+  const std::string missingFolder = Path("no-such-folder/out.svg");
+  EXPECT_EQ(FailureOf([&] { WriteWholeFile(missingFolder, "x"); }),
+            "Cannot create file " + missingFolder + ": No such file or directory");
+  EXPECT_EQ(Files(), std::vector<std::string>{"old.svg"});
+}
+
 TEST_F(RepeatedPictureWriterTest, FailuresNameTheFileAndLeaveNothingBehind) {
   const RasterImage unit = NoiseImage(5, 4, PixelDepth::Bits24, 14);
   const std::string missingFolder = Path("no-such-folder/out.png");

@@ -107,6 +107,51 @@ TEST(TiledPageTest, AnSvgPageTilesTheUnitAtItsPixelSize) {
   }
 }
 
+// A corner drawn once over the tiling (the elements' cell and domain): in
+// the PDF an image of its own in the page's pixel space, one pixel to a
+// page pixel from the top-left corner; in the SVG an <image> after the
+// rectangle. A corner larger than the page is cut to it.
+TEST(TiledPageTest, APageHoldsItsCornerOnceOverTheTiling) {
+  const testing::TempDir folder;
+  struct Case {
+    const char* what;
+    int cornerWidth, cornerHeight, width, height, dpi;
+  };
+  const Case cases[] = {{"within the page", 23, 17, 100, 60, 300}, {"wider than the page", 50, 9, 31, 40, 96},
+                        {"larger both ways", 40, 40, 12, 7, 254}};
+  const RasterImage unit = NoiseImage(9, 6, PixelDepth::Bits24, 11);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RasterImage corner = NoiseImage(c.cornerWidth, c.cornerHeight, PixelDepth::Bits24, 12);
+    const int shownWidth = std::min(c.width, c.cornerWidth), shownHeight = std::min(c.height, c.cornerHeight);
+    const auto shown = [&](int x, int y) { return corner.PixelAt(x, y); };
+    WriteRepeatedPictureFile(folder.Path("page.pdf"), unit, corner, c.width, c.height, c.dpi);
+    const testing::PdfPage pdf = testing::ReadPdfPage(folder.Path("page.pdf"));
+    ASSERT_EQ(pdf.error, "");
+    EXPECT_EQ(FirstMismatch(pdf.cell, unit), "");
+    EXPECT_EQ(FirstMismatch(pdf.corner, shownWidth, shownHeight, shown), "");
+    EXPECT_FALSE(pdf.cornerInterpolated);
+    const double points = 72.0 / c.dpi;
+    EXPECT_NEAR(pdf.cornerOnPage[0], shownWidth * points, 1e-6);
+    EXPECT_NEAR(pdf.cornerOnPage[3], shownHeight * points, 1e-6);
+    EXPECT_NEAR(pdf.cornerOnPage[5], pdf.height - shownHeight * points, 1e-6);
+    EXPECT_EQ(pdf.cornerOnPage[1], 0);
+    EXPECT_EQ(pdf.cornerOnPage[2], 0);
+    EXPECT_EQ(pdf.cornerOnPage[4], 0);
+    WriteRepeatedPictureFile(folder.Path("page.svg"), unit, corner, c.width, c.height, c.dpi);
+    const testing::SvgPage svg = testing::ReadSvgPage(folder.Path("page.svg"));
+    ASSERT_EQ(svg.error, "");
+    EXPECT_EQ(FirstMismatch(svg.cell, unit), "");
+    EXPECT_EQ(FirstMismatch(svg.corner, shownWidth, shownHeight, shown), "");
+    EXPECT_EQ(svg.cornerX, 0);
+    EXPECT_EQ(svg.cornerY, 0);
+    EXPECT_EQ(svg.cornerWidth, shownWidth);
+    EXPECT_EQ(svg.cornerHeight, shownHeight);
+    EXPECT_EQ(svg.cornerRendering, "optimizeSpeed");
+    EXPECT_EQ(svg.cornerStyle, "image-rendering:pixelated");
+  }
+}
+
 // An A1 page at 600 dpi (14031 x 19866 pixels, 836 MB as a bitmap) holds
 // the unit once: its PDF is the unit's PNG and a kilobyte or two, its SVG
 // the PNG in base64 (four bytes for three) and as much.

@@ -118,11 +118,11 @@ TEST_F(PrintTest, PrintArgumentErrorsGiveOneLineAndExitTwo) {
       {{"--paper", "a4, landscape"}, "out.png", notPaper + "\"a4, landscape\""},
       {{"--paper", "a4,"}, "out.png", notPaper + "\"a4,\""},
       {{"--paper", "a4", "--size", "100x100"}, "out.png", "--size and --paper cannot be used together"},
-      {{"--paper", "a4", "--view", "tile"}, "out.png", "--paper goes only with --view pattern"},
+      {{"--paper", "a4", "--view", "tile"}, "out.png", "--paper goes only with --view pattern or elements"},
       {{"--repeat", "half"}, "out.png", "--repeat must be straight, half-drop or half-brick, not \"half\""},
-      {{"--repeat", "half-drop", "--view", "original"}, "out.png", "--repeat goes only with --view pattern or tile"},
-      {{"--repeat", "half-brick", "--view", "source"}, "out.pdf", "--repeat goes only with --view pattern or tile"},
-      {{"--repeat", "straight", "--view", "sheet"}, "out.png", "--repeat goes only with --view pattern or tile"},
+      {{"--repeat", "half-drop", "--view", "original"}, "out.png", "--repeat goes only with --view pattern, tile or elements"},
+      {{"--repeat", "half-brick", "--view", "source"}, "out.pdf", "--repeat goes only with --view pattern, tile or elements"},
+      {{"--repeat", "straight", "--view", "sheet"}, "out.png", "--repeat goes only with --view pattern, tile or elements"},
       {{}, "out.tif", "OUTPUT must end in .png, .jpg, .jpeg, .bmp, .pdf or .svg, not \"" + Path("out.tif") + "\""},
   };
   for (const Case& c : cases) {
@@ -169,10 +169,13 @@ TEST_F(PrintTest, PrintedSizesArePixelsAtTheResolution) {
     const std::uint32_t perMetre = PixelsPerMetre(c.dpi);
     EXPECT_EQ(testing::ReadDeclaredResolution(Path("sized.png")), (testing::DeclaredResolution{perMetre, perMetre}));
   }
-  // The resolution in every format and every view.
-  for (const std::vector<std::string>& view : {std::vector<std::string>{"--view", "tile"}, {"--view", "original"},
-                                              {"--view", "source"}, {"--view", "sheet"}, {"--method", "2"}}) {
-    SCOPED_TRACE(view.back());
+  // The resolution in every format and every view, with the elements
+  // drawn in too.
+  for (const std::vector<std::string>& view :
+       {std::vector<std::string>{"--view", "tile"}, {"--view", "original"}, {"--view", "source"}, {"--view", "sheet"},
+        {"--method", "2"}, {"--overlay", "elements"}, {"--view", "tile", "--overlay", "elements"},
+        {"--view", "sheet", "--overlay", "elements"}, {"--frieze", "p2", "--overlay", "elements"}}) {
+    SCOPED_TRACE(view.front() + " " + view[1] + (view.size() > 2 ? " --overlay elements" : ""));
     for (const std::string name : {"dense.png", "dense.jpg", "dense.bmp"}) {
       ASSERT_TRUE(Render(With(view, {"--dpi", "600"}), name));
       const testing::DeclaredResolution expected = name == "dense.jpg" ? testing::DeclaredResolution{600, 600, true}
@@ -343,6 +346,10 @@ TEST_F(PrintTest, PopplerAndLibrsvgRasteriseThePagesAsThePng) {
       {{"--group", "cm", "--size", "777x555"}, 96, ""},
       // One cell on the page, which poppler draws as an image of its own.
       {{"--group", "p31m", "--view", "tile", "--dpi", "2400"}, 2400, ""},
+      // The elements: the overlaid unit tiled, and the corner with the cell
+      // and the domain drawn once over it.
+      {{"--group", "p6m", "--scale", "2", "--size", "900x700", "--dpi", "150", "--overlay", "elements"}, 150, ""},
+      {{"--group", "cmm", "--repeat", "half-drop", "--size", "333x222", "--overlay", "elements"}, 96, ""},
   };
   for (const Case& c : cases) {
     std::string line;

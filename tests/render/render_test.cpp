@@ -33,7 +33,7 @@
 #include "raster/picture_orientation.h"
 #include "raster/view_resampling.h"
 #include "tests/pictures/picture_fixtures.h"
-#include "program_run.h"
+#include "render_program.h"
 #include "tools/render/group_sheet.h"
 
 
@@ -42,52 +42,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ComposeContinuedPattern;
-using testing::Outcome;
-using testing::RunProgram;
 using testing::FirstMismatch;
 using testing::NoiseImage;
+using testing::Outcome;
+using testing::PlainCutOut;
+using testing::ReadAll;
+using testing::ReadBitmapFile;
 using testing::ReadPngFile;
+using testing::RenderTest;
+using testing::Repeated;
+using testing::WriteAll;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class RenderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "mosalith-render-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path Path(const std::string& name) const { return dir_ / name; }
-
-  Outcome Run(const std::vector<std::string>& args) { return RunProgram(MOSALITH_RENDER_PROGRAM, args, dir_); }
-
-  // The files the program left behind in the test directory.
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
-};
-
-RasterImage ReadBitmapFile(const fs::path& path) {
-  PictureHolder holder(kViewWidth, kViewHeight);
-  LoadPictureFile(path.string(), holder);
-  RasterImage image;
-  AssignImage(image, holder.Bitmap());
-  return image;
-}
 
 // What the library says when it loads the file itself, as the window shows it.
 template <typename Load>
@@ -130,6 +95,20 @@ TEST_F(RenderTest, BadArgumentsGiveOneLineAndExitTwo) {
       {"--resample", "box", in, out},                             {"--view", "sheet", "--size", "500x500", in, out},
       {"--view", "sheet", "--scale", "2", in, out},               {"--group", "p1", "--view", "sheet", "--scale", "1", in, out},
       {"--view", "sheet", "--method", "2", in, out},              {"--group", "p1", "--view", "tile", "--size", "9x9", in, out},
+      // The friezes, the elements and the overlay.
+      {"--frieze", "p3", in, out},  {"--frieze", "", in, out},    {"--frieze", "p1m", in, out},
+      {"--frieze", "p2", "--group", "p2", in, out},               {"--method=1", "--frieze=p2mm", in, out},
+      {"--frieze", "p2", "--view", "sheet", in, out},             {"--frieze", "p2", "--size", "100x100", in, out},
+      {"--frieze", "p11m", "--size", "100x80", in, out},          {"--frieze", "p2", "--size", "0", in, out},
+      {"--frieze", "p2", "--size", "16385", in, out},             {"--frieze", "p2", "--size", "12x", in, out},
+      {"--frieze", "p1", "--view", "tile", "--size", "9", in, out},
+      {"--frieze", "p2", "--repeat", "half-drop", in, out},        {"--frieze", "p2", "--paper", "a4", in, out},
+      {"--frieze", "p2", "--size", "30cmx2cm", in, out},          {"--frieze", "p2", "--size", "2in", "--dpi", "10000", in, out},
+      {"--view", "elements", out},  {"--view", "elements", in, out}, {"--view", "elements", in, Path("e.svg.png").string()},
+      {"--view", "elements"},       {"--view", "elements", "--sample", "62", in, Path("e.svg").string()},
+      {"--overlay", "elements", "--view", "source", in, out},     {"--overlay", "elements", "--view", "original", in, out},
+      {"--overlay", "lines", in, out},                            {"--overlay", "", in, out},
+      {"--overlay", "elements", "--view", "elements", Path("e.svg").string()},
   };
   for (const std::vector<std::string>& args : cases) {
     std::string line;
@@ -577,17 +556,6 @@ TEST_F(RenderTest, HelpListsEveryGroupWithItsDescription) {
     EXPECT_NE(outcome.out.find(std::string(info.name) + " "), std::string::npos) << info.name;
     EXPECT_NE(outcome.out.find(info.english), std::string::npos) << info.name;
   }
-}
-
-// The cut-out of a picture of exactly the view's size, as it is.
-RasterImage PlainCutOut(const RasterImage& picture, int left, int top, int side) {
-  RasterImage tile = RasterImage::Sized(side, side);
-  CopyArea(tile, Rect{0, 0, side, side}, picture, Rect{left, top, left + side, top + side});
-  return tile;
-}
-
-std::function<Rgb(int, int)> Repeated(const RasterImage& unit) {
-  return [&unit](int x, int y) { return unit.PixelAt(x % unit.Width(), y % unit.Height()); };
 }
 
 // Every group, in any letter case: the pattern is the group's repeat unit

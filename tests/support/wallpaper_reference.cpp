@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "pattern/wallpaper_lattices.h"
 
@@ -110,7 +112,50 @@ TilePixel HexagonalTilePixel(WallpaperGroup group, int side, int x, int y) {
   return fold.halfTurned ? TilePixel{n - pixel.u, n - pixel.v} : pixel;
 }
 
+// The friezes' layouts, row by row, as the band's table has them: "I V"
+// is one row of two blocks, "I / V" two rows of one.
+struct FriezeRows {
+  FriezeGroup frieze;
+  const char* layout;
+};
+constexpr FriezeRows kFriezeRows[] = {
+    {FriezeGroup::P1, "I"},       {FriezeGroup::P11g, "I V"}, {FriezeGroup::P1m1, "I M"},
+    {FriezeGroup::P2, "I R"},     {FriezeGroup::P2mg, "I M V R"}, {FriezeGroup::P11m, "I / V"},
+    {FriezeGroup::P2mm, "I M / V R"},
+};
+
+BlockMap MapNamed(char name) {
+  switch (name) {
+    case 'I': return BlockMap::I;
+    case 'M': return BlockMap::M;
+    case 'V': return BlockMap::V;
+    case 'R': return BlockMap::R;
+  }
+  throw std::logic_error("Unknown block map in a frieze's table");
+}
+
 }  // namespace
+
+TilePixel TilePixelOfFrieze(FriezeGroup frieze, int tileSide, int x, int y) {
+  detail::CheckTileSide(tileSide);
+  const auto rows = std::find_if(std::begin(kFriezeRows), std::end(kFriezeRows),
+                                 [&](const FriezeRows& r) { return r.frieze == frieze; });
+  if (rows == std::end(kFriezeRows)) throw std::logic_error("A frieze without a table");
+  // The layout's rows split at " / ", each row's blocks at blanks.
+  std::vector<std::vector<BlockMap>> blocks{{}};
+  for (const char* c = rows->layout; *c != '\0'; ++c) {
+    if (*c == '/') {
+      blocks.emplace_back();
+    } else if (*c != ' ') {
+      blocks.back().push_back(MapNamed(*c));
+    }
+  }
+  const int row = y / tileSide;
+  if (x < 0 || y < 0 || row >= static_cast<int>(blocks.size())) throw std::invalid_argument("A pixel off the band");
+  const std::vector<BlockMap>& maps = blocks[static_cast<std::size_t>(row)];
+  const BlockMap map = maps[static_cast<std::size_t>(x / tileSide) % maps.size()];
+  return InBlock(map, tileSide - 1, x % tileSide, y % tileSide);
+}
 
 TilePixel TilePixelOfGroup(WallpaperGroup group, int tileSide, int x, int y) {
   detail::CheckTileSide(tileSide);

@@ -3,6 +3,7 @@
 // The wallpaper groups worked out pixel by pixel: the reference the repeat
 // units of pattern/ are held to.
 
+#include "pattern/frieze_groups.h"
 #include "pattern/wallpaper_groups.h"
 
 namespace mosalith::testing {
@@ -17,5 +18,9 @@ struct TilePixel {
 // Which tile pixel the group's pattern shows at pattern pixel (x, y), both
 // at least 0, for a tile of side tileSide (a multiple of 80).
 TilePixel TilePixelOfGroup(WallpaperGroup group, int tileSide, int x, int y);
+
+// The same for a frieze's band, x at least 0 and y inside the band (N or
+// 2N high), worked out from its own table of block maps.
+TilePixel TilePixelOfFrieze(FriezeGroup frieze, int tileSide, int x, int y);
 
 }  // namespace mosalith::testing

@@ -322,6 +322,27 @@ std::array<double, 6> Times(const std::vector<double>& m, const std::vector<doub
           m[2] * n[1] + m[3] * n[3], m[4] * n[0] + m[5] * n[2] + n[4], m[4] * n[1] + m[5] * n[3] + n[5]};
 }
 
+// A deflated 8-bit RGB image under the PNG predictors, undone.
+RasterImage ImageOf(PdfFile& pdf, const PdfObject& image, bool& interpolated) {
+  const Value& info = image.value;
+  const int width = static_cast<int>(pdf.Number(info["Width"])), height = static_cast<int>(pdf.Number(info["Height"]));
+  if (pdf.Name(info["Subtype"]) != "Image" || pdf.Name(info["ColorSpace"]) != "DeviceRGB" ||
+      pdf.Number(info["BitsPerComponent"]) != 8 || pdf.Name(info["Filter"]) != "FlateDecode") {
+    throw Unsound("the image is no deflated 8-bit RGB image");
+  }
+  interpolated = info.Has("Interpolate") && pdf.Resolve(info["Interpolate"]).text == "true";
+  const Value& parameters = pdf.Resolve(info["DecodeParms"]);
+  if (pdf.Number(parameters["Predictor"]) != 15 || pdf.Number(parameters["Colors"]) != 3 ||
+      pdf.Number(parameters["BitsPerComponent"]) != 8 || pdf.Number(parameters["Columns"]) != width) {
+    throw Unsound("the image's rows are not PNG-filtered RGB rows");
+  }
+  const UnfilteredRows rows = UnfilterPngRows(
+      Inflated(image.stream, (1 + 3 * static_cast<std::size_t>(width)) * static_cast<std::size_t>(height)), width,
+      height);
+  if (!rows.error.empty()) throw Unsound(rows.error);
+  return rows.Image(width, height);
+}
+
 void ReadPdfInto(PdfPage& page, PdfFile& pdf) {
   const Value& catalog = pdf.Resolve(pdf.Root());
   if (pdf.Name(catalog["Type"]) != "Catalog") throw Unsound("the root is no catalog");
@@ -336,16 +357,33 @@ void ReadPdfInto(PdfPage& page, PdfFile& pdf) {
   page.width = box[2];
   page.height = box[3];
 
-  // The content: the pattern as colour, and a rectangle of the page filled.
+  // The content: the pattern as colour, and a rectangle of the page filled;
+  // then perhaps the corner, drawn once in a space of its own.
   const auto [patternName, patternObject] = pdf.OnlyEntry(pdf.Resolve(pageObject["Resources"])["Pattern"]);
   const PdfObject& contents = pdf.Object(pageObject["Contents"].object);
   if (pdf.Resolve(contents.value).Has("Filter")) throw Unsound("the page's content is filtered");
   std::vector<double> numbers;
   std::vector<std::string> names;
-  ExpectOperands(Tokens(contents.stream), {"/", "cs", "/", "scn", "#", "#", "#", "#", "re", "f"}, numbers, names,
-                 "the page's content");
+  std::vector<Value> tokens = Tokens(contents.stream);
+  const std::vector<std::string> fill = {"/", "cs", "/", "scn", "#", "#", "#", "#", "re", "f"};
+  const std::vector<Value> cornerTokens(tokens.begin() + static_cast<std::ptrdiff_t>(std::min(tokens.size(), fill.size())),
+                                        tokens.end());
+  tokens.resize(std::min(tokens.size(), fill.size()));
+  ExpectOperands(tokens, fill, numbers, names, "the page's content");
   if (names != std::vector<std::string>{"Pattern", patternName}) throw Unsound("the page is not filled with its pattern");
   if (numbers != std::vector<double>{0, 0, page.width, page.height}) throw Unsound("the fill is not the whole page");
+  if (!cornerTokens.empty()) {
+    numbers.clear(), names.clear();
+    ExpectOperands(cornerTokens,
+                   {"q", "#", "#", "#", "#", "#", "#", "cm", "#", "#", "#", "#", "#", "#", "cm", "/", "Do", "Q"},
+                   numbers, names, "the corner");
+    const auto [cornerName, cornerObject] = pdf.OnlyEntry(pdf.Resolve(pageObject["Resources"])["XObject"]);
+    if (names != std::vector<std::string>{cornerName}) throw Unsound("the corner draws another image");
+    page.cornerOnPage = Times({numbers.begin() + 6, numbers.end()}, {numbers.begin(), numbers.begin() + 6});
+    page.corner = ImageOf(pdf, pdf.Object(cornerObject), page.cornerInterpolated);
+  } else if (pdf.Resolve(pageObject["Resources"]).Has("XObject")) {
+    throw Unsound("an image among the page's resources that it does not draw");
+  }
 
   const PdfObject& pattern = pdf.Object(patternObject);
   const Value& tiling = pattern.value;
@@ -364,28 +402,10 @@ void ReadPdfInto(PdfPage& page, PdfFile& pdf) {
                  "the pattern's cell");
   if (names != std::vector<std::string>{imageName}) throw Unsound("the cell draws another image");
   page.imageOnPage = Times(numbers, matrix);
-
-  const PdfObject& image = pdf.Object(imageObject);
-  const Value& info = image.value;
-  const int width = static_cast<int>(pdf.Number(info["Width"])), height = static_cast<int>(pdf.Number(info["Height"]));
-  if (pdf.Name(info["Subtype"]) != "Image" || pdf.Name(info["ColorSpace"]) != "DeviceRGB" ||
-      pdf.Number(info["BitsPerComponent"]) != 8 || pdf.Name(info["Filter"]) != "FlateDecode") {
-    throw Unsound("the image is no deflated 8-bit RGB image");
-  }
-  if (bbox != std::vector<double>{0, 0, static_cast<double>(width), static_cast<double>(height)}) {
+  page.cell = ImageOf(pdf, pdf.Object(imageObject), page.interpolated);
+  if (bbox != std::vector<double>{0, 0, static_cast<double>(page.cell.Width()), static_cast<double>(page.cell.Height())}) {
     throw Unsound("the cell is not the image's size");
   }
-  page.interpolated = info.Has("Interpolate") && pdf.Resolve(info["Interpolate"]).text == "true";
-  const Value& parameters = pdf.Resolve(info["DecodeParms"]);
-  if (pdf.Number(parameters["Predictor"]) != 15 || pdf.Number(parameters["Colors"]) != 3 ||
-      pdf.Number(parameters["BitsPerComponent"]) != 8 || pdf.Number(parameters["Columns"]) != width) {
-    throw Unsound("the image's rows are not PNG-filtered RGB rows");
-  }
-  const UnfilteredRows rows = UnfilterPngRows(
-      Inflated(image.stream, (1 + 3 * static_cast<std::size_t>(width)) * static_cast<std::size_t>(height)), width,
-      height);
-  if (!rows.error.empty()) throw Unsound(rows.error);
-  page.cell = rows.Image(width, height);
 }
 
 // ---- SVG ----------------------------------------------------------------
@@ -445,6 +465,16 @@ struct SvgParse {
   std::string text;  // character data outside whitespace, which none of the elements has
 };
 
+RasterImage EmbeddedPng(const SvgElement& image) {
+  const std::string href = Attribute(image, "xlink:href");
+  constexpr std::string_view kPng = "data:image/png;base64,";
+  if (!href.starts_with(kPng)) throw Unsound("the image is no embedded PNG");
+  const std::vector<std::uint8_t> png = Base64Decoded(std::string_view(href).substr(kPng.size()));
+  RasterImage picture = ReadPngBytes(std::string(png.begin(), png.end()));
+  if (picture.Empty()) throw Unsound("libpng refuses the embedded PNG");
+  return picture;
+}
+
 void ReadSvgInto(SvgPage& page, const std::string& bytes) {
   SvgParse parse;
   XML_Parser parser = XML_ParserCreate("UTF-8");
@@ -473,9 +503,9 @@ void ReadSvgInto(SvgPage& page, const std::string& bytes) {
 
   std::vector<std::string> paths;
   for (const SvgElement& element : parse.elements) paths.push_back(element.path);
-  if (paths != std::vector<std::string>{"svg", "svg/defs", "svg/defs/pattern", "svg/defs/pattern/image", "svg/rect"}) {
-    throw Unsound("not the elements of a page filled with a pattern of one image");
-  }
+  std::vector<std::string> expected = {"svg", "svg/defs", "svg/defs/pattern", "svg/defs/pattern/image", "svg/rect"};
+  if (paths.size() == expected.size() + 1) expected.push_back("svg/image");  // the corner
+  if (paths != expected) throw Unsound("not the elements of a page filled with a pattern of one image");
   const SvgElement& svg = parse.elements[0];
   const SvgElement& pattern = parse.elements[2];
   const SvgElement& image = parse.elements[3];
@@ -505,12 +535,23 @@ void ReadSvgInto(SvgPage& page, const std::string& bytes) {
   }
   page.imageRendering = Attribute(image, "image-rendering");
   page.style = Attribute(image, "style");
-  const std::string href = Attribute(image, "xlink:href");
-  constexpr std::string_view kPng = "data:image/png;base64,";
-  if (!href.starts_with(kPng)) throw Unsound("the image is no embedded PNG");
-  const std::vector<std::uint8_t> png = Base64Decoded(std::string_view(href).substr(kPng.size()));
-  page.cell = ReadPngBytes(std::string(png.begin(), png.end()));
-  if (page.cell.Empty()) throw Unsound("libpng refuses the embedded PNG");
+  page.cell = EmbeddedPng(image);
+  if (parse.elements.size() == expected.size() && expected.back() == "svg/image") {
+    const SvgElement& corner = parse.elements.back();
+    const auto optional = [&](const std::string& name) {
+      for (const auto& [key, value] : corner.attributes) {
+        if (key == name) return Real(value);
+      }
+      return 0.0;  // SVG's default for x and y
+    };
+    page.cornerX = optional("x");
+    page.cornerY = optional("y");
+    page.cornerWidth = Real(Attribute(corner, "width"));
+    page.cornerHeight = Real(Attribute(corner, "height"));
+    page.cornerRendering = Attribute(corner, "image-rendering");
+    page.cornerStyle = Attribute(corner, "style");
+    page.corner = EmbeddedPng(corner);
+  }
 }
 
 }  // namespace

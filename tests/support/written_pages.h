@@ -4,7 +4,8 @@
 // of the tests' own: a PDF parser that follows the cross-reference table to
 // every object and decodes the image with zlib, and expat for the SVG's
 // XML. Each reader takes the page apart as the program promises to build
-// it (one page filled with one tiling pattern whose cell is one image) and
+// it (one page filled with one tiling pattern whose cell is one image, and
+// perhaps one more image drawn once over it at the top-left corner) and
 // says what is wrong with it otherwise. Qt-free.
 
 #include <array>
@@ -25,6 +26,11 @@ struct PdfPage {
   std::array<double, 6> imageOnPage{};
   bool interpolated = true;
   RasterImage cell;  // the image, its FlateDecode and PNG predictors undone
+  // The image drawn once over the tiling, if there is one: where its unit
+  // square lies on the page, and its pixels.
+  std::array<double, 6> cornerOnPage{};
+  bool cornerInterpolated = true;
+  RasterImage corner;
 };
 PdfPage ReadPdfPage(const std::filesystem::path& path);
 
@@ -36,6 +42,11 @@ struct SvgPage {
   double rectWidth = 0, rectHeight = 0;
   std::string imageRendering, style;  // the image's attributes
   RasterImage cell;  // the embedded PNG, decoded by libpng
+  // The image drawn once after the rectangle, if there is one: where it
+  // lies, and its attributes and pixels as the cell's.
+  double cornerX = 0, cornerY = 0, cornerWidth = 0, cornerHeight = 0;
+  std::string cornerRendering, cornerStyle;
+  RasterImage corner;
 };
 SvgPage ReadSvgPage(const std::filesystem::path& path);
 

@@ -1,13 +1,15 @@
 // "Muster exportieren …" driven headless: the dialog beside the window,
 // which goes on taking drags, keys and clicks; each control's range,
-// enabling and place; the preview following every change of the dialog and
-// of the window, built beside it, the newest request only; written files
+// enabling and place; the friezes' part of the list; the preview following
+// every change of the dialog and of the window, built beside it, the
+// newest request only, the symmetry elements drawn in or not; written files
 // and the copied command's files against mosalith-render pixel for pixel;
 // the design at the press; cancelled and failed exports.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QtTest>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -33,6 +35,7 @@
 #include <mutex>
 #include <new>
 
+#include "pattern/element_overlay.h"
 #include "pattern/pattern_unit.h"
 #include "pattern/repeat_layout.h"
 #include "pictures/picture_sources.h"
@@ -142,7 +145,10 @@ QImage ExpectedPreview(const ExportDialog& dialog, const RasterImage& picture, Q
   const QSize box = dialog.Preview->contentsRect().size().expandedTo(QSize(360, 360));
   const PreviewSize size = FitInside(width, height, box.width(), box.height());
   const RasterImage unit = UnitInLayout(RepeatUnit(dialog.Design(), picture, cut.x(), cut.y()), dialog.Repeat());
-  return CopyOf(ShrunkRepeat(unit, width, height, size));
+  if (!dialog.Elements->isChecked()) return CopyOf(ShrunkRepeat(unit, width, height, size));
+  // With the elements, the file they are drawn into, shrunk.
+  const OverlaidRepeat overlaid = OverlayElements(dialog.Design(), unit, width, height, dialog.Repeat());
+  return CopyOf(ShrunkRepeat(overlaid.unit, overlaid.corner, width, height, size));
 }
 
 RasterImage CopyOfImage(const RasterImage& image) {
@@ -205,6 +211,7 @@ class TestExport : public QObject {
   void windowTakesDragsKeysAndClicksWhileTheDialogIsOpen();
   void controlsKeepTheirRangesAndEnabling();
   void controlsKeepTheirPlaceAsTheChoiceChanges();
+  void friezesAreAPartOfTheListOneBandHigh();
   void typingAShortNameSelectsTheGroup_data();
   void typingAShortNameSelectsTheGroup();
   void slowTypingStillReachesTheGroup();
@@ -231,7 +238,8 @@ class TestExport : public QObject {
   // Closes it with "Schließen" and waits until it is gone.
   void Close();
   // Sets the dialog's choices as a user does; row 0 is the window's method.
-  static void Choose(ExportDialog& dialog, int symmetryRow, int scale, int sizeChoice, QSize size = {});
+  static void Choose(ExportDialog& dialog, int symmetryRow, int scale, int sizeChoice, QSize size = {},
+                     bool elements = false);
   // The frame dragged by the pointer from its hold point to one 'by' away.
   void Drag(QPoint by);
   // Saves with "Speichern …" to the chosen file and waits until it is written.
@@ -294,15 +302,16 @@ void TestExport::Close() {
   QTRY_VERIFY(!form_->Export->Dialog());
 }
 
-void TestExport::Choose(ExportDialog& dialog, int symmetryRow, int scale, int sizeChoice, QSize size) {
+void TestExport::Choose(ExportDialog& dialog, int symmetryRow, int scale, int sizeChoice, QSize size, bool elements) {
   dialog.Symmetry->setCurrentRow(symmetryRow);
   if (dialog.Scale->isEnabled()) dialog.Scale->setValue(scale);
   dialog.Sizes->setCurrentIndex(sizeChoice);
   emit dialog.Sizes->activated(sizeChoice);
   if (size.isValid()) {
     dialog.Width->setValue(size.width());
-    dialog.Height->setValue(size.height());
+    if (dialog.Height->isEnabled()) dialog.Height->setValue(size.height());
   }
+  dialog.Elements->setChecked(elements);
 }
 
 void TestExport::Drag(QPoint by) {
@@ -412,13 +421,13 @@ void TestExport::windowTakesDragsKeysAndClicksWhileTheDialogIsOpen() {
   // The window's method and field count reach the first entry.
   QTest::mouseClick(window, Qt::LeftButton, {}, form_->auswahl1->Button(5)->mapTo(form_.get(), QPoint(8, 8)));
   QTest::mouseClick(window, Qt::LeftButton, {}, form_->auswahl2->Button(1)->mapTo(form_.get(), QPoint(8, 8)));
-  QCOMPARE(dialog->Symmetry->item(0)->text(), QStringLiteral("Wie im Fenster: Dreieck - Drehung, 36 Felder"));
+  QCOMPARE(dialog->Symmetry->item(0)->text(), QStringLiteral("Wie im Fenster: Dreieck - Drehung, 36 Felder – p6 (632)"));
   QCOMPARE(dialog->Width->value(), 960);  // p4m as in the window at scale 2 and 36 fields
   follows("36 fields");
   dialog->Symmetry->setCurrentRow(0);
   follows("the window's method");
   QTest::mouseClick(window, Qt::LeftButton, {}, form_->auswahl1->Button(2)->mapTo(form_.get(), QPoint(8, 8)));
-  QCOMPARE(dialog->Symmetry->item(0)->text(), QStringLiteral("Wie im Fenster: Quadrat - Spiegelung, 36 Felder"));
+  QCOMPARE(dialog->Symmetry->item(0)->text(), QStringLiteral("Wie im Fenster: Quadrat - Spiegelung, 36 Felder – pmm (*2222)"));
   QVERIFY(dialog->Design() == PatternDesign::OfMethod(kSquareMirror, FieldCount::ThirtySix));
   follows("another method");
 
@@ -458,10 +467,21 @@ void TestExport::controlsKeepTheirRangesAndEnabling() {
   QTest::mouseClick(form_->auswahl2->Button(1), Qt::LeftButton);
   ExportDialog* dialog = Open();
   QVERIFY(dialog);
-  // The list: the window's method and field count first, then the 17 groups.
-  QCOMPARE(dialog->Symmetry->count(), 18);
-  QCOMPARE(dialog->Symmetry->item(0)->text(), QStringLiteral("Wie im Fenster: Dreieck - Drehung, 36 Felder"));
-  QCOMPARE(dialog->Symmetry->item(11)->text(), QStringLiteral("p4m – Vierteldrehungen und Spiegelungen"));
+  // The list: the window's method and field count first, then the 17
+  // groups, then under their heading the 7 friezes, each named by symbol,
+  // orbifold and words.
+  QCOMPARE(dialog->Symmetry->count(), 26);
+  QCOMPARE(dialog->Symmetry->item(0)->text(), QStringLiteral("Wie im Fenster: Dreieck - Drehung, 36 Felder – p6 (632)"));
+  QCOMPARE(dialog->Symmetry->item(11)->text(), QStringLiteral("p4m (*442) – Vierteldrehungen und Spiegelungen"));
+  QCOMPARE(dialog->Symmetry->item(12)->text(),
+           QStringLiteral("p4g (4*2) – Vierteldrehungen, Spiegelachsen neben den Drehpunkten"));
+  QCOMPARE(dialog->Symmetry->item(18)->text(), QStringLiteral("Bandornamente"));
+  QCOMPARE(dialog->Symmetry->item(18)->flags(), Qt::NoItemFlags);
+  QCOMPARE(dialog->Symmetry->item(19)->text(), QStringLiteral("p1 (∞∞) – nur Verschiebungen"));
+  QCOMPARE(dialog->Symmetry->item(25)->text(),
+           QStringLiteral("p2mm (*22∞) – Spiegelachsen längs und quer, Halbdrehungen an den Kreuzungen"));
+  QCOMPARE(dialog->Elements->text(), QStringLiteral("Symmetrieelemente einzeichnen"));
+  QVERIFY(!dialog->Elements->isChecked());
   QCOMPARE(dialog->Symmetry->currentRow(), 0);
   QCOMPARE(Items(dialog->Sizes),
            QStringList({"Wie im Fenster", "Nahtlose Kachel", "Full HD (1920 × 1080)", "4K (3840 × 2160)",
@@ -469,11 +489,12 @@ void TestExport::controlsKeepTheirRangesAndEnabling() {
                         "A3 quer (420 × 297 mm)", "A2 hoch (420 × 594 mm)", "A2 quer (594 × 420 mm)",
                         "Letter hoch (8,5 × 11 Zoll)", "Letter quer (11 × 8,5 Zoll)"}));
   // Tab order: Symmetrie, Maßstab, Rapport, Breite, Höhe, Einheit, the
-  // sizes, Auflösung, Dateityp, the buttons.
+  // sizes, Auflösung, Dateityp, the elements, the buttons.
   dialog->Symmetry->setCurrentRow(17);
-  QWidget* expected[] = {dialog->Scale,         dialog->Repeats,    dialog->Width,       dialog->Height,
-                         dialog->Units,         dialog->Sizes,      dialog->Resolution,  dialog->FileType,
-                         dialog->CommandButton, dialog->SaveButton, dialog->CloseButton, dialog->Symmetry};
+  QWidget* expected[] = {dialog->Scale,      dialog->Repeats,       dialog->Width,      dialog->Height,
+                         dialog->Units,      dialog->Sizes,         dialog->Resolution, dialog->FileType,
+                         dialog->Elements,   dialog->CommandButton, dialog->SaveButton, dialog->CloseButton,
+                         dialog->Symmetry};
   dialog->Symmetry->setFocus();
   for (QWidget* next : expected) {
     QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
@@ -565,10 +586,11 @@ void TestExport::controlsKeepTheirPlaceAsTheChoiceChanges() {
   form_->Drop->OnDrop(photo);
   ExportDialog* dialog = Open();
   QVERIFY(dialog);
-  QWidget* const controls[] = {dialog->Symmetry,   dialog->Scale,         dialog->ScaleMeaning, dialog->Repeats,
-                               dialog->UnitSize,   dialog->Width,         dialog->Height,       dialog->Units,
-                               dialog->Sizes,      dialog->Resolution,    dialog->FileType,     dialog->CutOut,
-                               dialog->Preview,    dialog->CommandButton, dialog->SaveButton,   dialog->CloseButton};
+  QWidget* const controls[] = {dialog->Symmetry,   dialog->Scale,      dialog->ScaleMeaning,  dialog->Repeats,
+                               dialog->UnitSize,   dialog->Width,      dialog->Height,        dialog->Units,
+                               dialog->Sizes,      dialog->Resolution, dialog->FileType,      dialog->Elements,
+                               dialog->CutOut,     dialog->Preview,    dialog->CommandButton, dialog->SaveButton,
+                               dialog->CloseButton};
   for (const QSize size : {QSize(700, 520), QSize(1100, 800)}) {
     dialog->resize(size);
     QApplication::processEvents();
@@ -604,6 +626,61 @@ void TestExport::controlsKeepTheirPlaceAsTheChoiceChanges() {
     QVERIFY(dialog->Symmetry->viewport()->height() >= rowHeight);
     QCOMPARE(dialog->Symmetry->viewport()->height() % rowHeight, 0);
   }
+  Close();
+}
+
+void TestExport::friezesAreAPartOfTheListOneBandHigh() {
+  QTest::mouseClick(form_->auswahl2->Button(1), Qt::LeftButton);  // 36 fields: the window's 480 pixels wide
+  ExportDialog* dialog = Open();
+  QVERIFY(dialog);
+  // The arrow keys step over the heading, which cannot be chosen.
+  dialog->Symmetry->setCurrentRow(17);
+  dialog->Symmetry->setFocus();
+  QTest::keyClick(dialog->Symmetry, Qt::Key_Down);
+  QCOMPARE(dialog->Symmetry->currentRow(), 19);
+  QCOMPARE(dialog->Design().Frieze(), FriezeGroup::P1);
+  QTest::keyClick(dialog->Symmetry, Qt::Key_Up);
+  QCOMPARE(dialog->Symmetry->currentRow(), 17);
+  // A frieze repeats straight along its band only: a textile repeat
+  // chosen for a group goes back to "Gerade", and cannot be chosen.
+  dialog->Symmetry->setCurrentRow(5);
+  dialog->Repeats->setCurrentIndex(int(RepeatLayout::HalfDrop));
+  QVERIFY(dialog->Repeats->isEnabled());
+  // A frieze's height is its band's, whatever the size chosen; its width follows the choice.
+  Choose(*dialog, 25, 1, int(SizeChoice::AsInWindow));  // p2mm, two tiles high
+  QCOMPARE(dialog->Repeat(), RepeatLayout::Straight);
+  QVERIFY(!dialog->Repeats->isEnabled());
+  QVERIFY(!dialog->Repeats->toolTip().isEmpty());
+  QVERIFY(dialog->Scale->isEnabled());
+  QVERIFY(!dialog->Height->isEnabled());
+  QCOMPARE(Shown(*dialog), QSize(480, 160));
+  dialog->Scale->setValue(2);
+  QCOMPARE(Shown(*dialog), QSize(960, 320));
+  Choose(*dialog, 25, 2, int(SizeChoice::FullHd));
+  QCOMPARE(Shown(*dialog), QSize(1920, 320));
+  Choose(*dialog, 25, 2, int(SizeChoice::A4Landscape));  // 297 mm at 96 dpi: 1123 pixels long
+  QCOMPARE(Shown(*dialog), QSize(1123, 320));
+  Choose(*dialog, 24, 2, int(SizeChoice::SeamlessTile));  // p11m: one period, 160 x 320
+  QCOMPARE(Shown(*dialog), QSize(160, 320));
+  QVERIFY(!dialog->Width->isEnabled());
+  Choose(*dialog, 23, 3, -1, QSize(1000, 999));  // p2mg, a width of one's own
+  QCOMPARE(Shown(*dialog), QSize(1000, 240));
+  QCOMPARE(dialog->Sizes->currentIndex(), -1);
+  // Back to a group, the height and the repeat are the user's to set again.
+  dialog->Symmetry->setCurrentRow(5);
+  QVERIFY(dialog->Height->isEnabled());
+  QVERIFY(dialog->Repeats->isEnabled());
+  dialog->Elements->setChecked(true);
+  dialog->Symmetry->setCurrentRow(22);
+  Close();
+  // The frieze and the elements come back next time.
+  dialog = Open();
+  QVERIFY(dialog);
+  QCOMPARE(dialog->Symmetry->currentRow(), 22);
+  QCOMPARE(dialog->Design().Frieze(), FriezeGroup::P2);
+  QVERIFY(dialog->Elements->isChecked());
+  QVERIFY(!dialog->Height->isEnabled());
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
 }
 
 void TestExport::typingAShortNameSelectsTheGroup_data() {
@@ -614,6 +691,12 @@ void TestExport::typingAShortNameSelectsTheGroup_data() {
   for (int i = 0; i < 17; ++i) QTest::newRow(names[i]) << QString::fromLatin1(names[i]) << i + 1;
   QTest::newRow("capitals") << "P6M" << 17;
   QTest::newRow("the window's") << "wie" << 0;
+  // The friezes by the names no group begins with; the heading is never landed on.
+  QTest::newRow("frieze p11g") << "p11g" << 20;
+  QTest::newRow("frieze p1m1") << "P1M" << 21;
+  QTest::newRow("frieze p2mg") << "p2m" << 23;
+  QTest::newRow("frieze p2mm") << "p2mm" << 25;
+  QTest::newRow("the heading") << "Band" << 5;
 }
 
 void TestExport::typingAShortNameSelectsTheGroup() {
@@ -624,8 +707,11 @@ void TestExport::typingAShortNameSelectsTheGroup() {
   dialog->Symmetry->setCurrentRow(5);
   QTest::keyClicks(dialog->Symmetry, typed);
   QCOMPARE(dialog->Symmetry->currentRow(), row);
-  QCOMPARE(dialog->Design().Group().has_value(), row > 0);
-  if (row > 0) QCOMPARE(int(*dialog->Design().Group()), row - 1);
+  const PatternDesign design = dialog->Design();
+  QCOMPARE(design.Group().has_value(), row > 0 && row <= 17);
+  QCOMPARE(design.Frieze().has_value(), row >= 19);
+  if (design.Group()) QCOMPARE(int(*design.Group()), row - 1);
+  if (design.Frieze()) QCOMPARE(int(*design.Frieze()), row - 19);
 }
 
 void TestExport::slowTypingStillReachesTheGroup() {
@@ -708,24 +794,43 @@ void TestExport::previewFollowsEachChange() {
   QVERIFY(dialog->PreviewImage().width() > smaller);
   dialog->Symmetry->setCurrentRow(0);
   check("the window's method");
+  // The elements drawn in, at the window's size, a group's tile and a frieze's band.
+  const QImage plain = dialog->PreviewImage();
+  dialog->Elements->setChecked(true);
+  check("the window's method with its elements");
+  QVERIFY(!ImageMismatch(dialog->PreviewImage(), plain).isEmpty());
+  Choose(*dialog, 12, 2, int(SizeChoice::SeamlessTile), {}, true);
+  check("p4g's tile with its elements");
+  dialog->Repeats->setCurrentIndex(1);
+  check("p4g's half-drop tile with its elements");
+  dialog->Repeats->setCurrentIndex(0);
+  Choose(*dialog, 23, 1, int(SizeChoice::Uhd4K), {}, true);
+  check("a frieze's band with its elements");
+  dialog->Elements->setChecked(false);
+  check("the elements left out again");
 }
 
 void TestExport::previewAfterADragEqualsAFreshDialog_data() {
   QTest::addColumn<int>("row");
   QTest::addColumn<int>("scale");
   QTest::addColumn<int>("sizeChoice");
-  QTest::newRow("the window's method") << 0 << 1 << int(SizeChoice::AsInWindow);
-  QTest::newRow("p4g at 2") << 12 << 2 << int(SizeChoice::FullHd);
-  QTest::newRow("p6m tile at 4") << 17 << 4 << int(SizeChoice::SeamlessTile);
+  QTest::addColumn<bool>("elements");
+  QTest::newRow("the window's method") << 0 << 1 << int(SizeChoice::AsInWindow) << false;
+  QTest::newRow("p4g at 2") << 12 << 2 << int(SizeChoice::FullHd) << false;
+  QTest::newRow("p6m tile at 4") << 17 << 4 << int(SizeChoice::SeamlessTile) << false;
+  QTest::newRow("p4g at 2 with its elements") << 12 << 2 << int(SizeChoice::FullHd) << true;
+  QTest::newRow("frieze p2mg at 3") << 23 << 3 << int(SizeChoice::AsInWindow) << false;
+  QTest::newRow("frieze p2mm at 2 with its elements") << 25 << 2 << int(SizeChoice::A4Landscape) << true;
 }
 
 void TestExport::previewAfterADragEqualsAFreshDialog() {
   QFETCH(int, row);
   QFETCH(int, scale);
   QFETCH(int, sizeChoice);
+  QFETCH(bool, elements);
   ExportDialog* dialog = Open();
   QVERIFY(dialog);
-  Choose(*dialog, row, scale, sizeChoice);
+  Choose(*dialog, row, scale, sizeChoice, {}, elements);
   dialog->WaitForPreview();
   const QImage before = dialog->PreviewImage();
   Drag(QPoint(97, 113));
@@ -831,31 +936,44 @@ void TestExport::writtenFileAndCopiedCommandEqualTheRenderer_data() {
   QTest::addColumn<int>("sizeChoice");  // -1: width x height typed
   QTest::addColumn<QSize>("size");
   QTest::addColumn<QString>("source");  // "" the sample, else a file dropped
+  QTest::addColumn<bool>("elements");   // "Symmetrieelemente einzeichnen"
   QTest::addColumn<QStringList>("render");  // the renderer's options beyond the picture and cut-out
 
-  QTest::newRow("method as in the window") << 0 << 1 << 0 << QSize() << "" << QStringList{"--method", "5"};
-  QTest::newRow("method, own size") << 0 << 1 << -1 << QSize(701, 333) << ""
+  QTest::newRow("method as in the window") << 0 << 1 << 0 << QSize() << "" << false << QStringList{"--method", "5"};
+  QTest::newRow("method, own size") << 0 << 1 << -1 << QSize(701, 333) << "" << false
                                     << QStringList{"--method", "5", "--size", "701x333"};
-  QTest::newRow("method, seamless tile") << 0 << 1 << 1 << QSize() << ""
+  QTest::newRow("method, seamless tile") << 0 << 1 << 1 << QSize() << "" << false
                                          << QStringList{"--method", "5", "--view", "tile"};
   for (int scale : {1, 3}) {
     const QString k = QString::number(scale);
-    QTest::addRow("pmg at %d", scale) << 7 << scale << -1 << QSize(640, 480) << ""
+    QTest::addRow("pmg at %d", scale) << 7 << scale << -1 << QSize(640, 480) << "" << false
                                       << QStringList{"--group", "pmg", "--scale", k, "--size", "640x480"};
-    QTest::addRow("p6m at %d", scale) << 17 << scale << 0 << QSize() << ""
+    QTest::addRow("p6m at %d", scale) << 17 << scale << 0 << QSize() << "" << false
                                       << QStringList{"--group", "p6m", "--scale", k};
   }
-  QTest::newRow("p31m tile at 2") << 15 << 2 << 1 << QSize() << ""
+  QTest::newRow("p31m tile at 2") << 15 << 2 << 1 << QSize() << "" << false
                                   << QStringList{"--group", "p31m", "--scale", "2", "--view", "tile"};
-  QTest::newRow("p4g from a photo") << 12 << 2 << 2 << QSize() << "foto.jpg"
+  QTest::newRow("p4g from a photo") << 12 << 2 << 2 << QSize() << "foto.jpg" << false
                                     << QStringList{"--group", "p4g", "--scale", "2", "--size", "1920x1080"};
-  QTest::newRow("p3 from a bitmap") << 13 << 4 << -1 << QSize(999, 555) << "foto.bmp"
+  QTest::newRow("p3 from a bitmap") << 13 << 4 << -1 << QSize(999, 555) << "foto.bmp" << false
                                     << QStringList{"--group", "p3", "--scale", "4", "--size", "999x555"};
   // Names a shell must be told exactly.
-  QTest::newRow("quotes, blanks, umlauts") << 5 << 1 << 0 << QSize() << "Foto 'A' \"B\" $HOME ä `x`.png"
+  QTest::newRow("quotes, blanks, umlauts") << 5 << 1 << 0 << QSize() << "Foto 'A' \"B\" $HOME ä `x`.png" << false
                                            << QStringList{"--group", "cm", "--scale", "1"};
-  QTest::newRow("a newline and a tab") << 0 << 1 << 0 << QSize() << "Zeile\nzwei\t%s\\n.bmp\n"
+  QTest::newRow("a newline and a tab") << 0 << 1 << 0 << QSize() << "Zeile\nzwei\t%s\\n.bmp\n" << false
                                        << QStringList{"--method", "5"};
+  // The friezes, and the elements drawn in as --overlay elements draws them.
+  QTest::newRow("frieze p2mg at 2") << 23 << 2 << 0 << QSize() << "" << false
+                                    << QStringList{"--frieze", "p2mg", "--scale", "2"};
+  QTest::newRow("frieze p11m, own width, elements") << 24 << 1 << -1 << QSize(1111, 160) << "" << true
+                                                    << QStringList{"--frieze", "p11m", "--size", "1111", "--overlay", "elements"};
+  QTest::newRow("method with elements") << 0 << 1 << 0 << QSize() << "" << true
+                                        << QStringList{"--method", "5", "--overlay", "elements"};
+  QTest::newRow("p4g at 2, elements, own size") << 12 << 2 << -1 << QSize(900, 700) << "foto.jpg" << true
+                                                << QStringList{"--group", "p4g", "--scale", "2", "--size", "900x700",
+                                                               "--overlay", "elements"};
+  QTest::newRow("cmm tile with elements") << 9 << 1 << 1 << QSize() << "" << true
+                                          << QStringList{"--group", "cmm", "--view", "tile", "--overlay", "elements"};
 }
 
 void TestExport::writtenFileAndCopiedCommandEqualTheRenderer() {
@@ -864,6 +982,7 @@ void TestExport::writtenFileAndCopiedCommandEqualTheRenderer() {
   QFETCH(int, sizeChoice);
   QFETCH(QSize, size);
   QFETCH(QString, source);
+  QFETCH(bool, elements);
   QFETCH(QStringList, render);
 
   QStringList picture{"--sample", SampleNumber()};
@@ -885,7 +1004,7 @@ void TestExport::writtenFileAndCopiedCommandEqualTheRenderer() {
   chosenFile_ = dir_.filePath(QStringLiteral("export"));
   ExportDialog* dialog = Open();
   QVERIFY(dialog);
-  Choose(*dialog, row, scale, sizeChoice, size);
+  Choose(*dialog, row, scale, sizeChoice, size, elements);
   SaveAndWait(*dialog);
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
   QCOMPARE(fileDialogs_, 1);
@@ -1017,36 +1136,71 @@ void TestExport::printChoicesReachTheFileAndTheCommand_data() {
   QTest::addColumn<int>("repeat");
   QTest::addColumn<int>("fileType");
   QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("elements");       // "Symmetrieelemente einzeichnen"
   QTest::addColumn<QStringList>("render");  // the renderer told by hand what the choices mean
   QTest::addColumn<QString>("said");        // how the copied command names them
 
   QTest::newRow("A4 PDF of p6m at 300 dpi")
-      << 17 << 2 << int(SizeChoice::A4Portrait) << QSize() << 0 << 300 << 0 << 3 << "export.pdf"
+      << 17 << 2 << int(SizeChoice::A4Portrait) << QSize() << 0 << 300 << 0 << 3 << "export.pdf" << false
       << QStringList{"--group", "p6m", "--scale", "2", "--paper", "a4", "--dpi", "300"}
       << "--group p6m --scale 2 --fields 36 --paper a4 --dpi 300 muster.pdf";
   QTest::newRow("Letter on its side as SVG, half-brick, 150 dpi")
-      << 7 << 1 << int(SizeChoice::LetterLandscape) << QSize() << 1 << 150 << 2 << 4 << "export.svg"
+      << 7 << 1 << int(SizeChoice::LetterLandscape) << QSize() << 1 << 150 << 2 << 4 << "export.svg" << false
       << QStringList{"--group", "pmg", "--paper", "letter,landscape", "--dpi", "150", "--repeat", "half-brick"}
       << "--group pmg --scale 1 --fields 36 --repeat half-brick --paper letter,landscape --dpi 150 muster.svg";
   QTest::newRow("the method's half-drop tile at 600 dpi")
-      << 0 << 1 << int(SizeChoice::SeamlessTile) << QSize() << 0 << 600 << 1 << 0 << "export.png"
+      << 0 << 1 << int(SizeChoice::SeamlessTile) << QSize() << 0 << 600 << 1 << 0 << "export.png" << false
       << QStringList{"--method", "5", "--view", "tile", "--repeat", "half-drop", "--dpi", "600"}
       << "--method 5 --fields 36 --repeat half-drop --size 280x240 --dpi 600 muster.png";
   QTest::newRow("an own size as JPEG at 72 dpi")
-      << 13 << 1 << -1 << QSize(500, 400) << 0 << 72 << 0 << 1 << "export.jpg"
+      << 13 << 1 << -1 << QSize(500, 400) << 0 << 72 << 0 << 1 << "export.jpg" << false
       << QStringList{"--group", "p3", "--size", "500x400", "--dpi", "72"}
       << "--size 500x400 --dpi 72 muster.jpg";
   QTest::newRow("millimetres as a bitmap at 300 dpi")
-      << 12 << 2 << -1 << QSize(100, 50) << 1 << 300 << 0 << 2 << "export.bmp"
+      << 12 << 2 << -1 << QSize(100, 50) << 1 << 300 << 0 << 2 << "export.bmp" << false
       << QStringList{"--group", "p4g", "--scale", "2", "--size", "100x50mm", "--dpi", "300"}
       << "--size 100x50mm --dpi 300 muster.bmp";
   // 160 pixels at 2400 dpi show as 0,17 cm, which would be 161.
   QTest::newRow("centimetres that are not the pixels")
-      << 10 << 1 << int(SizeChoice::SeamlessTile) << QSize() << 2 << 2400 << 0 << 0 << "export.png"
+      << 10 << 1 << int(SizeChoice::SeamlessTile) << QSize() << 2 << 2400 << 0 << 0 << "export.png" << false
       << QStringList{"--group", "p4", "--view", "tile", "--dpi", "2400"} << "--size 160x160 --dpi 2400 muster.png";
   QTest::newRow("a paper in pixels, the default resolution")
-      << 1 << 1 << int(SizeChoice::A4Landscape) << QSize() << 0 << 96 << 0 << 3 << "export.pdf"
+      << 1 << 1 << int(SizeChoice::A4Landscape) << QSize() << 0 << 96 << 0 << 3 << "export.pdf" << false
       << QStringList{"--group", "p1", "--paper", "a4,landscape"} << "--fields 36 --paper a4,landscape muster.pdf";
+  // The elements drawn in, on a raster file and on pages.
+  QTest::newRow("the elements drawn into a bitmap at 300 dpi")
+      << 12 << 2 << -1 << QSize(640, 480) << 0 << 300 << 0 << 2 << "export.bmp" << true
+      << QStringList{"--group", "p4g", "--scale", "2", "--size", "640x480", "--dpi", "300", "--overlay", "elements"}
+      << "--size 640x480 --dpi 300 --overlay elements muster.bmp";
+  QTest::newRow("the elements on a PDF page at 120 dpi")
+      << 12 << 1 << -1 << QSize(700, 500) << 0 << 120 << 0 << 3 << "export.pdf" << true
+      << QStringList{"--group", "p4g", "--size", "700x500", "--dpi", "120", "--overlay", "elements"}
+      << "--size 700x500 --dpi 120 --overlay elements muster.pdf";
+  QTest::newRow("the elements on an A4 SVG page in millimetres")
+      << 9 << 1 << int(SizeChoice::A4Portrait) << QSize() << 1 << 96 << 0 << 4 << "export.svg" << true
+      << QStringList{"--group", "cmm", "--paper", "a4", "--overlay", "elements"}
+      << "--paper a4 --overlay elements muster.svg";
+  QTest::newRow("the elements of a half-drop")
+      << 6 << 1 << -1 << QSize(500, 400) << 0 << 96 << 1 << 0 << "export.png" << true
+      << QStringList{"--group", "pmm", "--size", "500x400", "--repeat", "half-drop", "--overlay", "elements"}
+      << "--repeat half-drop --size 500x400 --overlay elements muster.png";
+  // A frieze's size is its length alone: a paper's, in millimetres or in pixels.
+  QTest::newRow("a frieze on an A4 length as PDF at 300 dpi")
+      << 23 << 2 << int(SizeChoice::A4Landscape) << QSize() << 0 << 300 << 0 << 3 << "export.pdf" << false
+      << QStringList{"--frieze", "p2mg", "--scale", "2", "--size", "297mm", "--dpi", "300"}
+      << "--frieze p2mg --scale 2 --fields 36 --size 297mm --dpi 300 muster.pdf";
+  QTest::newRow("a frieze on a Letter length with its elements")
+      << 24 << 1 << int(SizeChoice::LetterPortrait) << QSize() << 0 << 150 << 0 << 0 << "export.png" << true
+      << QStringList{"--frieze", "p11m", "--size", "8.5in", "--dpi", "150", "--overlay", "elements"}
+      << "--size 8.5in --dpi 150 --overlay elements muster.png";
+  QTest::newRow("a frieze in centimetres as SVG")
+      << 25 << 1 << -1 << QSize(12, 0) << 2 << 200 << 0 << 4 << "export.svg" << true
+      << QStringList{"--frieze", "p2mm", "--size", "12cm", "--dpi", "200", "--overlay", "elements"}
+      << "--size 12cm --dpi 200 --overlay elements muster.svg";
+  QTest::newRow("a frieze's tile")
+      << 20 << 3 << int(SizeChoice::SeamlessTile) << QSize() << 0 << 96 << 0 << 1 << "export.jpg" << false
+      << QStringList{"--frieze", "p11g", "--scale", "3", "--view", "tile"}
+      << "--frieze p11g --scale 3 --fields 36 --size 480 muster.jpg";
 }
 
 // The export, the renderer and the copied command run by a shell write
@@ -1061,6 +1215,7 @@ void TestExport::printChoicesReachTheFileAndTheCommand() {
   QFETCH(int, repeat);
   QFETCH(int, fileType);
   QFETCH(QString, name);
+  QFETCH(bool, elements);
   QFETCH(QStringList, render);
   QFETCH(QString, said);
 
@@ -1073,7 +1228,7 @@ void TestExport::printChoicesReachTheFileAndTheCommand() {
   dialog->Repeats->setCurrentIndex(repeat);
   dialog->Units->setCurrentIndex(unit);
   dialog->Resolution->setValue(dpi);
-  Choose(*dialog, row, scale, sizeChoice, size);
+  Choose(*dialog, row, scale, sizeChoice, size, elements);
   SaveAndWait(*dialog);
   QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
   const QByteArray written = FileBytes(chosenFile_);
@@ -1127,12 +1282,18 @@ void TestExport::aSizeTooLargeForTheNamesTypeWritesNothing() {
 void TestExport::dialogStaysOpenAndWritesTheDesignAtThePress() {
   ExportDialog* dialog = Open();
   QVERIFY(dialog);
-  Choose(*dialog, 12, 2, int(SizeChoice::AsInWindow));  // p4g at scale 2 from (123, 77)
-  const QStringList atThePress{"--sample", SampleNumber(), "--cut", "123,77", "--group", "p4g", "--scale", "2"};
+  Choose(*dialog, 23, 2, int(SizeChoice::AsInWindow), {}, true);  // p2mg at scale 2 from (123, 77), its elements in
+  const QStringList atThePress{"--sample", SampleNumber(), "--cut",   "123,77",  "--frieze",
+                               "p2mg",     "--scale",      "2",       "--overlay", "elements"};
   // While the file is asked for, and again while it is written, the user
-  // drags on and picks another sample.
+  // drags on, picks another symmetry and leaves out the elements, and picks
+  // another sample.
   chosenFile_ = dir_.filePath(QStringLiteral("gedrueckt.png"));
-  whileChoosing_ = [this] { Drag(QPoint(50, 60)); };
+  whileChoosing_ = [this, dialog] {
+    Drag(QPoint(50, 60));
+    dialog->Symmetry->setCurrentRow(12);
+    dialog->Elements->setChecked(false);
+  };
   dialog->SaveButton->click();
   QCOMPARE(fileDialogs_, 1);
   Drag(QPoint(-30, 100));

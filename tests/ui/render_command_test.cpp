@@ -61,7 +61,8 @@ ExportChoice ChoiceOf(const RenderOptions& options) {
                       .size = options.size.value_or(PatternSize{}),
                       .sizeWording = {},
                       .dotsPerInch = options.dotsPerInch,
-                      .fileType = PictureFileFormatFor(options.output).value_or(PictureFileFormat::Png)};
+                      .fileType = PictureFileFormatFor(options.output).value_or(PictureFileFormat::Png),
+                      .elements = options.overlay};
 }
 
 ExportChoice Choice(PictureOrigin picture, int cutX, int cutY, PatternDesign design, PatternSize size) {
@@ -73,7 +74,8 @@ ExportChoice Choice(PictureOrigin picture, int cutX, int cutY, PatternDesign des
                       .size = size,
                       .sizeWording = {},
                       .dotsPerInch = kScreenDotsPerInch,
-                      .fileType = PictureFileFormat::Png};
+                      .fileType = PictureFileFormat::Png,
+                      .elements = false};
 }
 
 // The same, printed: laid out, named as the dialog names the size, at a
@@ -84,6 +86,11 @@ ExportChoice Printed(ExportChoice choice, RepeatLayout repeat, SizeWording wordi
   choice.sizeWording = wording;
   choice.dotsPerInch = dotsPerInch;
   choice.fileType = fileType;
+  return choice;
+}
+
+ExportChoice WithElements(ExportChoice choice) {
+  choice.elements = true;
   return choice;
 }
 
@@ -176,6 +183,57 @@ void TestRenderCommand::commandGivesTheChoiceBack_data() {
       << Printed(Choice(Sample("Felsendom\t62"), 9, 8, PatternDesign::OfGroup(WallpaperGroup::P6m, 16), {480000, 1}),
                  RepeatLayout::Straight, InFields(480000, 1, 0, LengthUnit::Pixel), 2400, PictureFileFormat::Svg)
       << false << "--size 480000x1 --dpi 2400 muster.svg";
+
+  // The friezes: --frieze, and the band's length alone as its --size (the
+  // height is the band's own), named by a paper's length across, the
+  // width field's length or pixels, whichever gives the pixels.
+  const auto frieze = [](FriezeGroup group, int scale, PatternSize size) {
+    return Choice(Sample("Felsendom\t62"), 30, 40, PatternDesign::OfFrieze(group, scale), size);
+  };
+  QTest::newRow("a frieze in pixels") << frieze(FriezeGroup::P2mg, 2, {1111, 160}) << false
+                                      << "--frieze p2mg --scale 2 --size 1111 muster.png";
+  QTest::newRow("a frieze two tiles high, nearest, 36 fields")
+      << Choice(Sample("Haus des Lehrers\t100"), 400, 280,
+                PatternDesign::OfFrieze(FriezeGroup::P2mm, 3, Resampling::Nearest, FieldCount::ThirtySix), {1, 480})
+      << false << "--frieze p2mm --scale 3 --resample nearest --fields 36 --size 1 muster.png";
+  QTest::newRow("a frieze on an A4 length at 300 dpi, a PDF")
+      << Printed(frieze(FriezeGroup::P11m, 1, {3508, 160}), RepeatLayout::Straight, OnPaper(Paper::A4, true), 300,
+                 PictureFileFormat::Pdf)
+      << false << "--size 297mm --dpi 300 muster.pdf";
+  QTest::newRow("a frieze on a Letter length upright")
+      << Printed(frieze(FriezeGroup::P1, 1, {1275, 80}), RepeatLayout::Straight, OnPaper(Paper::Letter, false), 150,
+                 PictureFileFormat::Png)
+      << false << "--size 8.5in --dpi 150 muster.png";
+  QTest::newRow("a frieze in centimetres, an SVG")
+      << Printed(frieze(FriezeGroup::P11g, 2, {945, 160}), RepeatLayout::Straight,
+                 InFields(1200, 106, 2, LengthUnit::Centimetre), 200, PictureFileFormat::Svg)
+      << false << "--size 12cm --dpi 200 muster.svg";
+  QTest::newRow("a frieze's centimetres that are not its pixels")
+      << Printed(frieze(FriezeGroup::P1m1, 1, {160, 80}), RepeatLayout::Straight,
+                 InFields(17, 9, 2, LengthUnit::Centimetre), 2400, PictureFileFormat::Png)
+      << false << "--size 160 --dpi 2400 muster.png";
+  QTest::newRow("a frieze's length typed over a paper's")
+      << Printed(frieze(FriezeGroup::P2, 1, {1000, 80}), RepeatLayout::Straight, OnPaper(Paper::A4, true), 96,
+                 PictureFileFormat::Png)
+      << false << "--size 1000 muster.png";
+
+  // The elements drawn in: on a picture, on a page, and over a frieze.
+  QTest::newRow("the elements on a PNG") << WithElements(Choice(Sample("Felsendom\t62"), 210, 105,
+                                                                PatternDesign::OfGroup(WallpaperGroup::P4g, 2), {900, 700}))
+                                         << false << "--size 900x700 --overlay elements muster.png";
+  QTest::newRow("the elements on an A3 PDF page at 150 dpi")
+      << WithElements(Printed(Choice(Sample("Felsendom\t62"), 210, 105, PatternDesign::OfGroup(WallpaperGroup::P4g, 4),
+                                     {1754, 2480}),
+                              RepeatLayout::HalfBrick, OnPaper(Paper::A3, false), 150, PictureFileFormat::Pdf))
+      << false << "--repeat half-brick --paper a3 --dpi 150 --overlay elements muster.pdf";
+  QTest::newRow("the elements of the window's method from a file")
+      << WithElements(Choice(File("/tmp/foto.jpg"), 1, 2, PatternDesign::OfMethod(kSquareMirror, FieldCount::Sixteen),
+                             {320, 320}))
+      << false << "--size 320x320 --overlay elements /tmp/foto.jpg muster.png";
+  QTest::newRow("the elements over a frieze on an SVG page")
+      << WithElements(Printed(frieze(FriezeGroup::P2mg, 4, {8268, 320}), RepeatLayout::Straight,
+                              OnPaper(Paper::A4, false), 1000, PictureFileFormat::Svg))
+      << false << "--size 210mm --dpi 1000 --overlay elements muster.svg";
 }
 
 void TestRenderCommand::commandGivesTheChoiceBack() {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "mosalith_version.h"
+#include "pattern/element_overlay.h"
+#include "pattern/elements_svg.h"
 #include "pattern/original_view.h"
 #include "pattern/pattern_design.h"
 #include "pattern/pattern_unit.h"
@@ -54,24 +56,43 @@ void RenderPattern(const RenderOptions& options, PictureRegion&& source) {
   const PatternDesign& design = options.design;
   const int dpi = options.dotsPerInch;
   if (options.view == RenderView::Pattern && !options.size && design.Method() &&
-      options.repeat == RepeatLayout::Straight) {
+      options.repeat == RepeatLayout::Straight && !options.overlay) {
     WritePictureFile(options.output, MethodView(design, source, options.cutX, options.cutY), dpi);
     return;
   }
   // A camera photo's pixels are not needed once the design has read them.
   const RasterImage unit =
       UnitInLayout(RepeatUnit(design, std::move(source), options.cutX, options.cutY), options.repeat);
-  if (options.view == RenderView::Tile) {
+  const PatternSize unitSize{unit.Width(), unit.Height()};
+  const PatternSize size =
+      options.view == RenderView::Tile ? unitSize : options.size.value_or(design.SizeAsInWindow());
+  if (options.overlay) {
+    const OverlaidRepeat overlaid = OverlayElements(design, unit, size.width, size.height, options.repeat);
+    WriteRepeatedPictureFile(options.output, overlaid.unit, overlaid.corner, size.width, size.height, dpi);
+  } else if (options.view == RenderView::Tile) {
     WritePictureFile(options.output, unit, dpi);
-    return;
+  } else {
+    WriteRepeatedPictureFile(options.output, unit, size.width, size.height, dpi);
   }
+}
+
+// The elements over the pattern's area (of the textile layout, if one was
+// asked for), with no picture to read.
+void RenderElements(const RenderOptions& options) {
+  const PatternDesign& design = options.design;
   const PatternSize size = options.size.value_or(design.SizeAsInWindow());
-  WriteRepeatedPictureFile(options.output, unit, size.width, size.height, dpi);
+  const SymmetryElements elements =
+      ElementsMeeting(SymmetryOf(design, options.repeat), Rect{0, 0, size.width, size.height});
+  WriteWholeFile(options.output, ElementsSvg(elements, size.width, size.height, LookOf(design)));
 }
 
 void Render(const RenderOptions& options) {
-  PictureRegion source = LoadSource(options);
   SetSavesReachTheDisk(options.sync);
+  if (options.view == RenderView::Elements) {
+    RenderElements(options);
+    return;
+  }
+  PictureRegion source = LoadSource(options);
   switch (options.view) {
     case RenderView::Source:
       WritePictureFile(options.output, source.pixels, options.dotsPerInch);
@@ -80,9 +101,12 @@ void Render(const RenderOptions& options) {
       WritePictureFile(options.output, DrawOriginalView(source.pixels, options.cutX, options.cutY), options.dotsPerInch);
       break;
     case RenderView::Sheet:
-      WritePictureFile(options.output, DrawGroupSheet(DesignTile(options.design, source, options.cutX, options.cutY)),
+      WritePictureFile(options.output,
+                       DrawGroupSheet(DesignTile(options.design, source, options.cutX, options.cutY), options.overlay),
                        options.dotsPerInch);
       break;
+    case RenderView::Elements:
+      break;  // written above, without a picture
     case RenderView::Tile:
     case RenderView::Pattern:
       RenderPattern(options, std::move(source));

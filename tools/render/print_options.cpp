@@ -69,16 +69,24 @@ int ParseDotsPerInch(std::string_view text) {
 
 SizeRequest ParseSizeRequest(std::string_view text) {
   const std::size_t x = text.find('x');
-  if (x == std::string_view::npos || text.find('x', x + 1) != std::string_view::npos) BadSize(text);
-  std::string_view width = text.substr(0, x), height = text.substr(x + 1);
-  const std::optional<LengthUnit> widthUnit = TakeUnit(width), heightUnit = TakeUnit(height);
+  if (x != std::string_view::npos && text.find('x', x + 1) != std::string_view::npos) BadSize(text);
+  std::string_view width = text.substr(0, x);
+  std::optional<std::string_view> height;
+  if (x != std::string_view::npos) height = text.substr(x + 1);
+  const std::optional<LengthUnit> widthUnit = TakeUnit(width);
+  const std::optional<LengthUnit> heightUnit = height ? TakeUnit(*height) : widthUnit;
   if (widthUnit && widthUnit != heightUnit) {
     throw UsageError("--size takes one unit for both sides, not " + Quoted(text));
   }
   const LengthUnit unit = heightUnit.value_or(LengthUnit::Pixel);
-  const std::optional<Length> w = Decimal(width, unit), h = Decimal(height, unit);
-  if (!w || !h || (unit == LengthUnit::Pixel && (w->decimals > 0 || h->decimals > 0))) BadSize(text);
-  return {.given = "--size " + std::string(text), .width = *w, .height = *h};
+  const auto side = [&](std::string_view digits) {
+    const std::optional<Length> length = Decimal(digits, unit);
+    if (!length || (unit == LengthUnit::Pixel && length->decimals > 0)) BadSize(text);
+    return *length;
+  };
+  SizeRequest request{.given = "--size " + std::string(text), .width = side(width), .height = std::nullopt};
+  if (height) request.height = side(*height);
+  return request;
 }
 
 SizeRequest ParsePaperRequest(std::string_view text) {
@@ -93,9 +101,8 @@ SizeRequest ParsePaperRequest(std::string_view text) {
     throw UsageError("--paper must be one of " + names + ", with \",landscape\" on its side, not " + Quoted(text));
   }
   const PaperFormat& format = FormatOf(*paper);
-  SizeRequest request{.given = "--paper " + std::string(text), .width = format.width, .height = format.height};
-  if (landscape) std::swap(request.width, request.height);
-  return request;
+  if (landscape) return {.given = "--paper " + std::string(text), .width = format.height, .height = format.width};
+  return {.given = "--paper " + std::string(text), .width = format.width, .height = format.height};
 }
 
 RepeatLayout ParseRepeatLayout(std::string_view text) {
@@ -115,7 +122,8 @@ void CheckPageSize(std::string_view what, std::int64_t width, std::int64_t heigh
 }
 
 PatternSize PixelSizeOf(const SizeRequest& request, int dotsPerInch, PictureFileFormat output) {
-  const std::int64_t width = PixelsOf(request.width, dotsPerInch), height = PixelsOf(request.height, dotsPerInch);
+  if (!request.height) BadSize(std::string_view(request.given).substr(request.given.find(' ') + 1));
+  const std::int64_t width = PixelsOf(request.width, dotsPerInch), height = PixelsOf(*request.height, dotsPerInch);
   const bool inPixels = request.width.unit == LengthUnit::Pixel, page = IsPageFormat(output);
   const std::string atDpi = inPixels ? "" : " at " + std::to_string(dotsPerInch) + " dpi";
   const std::string pixelRange = "--size must be WxH, each 1 to " + std::to_string(kMaxPatternSide);
@@ -132,6 +140,20 @@ PatternSize PixelSizeOf(const SizeRequest& request, int dotsPerInch, PictureFile
                      " pixels a side");
   }
   return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+PatternSize BandSizeOf(const SizeRequest& request, int band, int dotsPerInch, PictureFileFormat output) {
+  const std::string_view given = std::string_view(request.given).substr(request.given.find(' ') + 1);
+  const std::int64_t width = PixelsOf(request.width, dotsPerInch);
+  const bool inPixels = request.width.unit == LengthUnit::Pixel;
+  const std::int64_t longest = IsPageFormat(output) ? std::int64_t{kMaxPageInches} * dotsPerInch : kMaxPatternSide;
+  if ((request.height && PixelsOf(*request.height, dotsPerInch) != band) || width < 1 || width > longest) {
+    throw UsageError("--size for a frieze is its width W, 1 to " + std::to_string(longest) + " pixels" +
+                     (inPixels ? "" : " at " + std::to_string(dotsPerInch) + " dpi") +
+                     ", or WxH with H its band's height " + std::to_string(band) + ", not " + Quoted(given));
+  }
+  if (IsPageFormat(output)) CheckPageSize(request.given, width, band, dotsPerInch);
+  return {static_cast<int>(width), band};
 }
 
 }  // namespace mosalith

@@ -20,23 +20,27 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class RenderView { Pattern, Tile, Original, Source, Sheet };
+// Elements: the pattern's symmetry elements as an SVG document.
+enum class RenderView { Pattern, Tile, Original, Source, Sheet, Elements };
 
 struct RenderOptions {
   bool help = false;
   bool version = false;  // --version anywhere among the options: the version alone
   bool sync = true;  // the output waits until it has reached the disk
-  // --method, --fields, or --group with --scale and --resample; for the
-  // sheet, how its groups take their tile (the first group's, at scale 1).
+  // --method, --fields, or --group or --frieze with --scale and --resample;
+  // for the sheet, how its groups take their tile (the first group's, at
+  // scale 1).
   PatternDesign design;
+  bool overlay = false;  // --overlay elements: the symmetry elements drawn onto the picture
   int cutX = 0;
   int cutY = 0;
   RenderView view = RenderView::Pattern;
   std::optional<PatternSize> size;         // the pattern continued over this size, when --size or --paper was given
+                                           // (a frieze's height is always its band's)
   int dotsPerInch = kScreenDotsPerInch;    // --dpi: the resolution every output says, and of --size in units
   RepeatLayout repeat = RepeatLayout::Straight;  // --repeat: the layout of the pattern's units
   std::optional<std::string> sampleEntry;  // the catalogue entry ("Felsendom\t62") when --sample was given
-  std::string input;                       // the picture file otherwise
+  std::string input;                       // the picture file otherwise (--view elements reads none)
   std::string output;
 };
 

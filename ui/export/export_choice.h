@@ -49,6 +49,7 @@ struct ExportChoice {
   SizeWording sizeWording;
   int dotsPerInch = kScreenDotsPerInch;
   PictureFileFormat fileType = PictureFileFormat::Png;
+  bool elements = false;  // the design's symmetry elements drawn in
   friend bool operator==(const ExportChoice&, const ExportChoice&) = default;
 };
 

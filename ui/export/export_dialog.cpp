@@ -1,5 +1,6 @@
 #include "export_dialog.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -76,11 +77,25 @@ QString Times(int width, int height) { return QStringLiteral("%1 × %2").arg(wid
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// "Wie im Fenster: Dreieck - Drehung, 36 Felder"; a method's trailing blank
-// stays in the window's method group.
+// "Wie im Fenster: Dreieck - Drehung, 36 Felder – p6 (632)"; a method's
+// trailing blank stays in the window's method group.
 QString WindowEntry(const PatternDesign& design) {
+  const DesignNames names = design.Names();
   const QString fields = design.Fields() == FieldCount::ThirtySix ? QStringLiteral("36 Felder") : QStringLiteral("16 Felder");
-  return QStringLiteral("Wie im Fenster: %1, %2").arg(Text(design.Names().name).trimmed(), fields);
+  const QString entry = QStringLiteral("Wie im Fenster: %1, %2").arg(Text(names.name).trimmed(), fields);
+  const std::string symmetry = names.SymbolAndOrbifold();
+  return symmetry.empty() ? entry : entry + QStringLiteral(" – ") + QString::fromStdString(symmetry);
+}
+
+// The rows of the list before the friezes: the window's, the groups, the heading.
+constexpr int kFirstGroupRow = 1;
+int FriezeHeadingRow() { return kFirstGroupRow + static_cast<int>(WallpaperGroups().size()); }
+int FirstFriezeRow() { return FriezeHeadingRow() + 1; }
+
+// "p4g (4*2) – Vierteldrehungen, Spiegelachsen neben den Drehpunkten".
+QString NamedDesign(const PatternDesign& design) {
+  const DesignNames names = design.Names();
+  return QString::fromStdString(names.SymbolAndOrbifold()) + QStringLiteral(" – ") + Text(names.german);
 }
 
 QDoubleSpinBox* SideBox(QWidget* parent) {
@@ -132,6 +147,7 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
   connect(Units, &QComboBox::currentIndexChanged, this, &ExportDialog::ShowSize);
   connect(Resolution, &QSpinBox::valueChanged, this, &ExportDialog::ResolutionChanged);
   connect(FileType, &QComboBox::currentIndexChanged, this, &ExportDialog::CheckSize);
+  connect(Elements, &QCheckBox::toggled, this, [this] { previewTimer_.start(); });
   Preview->installEventFilter(this);       // a larger dialog gets a larger preview
   ScaleMeaning->installEventFilter(this);  // a wider line may need fewer rows
   Symmetry->setFocus();
@@ -140,13 +156,22 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
 
 ExportDialog::~ExportDialog() = default;
 
+// The window's method, the groups, and the friezes under their heading,
+// which cannot be chosen.
+void ExportDialog::AddSymmetryRows() {
+  Symmetry->addItem(WindowEntry(subject_.design));
+  for (const WallpaperGroupInfo& info : WallpaperGroups()) Symmetry->addItem(NamedDesign(PatternDesign::OfGroup(info.group)));
+  auto* heading = new QListWidgetItem(QStringLiteral("Bandornamente"), Symmetry);
+  heading->setFlags(Qt::NoItemFlags);
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  for (const FriezeGroupInfo& info : FriezeGroups()) Symmetry->addItem(NamedDesign(PatternDesign::OfFrieze(info.group)));
+}
+
 void ExportDialog::CreateControls() {
   Symmetry = new SymmetryList(this);
-  Symmetry->addItem(WindowEntry(subject_.design));
-  for (const WallpaperGroupInfo& info : WallpaperGroups()) {
-    const DesignNames names = PatternDesign::OfGroup(info.group).Names();
-    Symmetry->addItem(Text(names.name) + QStringLiteral(" – ") + Text(names.german));
-  }
+  AddSymmetryRows();
   // Wide enough for every entry the window's method and field count can give the first one.
   int widest = Symmetry->sizeHintForColumn(0);
   for (int method = kSquareTurn; method <= kTriangleTurn; ++method) {
@@ -170,6 +195,7 @@ void ExportDialog::CreateControls() {
   for (const SizeEntry& entry : kSizes) Sizes->addItem(QString::fromUtf8(entry.text));
   Sizes->setPlaceholderText(QStringLiteral("Eigene Größe"));  // shown while no choice fits the fields
   CreatePrintControls();
+  Elements = new QCheckBox(QStringLiteral("Symmetrieelemente einzeichnen"), this);
   CutOut = new QLabel(this);
 
   Preview = new QLabel(this);
@@ -191,7 +217,7 @@ void ExportDialog::CreateControls() {
   QWidget* previous = Symmetry;
   for (QWidget* next :
        std::initializer_list<QWidget*>{Scale, Repeats, Width, Height, Units, Sizes, Resolution, FileType,
-                                       CommandButton, SaveButton, CloseButton}) {
+                                       Elements, CommandButton, SaveButton, CloseButton}) {
     setTabOrder(previous, next);
     previous = next;
   }
@@ -230,6 +256,7 @@ void ExportDialog::LayOut() {
   form->addRow(QStringLiteral("&Größe:"), Sizes);
   form->addRow(QStringLiteral("&Auflösung:"), Resolution);
   form->addRow(QStringLiteral("&Dateityp:"), FileType);
+  form->addRow(QString(), Elements);
   form->addRow(CutOut);
   form->addRow(QString(), SizeProblem);  // last: shown or not, it moves nothing above it
   auto* columns = new QHBoxLayout;
@@ -256,6 +283,7 @@ void ExportDialog::Restore(const ExportSettings& settings) {
   FileType->setCurrentIndex(static_cast<int>(settings.fileType));
   pixels_ = QSize(settings.width, settings.height);
   Sizes->setCurrentIndex(settings.sizeChoice ? static_cast<int>(*settings.sizeChoice) : -1);
+  Elements->setChecked(settings.elements);
   SymmetryChanged();
 }
 
@@ -281,15 +309,27 @@ void ExportDialog::ShowWindowDesign() {
 }
 
 PatternDesign ExportDialog::DesignOfRow(int row) const {
-  if (row < 1 || row > static_cast<int>(WallpaperGroups().size())) return subject_.design;
-  return PatternDesign::OfGroup(WallpaperGroups()[static_cast<std::size_t>(row - 1)].group, Scale->value(),
-                                Resampling::Box, subject_.design.Fields());
+  const FieldCount fields = subject_.design.Fields();
+  if (row >= kFirstGroupRow && row < FriezeHeadingRow()) {
+    return PatternDesign::OfGroup(WallpaperGroups()[static_cast<std::size_t>(row - kFirstGroupRow)].group,
+                                  Scale->value(), Resampling::Box, fields);
+  }
+  const int frieze = row - FirstFriezeRow();
+  if (frieze >= 0 && frieze < static_cast<int>(FriezeGroups().size())) {
+    return PatternDesign::OfFrieze(FriezeGroups()[static_cast<std::size_t>(frieze)].group, Scale->value(),
+                                   Resampling::Box, fields);
+  }
+  return subject_.design;
 }
 
 int ExportDialog::RowOf(const PatternDesign& design) const {
   const std::span<const WallpaperGroupInfo> groups = WallpaperGroups();
   for (std::size_t i = 0; i < groups.size(); ++i) {
-    if (design.Group() == groups[i].group) return static_cast<int>(i) + 1;
+    if (design.Group() == groups[i].group) return kFirstGroupRow + static_cast<int>(i);
+  }
+  const std::span<const FriezeGroupInfo> friezes = FriezeGroups();
+  for (std::size_t i = 0; i < friezes.size(); ++i) {
+    if (design.Frieze() == friezes[i].group) return FirstFriezeRow() + static_cast<int>(i);
   }
   return 0;
 }
@@ -313,7 +353,8 @@ ExportSettings ExportDialog::Settings() const {
                           .dotsPerInch = DotsPerInch(),
                           .unit = Unit(),
                           .repeat = Repeat(),
-                          .fileType = FileFormat()};
+                          .fileType = FileFormat(),
+                          .elements = Elements->isChecked()};
   if (Sizes->currentIndex() >= 0) settings.sizeChoice = static_cast<SizeChoice>(Sizes->currentIndex());
   return settings;
 }
@@ -327,7 +368,8 @@ ExportChoice ExportDialog::Choice() const {
                       .size = {pixels_.width(), pixels_.height()},
                       .sizeWording = Wording(),
                       .dotsPerInch = DotsPerInch(),
-                      .fileType = FileFormat()};
+                      .fileType = FileFormat(),
+                      .elements = Elements->isChecked()};
 }
 
 // The paper chosen, if any, and the lengths exactly as the fields show them.
@@ -360,11 +402,19 @@ void ExportDialog::EnableSave() { SaveButton->setEnabled(!writing_ && SizeProble
 // The scale belongs to the groups: the window's method is built as the
 // window builds it, from the picture brought to 480 x 360.
 void ExportDialog::SymmetryChanged() {
-  const bool group = Symmetry->currentRow() >= 1;
-  Scale->setEnabled(group);
-  if (!group) {
+  const bool tiled = !Design().Method();
+  Scale->setEnabled(tiled);
+  if (!tiled) {
     const QSignalBlocker blocker(Scale);
     Scale->setValue(1);
+  }
+  // A frieze is one band: it repeats along its length only, straight.
+  const bool band = Design().Frieze().has_value();
+  Repeats->setEnabled(!band);
+  Repeats->setToolTip(band ? QStringLiteral("Ein Bandornament wiederholt sich nur in seiner Länge.") : QString());
+  if (band && Repeat() != RepeatLayout::Straight) {
+    const QSignalBlocker blocker(Repeats);
+    Repeats->setCurrentIndex(static_cast<int>(RepeatLayout::Straight));
   }
   ExplainScale();
   FollowChosenSize();
@@ -382,11 +432,23 @@ QSize ExportDialog::SizeOf(SizeChoice choice) const {
     }
     default: {
       const SizeEntry& entry = kSizes[static_cast<std::size_t>(choice)];
-      if (!entry.paper) return {entry.width, entry.height};
-      const PixelSize paper = PaperPixels(*entry.paper, entry.landscape, DotsPerInch());
-      return {static_cast<int>(paper.width), static_cast<int>(paper.height)};
+      QSize size(entry.width, entry.height);
+      if (entry.paper) {
+        const PixelSize paper = PaperPixels(*entry.paper, entry.landscape, DotsPerInch());
+        size = QSize(static_cast<int>(paper.width), static_cast<int>(paper.height));
+      }
+      if (Design().Frieze()) size.setHeight(Design().UnitSize().height);
+      return size;
     }
   }
+}
+
+// A frieze's band is as high as it is: the height field shows it and
+// cannot be typed into.
+void ExportDialog::FollowTheBand() {
+  const bool band = Design().Frieze().has_value();
+  if (band) pixels_.setHeight(Design().UnitSize().height);
+  Height->setEnabled(Height->isEnabled() && !band);
 }
 
 // A size typed that differs from the choice's is the user's own. Only the
@@ -409,6 +471,7 @@ void ExportDialog::FollowChosenSize() {
   Width->setEnabled(!tile);
   Height->setEnabled(!tile);
   if (choice >= 0) pixels_ = SizeOf(static_cast<SizeChoice>(choice));
+  FollowTheBand();
   ShowSize();
   ExplainUnitSize();
   previewTimer_.start();
@@ -500,7 +563,7 @@ QString ExportDialog::ScaleText(int scale, bool group) const {
 }
 
 void ExportDialog::ExplainScale() {
-  ScaleMeaning->setText(ScaleText(Scale->value(), Symmetry->currentRow() >= 1));
+  ScaleMeaning->setText(ScaleText(Scale->value(), !Design().Method()));
 }
 
 // As high as the longest of its texts for this picture needs at its width.
@@ -540,6 +603,7 @@ void ExportDialog::UpdatePreview() {
                              .cutY = subject_.cutY,
                              .design = Design(),
                              .repeat = Repeat(),
+                             .elements = Elements->isChecked(),
                              .exportSize = {pixels_.width(), pixels_.height()},
                              .previewSize = FitInside(pixels_.width(), pixels_.height(), box.width(), box.height())});
 }

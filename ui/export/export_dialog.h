@@ -1,8 +1,9 @@
 #pragma once
-// "Muster exportieren": the current cut-out as the window's method or any of
-// the 17 wallpaper groups, at any scale and size, straight or in a textile
-// repeat, at a resolution and in a file type, with a preview of what will
-// be written. The dialog stays open beside the window and follows it: every
+// "Muster exportieren": the current cut-out as the window's method, any of
+// the 17 wallpaper groups or the 7 friezes, at any scale and size, straight
+// or in a textile repeat, with its symmetry elements drawn in where asked,
+// at a resolution and in a file type, with a preview of what will be
+// written. The dialog stays open beside the window and follows it: every
 // move of the frame, every picture, the window's method and field count.
 // It chooses; "Speichern …" hands its choice to the caller, which writes it.
 // The previews are built beside the window's thread (LivePreview), so
@@ -26,6 +27,7 @@
 #include "preview_worker.h"
 #include "raster/raster_image.h"
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -78,6 +80,7 @@ struct ExportSettings {
   LengthUnit unit = LengthUnit::Pixel;   // of the size fields: pixels, mm or cm
   RepeatLayout repeat = RepeatLayout::Straight;
   PictureFileFormat fileType = PictureFileFormat::Png;  // the type the save dialog selects
+  bool elements = false;  // "Symmetrieelemente einzeichnen"
 };
 
 class ExportDialog : public QDialog {
@@ -118,7 +121,7 @@ class ExportDialog : public QDialog {
   void WaitForPreview();
   LivePreview& Live() { return *live_; }
 
-  // The controls, in their tab order; the line on the cut-out after the file type.
+  // The controls, in their tab order; the line on the cut-out after the elements.
   QListWidget* Symmetry;
   QSpinBox* Scale;
   QLabel* ScaleMeaning;
@@ -131,6 +134,7 @@ class ExportDialog : public QDialog {
   QSpinBox* Resolution;    // "Auflösung", dots per inch
   QComboBox* FileType;     // "Dateityp": PNG, JPEG, Bitmap, PDF, SVG
   QLabel* SizeProblem;     // why the file type cannot hold the size, if it cannot
+  QCheckBox* Elements;     // "Symmetrieelemente einzeichnen"
   QLabel* CutOut;
   QLabel* Preview;
   QPushButton* CommandButton;
@@ -146,9 +150,11 @@ class ExportDialog : public QDialog {
 
  private:
   void CreateControls();
+  void AddSymmetryRows();
   void CreatePrintControls();
   void LayOut();
-  // The design of a row of the list: 0 the window's, then the groups.
+  // The design of a row of the list: 0 the window's, then the groups, then
+  // under their heading the friezes.
   PatternDesign DesignOfRow(int row) const;
   int RowOf(const PatternDesign& design) const;
   void Restore(const ExportSettings& settings);
@@ -157,6 +163,7 @@ class ExportDialog : public QDialog {
   QSize SizeOf(SizeChoice choice) const;  // with the current symmetry, scale, layout and resolution
   void SizeTyped(const QDoubleSpinBox& field);
   void FollowChosenSize();
+  void FollowTheBand();  // a frieze's height is its band's
   QString ScaleText(int scale, bool group) const;
   void ExplainScale();
   void KeepScaleLineHeight();

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "pattern/element_overlay.h"
 #include "pattern/pattern_unit.h"
 #include "pattern/repeat_layout.h"
 #include "pictures/picture_writer.h"
@@ -126,11 +127,19 @@ void PatternExport::Save() {
 
 void PatternExport::Write(const ExportChoice& choice, std::shared_ptr<const RasterImage> picture,
                           const QString& fileName) {
-  // The unit is built on the writer's thread too, from the picture as it was.
+  // The unit is built on the writer's thread too, from the picture as it
+  // was, and the elements drawn in there, as mosalith-render --overlay
+  // elements draws them.
   auto work = [choice, picture = std::move(picture)](const std::string& name, const WriteProgress& progress) {
+    const auto [width, height] = choice.size;
     const RasterImage unit =
         UnitInLayout(RepeatUnit(choice.design, *picture, choice.cutX, choice.cutY), choice.repeat);
-    WriteRepeatedPictureFile(name, unit, choice.size.width, choice.size.height, choice.dotsPerInch, progress);
+    if (!choice.elements) {
+      WriteRepeatedPictureFile(name, unit, width, height, choice.dotsPerInch, progress);
+      return;
+    }
+    const OverlaidRepeat overlaid = OverlayElements(choice.design, unit, width, height, choice.repeat);
+    WriteRepeatedPictureFile(name, overlaid.unit, overlaid.corner, width, height, choice.dotsPerInch, progress);
   };
   write_ = new BackgroundWrite(dialog_, fileName, std::move(work), QuietTime);
   write_->OnEnd = [this, fileName](bool written, std::exception_ptr failure) { WriteEnded(fileName, written, failure); };

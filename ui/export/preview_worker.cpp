@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <utility>
 
+#include "pattern/element_overlay.h"
 #include "pattern/pattern_unit.h"
 
 namespace mosalith {
@@ -18,6 +19,8 @@ PreviewWorker::Build PreviewWorker::BuildPreview() {
     RasterImage unit;
     std::optional<RepeatLayout> layout;  // of laid, made from unit when asked for
     RasterImage laid;
+    std::optional<RepeatLayout> overlaidLayout;  // of overlaid, made when the elements are asked for
+    std::optional<OverlaidRepeat> overlaid;
   };
   auto kept = std::make_shared<std::optional<KeptUnit>>();
   return [kept](const PreviewRequest& request) {
@@ -28,7 +31,7 @@ PreviewWorker::Build PreviewWorker::BuildPreview() {
       unit = KeptUnit{.picture = request.picture, .cutX = request.cutX, .cutY = request.cutY,
                       .design = request.design,
                       .unit = RepeatUnit(request.design, *request.picture, request.cutX, request.cutY),
-                      .layout = std::nullopt, .laid = {}};
+                      .layout = std::nullopt, .laid = {}, .overlaidLayout = std::nullopt, .overlaid = {}};
     }
     if (request.repeat != RepeatLayout::Straight && unit->layout != request.repeat) {
       unit->laid = RasterImage();
@@ -38,7 +41,15 @@ PreviewWorker::Build PreviewWorker::BuildPreview() {
       unit->layout = request.repeat;
     }
     const RasterImage& laid = request.repeat == RepeatLayout::Straight ? unit->unit : unit->laid;
-    return ShrunkRepeat(laid, request.exportSize.width, request.exportSize.height, request.previewSize);
+    const PatternSize size = request.exportSize;
+    if (!request.elements) return ShrunkRepeat(laid, size.width, size.height, request.previewSize);
+    // The file itself shrunk: its corner at its fullest, so that any size takes what it reaches of it.
+    if (unit->overlaidLayout != request.repeat) {
+      unit->overlaid.reset();
+      unit->overlaid = OverlayElements(request.design, laid, kMaxPatternSide, kMaxPatternSide, request.repeat);
+      unit->overlaidLayout = request.repeat;
+    }
+    return ShrunkRepeat(unit->overlaid->unit, unit->overlaid->corner, size.width, size.height, request.previewSize);
   };
 }
 

@@ -32,6 +32,7 @@ struct PreviewRequest {
   int cutY = 0;
   PatternDesign design;
   RepeatLayout repeat = RepeatLayout::Straight;  // how the units are laid
+  bool elements = false;    // the symmetry elements drawn in, as the file has them
   PatternSize exportSize;   // the picture the design's unit repeats over
   PreviewSize previewSize;  // that picture shrunk to this size
   friend bool operator==(const PreviewRequest&, const PreviewRequest&) = default;
@@ -49,9 +50,10 @@ class PreviewWorker : public QObject {
  public:
   // How a request becomes its preview, on the worker's thread.
   using Build = std::function<RasterImage(const PreviewRequest& request)>;
-  // The unit for the request's picture, cut-out and design, in its layout,
-  // kept for the next request that differs only in its sizes (or layout),
-  // shrunk over the export.
+  // The unit for the request's picture, cut-out and design, in its layout
+  // and with its elements drawn in where asked, kept for the next request
+  // that differs only in its sizes (or layout, or elements), shrunk over
+  // the export.
   static Build BuildPreview();
 
   explicit PreviewWorker(Build build = BuildPreview(), QObject* parent = nullptr);

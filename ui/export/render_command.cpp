@@ -52,9 +52,9 @@ void AddDesign(std::vector<std::string>& words, const PatternDesign& design) {
   std::visit(ByKind{[&](PatternMethod method) {
                       words.insert(words.end(), {"--method", std::to_string(method), "--fields", fields()});
                     },
-                    [&](WallpaperGroup) {
-                      words.insert(words.end(), {"--group", ShellWord(design.Names().name), "--scale",
-                                                 std::to_string(design.Scale())});
+                    [&](auto /* a group or a frieze */) {
+                      words.insert(words.end(), {design.Frieze() ? "--frieze" : "--group", ShellWord(design.Names().name),
+                                                 "--scale", std::to_string(design.Scale())});
                       if (design.HowResampled() == Resampling::Nearest) words.insert(words.end(), {"--resample", "nearest"});
                       // Without pixels of its own here, but part of the design: as in the window.
                       if (design.Fields() == FieldCount::ThirtySix) words.insert(words.end(), {"--fields", "36"});
@@ -93,6 +93,24 @@ std::string DecimalText(const Length& length) {
   return part.empty() ? whole : whole + "." + part;
 }
 
+// "297mm": the length as --size takes it.
+std::string LengthText(const Length& length) { return DecimalText(length) + std::string(UnitSuffix(length.unit)); }
+
+// A frieze's --size is its band's length alone (its height is the band's):
+// the paper's length across where it gives the pixels, else the width
+// field's length, else pixels.
+void AddBandLength(std::vector<std::string>& words, int width, const SizeWording& wording, int dotsPerInch) {
+  std::optional<Length> length;
+  if (wording.paper) {
+    const PaperFormat& format = FormatOf(wording.paper->paper);
+    length = wording.paper->landscape ? format.height : format.width;
+  } else if (wording.width.unit != LengthUnit::Pixel && wording.width.steps > 0) {
+    length = wording.width;
+  }
+  const bool same = length && PixelsOf(*length, dotsPerInch) == width;
+  words.insert(words.end(), {"--size", same ? LengthText(*length) : std::to_string(width)});
+}
+
 // --paper where a paper gives the pixels, else --size in the fields' unit
 // where its lengths give them, else --size in pixels.
 void AddSize(std::vector<std::string>& words, PatternSize size, const SizeWording& wording, int dotsPerInch) {
@@ -106,7 +124,7 @@ void AddSize(std::vector<std::string>& words, PatternSize size, const SizeWordin
   const Length& height = wording.height;
   if (width.unit != LengthUnit::Pixel && width.unit == height.unit && width.steps > 0 && height.steps > 0 &&
       PixelSize{PixelsOf(width, dotsPerInch), PixelsOf(height, dotsPerInch)} == pixels) {
-    words.insert(words.end(), {"--size", DecimalText(width) + "x" + DecimalText(height) + std::string(UnitSuffix(width.unit))});
+    words.insert(words.end(), {"--size", DecimalText(width) + "x" + LengthText(height)});
     return;
   }
   words.insert(words.end(), {"--size", std::to_string(size.width) + "x" + std::to_string(size.height)});
@@ -143,15 +161,20 @@ std::string CommandOutput(PictureFileFormat fileType) { return "muster" + std::s
 std::string RenderCommand(const ExportChoice& choice) {
   // Every field by name: a field added to ExportChoice stops this from
   // compiling until the command says it too.
-  const auto& [picture, cutX, cutY, design, repeat, size, sizeWording, dotsPerInch, fileType] = choice;
+  const auto& [picture, cutX, cutY, design, repeat, size, sizeWording, dotsPerInch, fileType, elements] = choice;
   std::string before;
   std::vector<std::string> words{"mosalith-render"};
   if (picture.sampleEntry) words.insert(words.end(), {"--sample", ShellWord(ParseSampleEntry(*picture.sampleEntry).name)});
   words.insert(words.end(), {"--cut", std::to_string(cutX) + "," + std::to_string(cutY)});
   AddDesign(words, design);
   if (repeat != RepeatLayout::Straight) words.insert(words.end(), {"--repeat", std::string(RepeatName(repeat))});
-  AddSize(words, size, sizeWording, dotsPerInch);
+  if (design.Frieze()) {
+    AddBandLength(words, size.width, sizeWording, dotsPerInch);
+  } else {
+    AddSize(words, size, sizeWording, dotsPerInch);
+  }
   if (dotsPerInch != kScreenDotsPerInch) words.insert(words.end(), {"--dpi", std::to_string(dotsPerInch)});
+  if (elements) words.insert(words.end(), {"--overlay", "elements"});
   if (!picture.sampleEntry) {
     if (SafeToPaste(picture.file)) {
       if (picture.file.starts_with('-')) words.push_back("--");

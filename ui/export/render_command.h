@@ -27,7 +27,8 @@ bool SafeToPaste(std::string_view text);
 // name or the file by its path; a choice left at the renderer's default
 // (--repeat straight, --dpi 96) is not said. The size is named as the
 // dialog names it where that gives the same pixels: by its paper, else in
-// the unit of the size fields, else in pixels. A path that is not safe to
+// the unit of the size fields, else in pixels; a frieze's by its length
+// alone (its band's height is its own). A path that is not safe to
 // paste is spelled out by printf with octal escapes on a line "FILE=…"
 // before the command, which names it as "$FILE". No newline at the end, so
 // that a paste does not run it at once.

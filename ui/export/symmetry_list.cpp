@@ -15,7 +15,8 @@ void SymmetryList::keyboardSearch(const QString& search) {
   lastKey_.start();
   typed_ += search;
   for (int row = 0; row < count(); ++row) {
-    if (item(row)->text().startsWith(typed_, Qt::CaseInsensitive)) {
+    const QListWidgetItem* entry = item(row);
+    if ((entry->flags() & Qt::ItemIsSelectable) && entry->text().startsWith(typed_, Qt::CaseInsensitive)) {
       setCurrentRow(row);
       return;
     }

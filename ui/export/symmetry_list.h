@@ -20,9 +20,9 @@ class SymmetryList : public QListWidget {
  public:
   explicit SymmetryList(QWidget* parent);
 
-  // The first row, from the top, whose text starts with what was typed
-  // (letter case ignored) since the last pause; nothing moves when no row
-  // does.
+  // The first row that can be chosen, from the top, whose text starts with
+  // what was typed (letter case ignored) since the last pause; nothing
+  // moves when no row does (a heading is never landed on).
   void keyboardSearch(const QString& search) override;
 
  protected:
