@@ -2,17 +2,18 @@
 # Exports from the running window under a virtual X server with a window
 # manager (openbox), as a user does, and checks the files against
 # mosalith-render pixel for pixel:
-#   1. with the keyboard alone: Ctrl+Shift+S, "p6m", Tab, "2", Tab past
-#      "Rapport", Tab, "640", Tab, "480", Enter, a file name, Enter; the
-#      dialog stays open, Escape closes it;
+#   1. with the keyboard alone: Ctrl+Shift+S, "p6m", Tab, "2", Alt+B
+#      ("Breite") "640", Alt+H ("Höhe") "480", Enter, a file name, Enter;
+#      the dialog stays open, Escape closes it;
 #   2. with the dialog open beside the window, a real drag of the frame
 #      changes the preview to what a dialog opened afresh at the new cut-out
 #      shows;
 #   3. Ctrl+arrow keys move the frame exactly: the original view on the
 #      screen equals mosalith-render --view original at the new cut-out;
 #   4. "Befehl kopieren": the command from the clipboard, run by a shell,
-#      writes the file of the export made next, as a PNG and then as an A4
-#      PDF page at 300 dpi (byte for byte);
+#      writes the file of the export made next, as a PNG, as an A4 PDF page
+#      at 300 dpi, and as a frieze on that page's length with its symmetry
+#      elements drawn in (byte for byte);
 #   5. a 16384 x 16384 export: its progress dialog must appear, Escape must
 #      stop it, and nothing may be left in the folder;
 #   6. the drag benchmark with the dialog open, under this server and manager.
@@ -87,8 +88,8 @@ wait_for_window '^Muster exportieren' > /dev/null
 sleep 0.3
 xdotool type --delay 30 p6m
 xdotool key Tab type 2
-xdotool key Tab Tab type 640
-xdotool key Tab type 480
+xdotool key alt+b ctrl+a type 640
+xdotool key alt+h ctrl+a type 480
 xdotool key Return
 save_as "$work/out/p6m.png"
 "$build/bin/mosalith-render" --sample "$sample" --cut 117,51 --group p6m --scale 2 --size 640x480 "$work/rendered.png"
@@ -175,8 +176,23 @@ sleep 0.3
 copy_command
 case $command in *" --paper a4 --dpi 300 muster.pdf") ;; *) echo "FAIL: not an A4 PDF at 300 dpi: $command" >&2; exit 1 ;; esac
 command_writes_the_export "$work/out/befehl.pdf"
-# Back to what the next export expects.
+# A frieze on the page's length, its elements drawn in: the list found by
+# typing, the check box reached from "Dateityp" (Alt+D) as the next control.
+sleep 1.5  # the list's type-ahead starts a new name
 xdotool windowactivate --sync "$dialog"
+xdotool key alt+s type --delay 30 p2mg
+xdotool key alt+d Tab space
+sleep 0.3
+copy_command
+case $command in *" --frieze p2mg --scale 2"*" --size 210mm --dpi 300 --overlay elements muster.pdf") ;;
+  *) echo "FAIL: not a frieze on an A4 length with its elements: $command" >&2; exit 1 ;;
+esac
+command_writes_the_export "$work/out/fries.pdf"
+# Back to what the next export expects.
+sleep 1.5
+xdotool windowactivate --sync "$dialog"
+xdotool key alt+d Tab space
+xdotool key alt+s type --delay 30 p6m
 xdotool key alt+a ctrl+a type 96
 xdotool key alt+d Home alt+g Home
 sleep 0.3
@@ -194,8 +210,8 @@ trap 'kill $busy 2> /dev/null || true; cleanup' EXIT
 xdotool key ctrl+shift+s
 dialog=$(wait_for_window '^Muster exportieren')
 sleep 0.3
-xdotool key Tab Tab Tab type 16384
-xdotool key Tab type 16384
+xdotool key alt+b ctrl+a type 16384
+xdotool key alt+h ctrl+a type 16384
 xdotool key Return
 sleep 1
 xdotool type --delay 20 "$work/out/riesig.jpg"
