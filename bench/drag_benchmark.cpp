@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
@@ -153,8 +154,9 @@ double MicrosSince(std::chrono::steady_clock::time_point start) {
 }
 
 // Opens the export dialog as Ctrl+Shift+S does, on a row of its list (0
-// the window's method) at a scale, its size as in the window; none for row -1.
-mosalith::ExportDialog* OpenDialog(int row, int scale) {
+// the window's method) at a scale, its size as in the window, the symmetry
+// elements drawn in or not; none for row -1.
+mosalith::ExportDialog* OpenDialog(int row, int scale, bool elements) {
   if (row < 0) return nullptr;
   form->Commands->ExportAction()->trigger();
   mosalith::ExportDialog* dialog = form->Export->Dialog();
@@ -163,6 +165,7 @@ mosalith::ExportDialog* OpenDialog(int row, int scale) {
   if (dialog->Scale->isEnabled()) dialog->Scale->setValue(scale);
   dialog->Sizes->setCurrentIndex(static_cast<int>(mosalith::SizeChoice::AsInWindow));
   emit dialog->Sizes->activated(dialog->Sizes->currentIndex());
+  dialog->Elements->setChecked(elements);
   dialog->WaitForPreview();
   return dialog;
 }
@@ -204,8 +207,9 @@ QPoint Sweep(int step) {
 }
 
 std::string DesignName(const benchmark::State& state) {
-  return state.range(0) < 0 ? std::string("no dialog")
-                            : "row " + std::to_string(state.range(0)) + ", scale " + std::to_string(state.range(1));
+  if (state.range(0) < 0) return "no dialog";
+  return "row " + std::to_string(state.range(0)) + ", scale " + std::to_string(state.range(1)) +
+         (state.range(2) ? ", elements" : "");
 }
 
 void Hold() {
@@ -213,11 +217,13 @@ void Hold() {
   SendMouse(QEvent::MouseButtonPress, QPoint(40, 40), Qt::LeftButton);
 }
 
-// range(0): the dialog's row (-1: no dialog), range(1): the scale. Method
+// range(0): the dialog's row (-1: no dialog), range(1): the scale,
+// range(2): 1 with the symmetry elements drawn in. Method
 // 5 at 36 fields in the window. Each move waits until the preview shows it.
 void DragWithDialog(benchmark::State& state) {
   SelectMethod(5);
-  mosalith::ExportDialog* dialog = OpenDialog(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  mosalith::ExportDialog* dialog =
+      OpenDialog(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
   if (state.range(0) >= 0 && !dialog) state.SkipWithError("the export dialog did not open");
   Hold();
   std::vector<double> move, windowCpu, current;
@@ -245,7 +251,8 @@ void DragBurst(benchmark::State& state) {
   constexpr int kMoves = 60;
   constexpr auto kApart = std::chrono::milliseconds(8);
   SelectMethod(5);
-  mosalith::ExportDialog* dialog = OpenDialog(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  mosalith::ExportDialog* dialog =
+      OpenDialog(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
   if (state.range(0) >= 0 && !dialog) state.SkipWithError("the export dialog did not open");
   std::vector<double> move, catchUp, shownPerMove;
   int step = 1;
@@ -276,14 +283,19 @@ void DragBurst(benchmark::State& state) {
 }
 
 // Rows of the dialog's list: the window's method, p4g, cmm (the largest
-// square unit), p6m.
+// square unit), p6m, and the friezes p2mg (the longest band) and p2mm (two
+// tiles high); then with the elements drawn in, up to scale 4.
 void DialogDesigns(benchmark::internal::Benchmark* b) {
-  b->Args({-1, 1});
-  b->Args({0, 1});
-  for (int row : {12, 9, 17}) {
-    for (int scale : {1, 2, 4, 8, 16}) b->Args({row, scale});
+  b->Args({-1, 1, 0});
+  b->Args({0, 1, 0});
+  for (int row : {12, 9, 17, 23, 25}) {
+    for (int scale : {1, 2, 4, 8, 16}) b->Args({row, scale, 0});
   }
-  b->ArgNames({"row", "scale"});
+  b->Args({0, 1, 1});
+  for (int row : {12, 9, 17, 23, 25}) {
+    for (int scale : {1, 2, 4}) b->Args({row, scale, 1});
+  }
+  b->ArgNames({"row", "scale", "elements"});
 }
 
 BENCHMARK(DragWithDialog)->Apply(DialogDesigns)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -302,11 +314,12 @@ void PrintSummary(const char* picture) {
     std::printf("\n");
   }
   if (dialogFigures.empty()) return;
-  std::printf("\nThe same drag with the export dialog open (row 0: the window's method 5; 12 p4g, 9 cmm, 17 p6m):\n"
-              "  %-20s %9s %11s %12s   %9s %9s %9s\n", "", "move", "window CPU", "preview", "in burst",
+  std::printf("\nThe same drag with the export dialog open (row 0: the window's method 5; 12 p4g, 9 cmm, 17 p6m;\n"
+              "friezes 23 p2mg, 25 p2mm):\n"
+              "  %-30s %9s %11s %12s   %9s %9s %9s\n", "", "move", "window CPU", "preview", "in burst",
               "shown", "catch-up");
   for (const auto& [design, figures] : dialogFigures) {
-    std::printf("  %-20s %6.3f ms %8.3f ms %9.2f ms", design.c_str(), figures.moveUs / 1000,
+    std::printf("  %-30s %6.3f ms %8.3f ms %9.2f ms", design.c_str(), figures.moveUs / 1000,
                 figures.windowCpuUs / 1000, figures.currentMs);
     if (figures.burst) {
       std::printf("   %6.3f ms %8.0f%% %6.1f ms", figures.burstMoveUs / 1000, 100 * figures.shownPerMove,
