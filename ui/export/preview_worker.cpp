@@ -6,6 +6,7 @@
 
 #include "pattern/element_overlay.h"
 #include "pattern/pattern_unit.h"
+#include "pattern/symmetry_elements.h"
 
 namespace mosalith {
 
@@ -22,8 +23,16 @@ PreviewWorker::Build PreviewWorker::BuildPreview() {
     std::optional<RepeatLayout> overlaidLayout;  // of overlaid, made when the elements are asked for
     std::optional<OverlaidRepeat> overlaid;
   };
+  // The elements depend on the design and layout alone: worked out once for
+  // a whole drag, not for each unit.
+  struct KeptSymmetry {
+    PatternDesign design;
+    RepeatLayout layout = RepeatLayout::Straight;
+    DesignSymmetry symmetry;
+  };
   auto kept = std::make_shared<std::optional<KeptUnit>>();
-  return [kept](const PreviewRequest& request) {
+  auto keptSymmetry = std::make_shared<std::optional<KeptSymmetry>>();
+  return [kept, keptSymmetry](const PreviewRequest& request) {
     std::optional<KeptUnit>& unit = *kept;
     if (!unit || unit->picture.lock() != request.picture || unit->cutX != request.cutX ||
         unit->cutY != request.cutY || unit->design != request.design) {
@@ -45,8 +54,14 @@ PreviewWorker::Build PreviewWorker::BuildPreview() {
     if (!request.elements) return ShrunkRepeat(laid, size.width, size.height, request.previewSize);
     // The file itself shrunk: its corner at its fullest, so that any size takes what it reaches of it.
     if (unit->overlaidLayout != request.repeat) {
+      std::optional<KeptSymmetry>& symmetry = *keptSymmetry;
+      if (!symmetry || symmetry->design != request.design || symmetry->layout != request.repeat) {
+        symmetry = KeptSymmetry{.design = request.design, .layout = request.repeat,
+                                .symmetry = SymmetryOf(request.design, request.repeat)};
+      }
       unit->overlaid.reset();
-      unit->overlaid = OverlayElements(request.design, laid, kMaxPatternSide, kMaxPatternSide, request.repeat);
+      unit->overlaid = OverlayElements(symmetry->symmetry, LookOf(request.design), laid, kMaxPatternSide,
+                                       kMaxPatternSide);
       unit->overlaidLayout = request.repeat;
     }
     return ShrunkRepeat(unit->overlaid->unit, unit->overlaid->corner, size.width, size.height, request.previewSize);
