@@ -2,7 +2,8 @@
 // The worker that builds the export's previews beside the window's thread:
 // the answer to the newest request only, a request not yet started replaced
 // by a newer one, failures answered, nothing after the worker is gone; its
-// own build keeps a unit only while picture, cut-out and design stay.
+// own build keeps a unit (and its unit with the elements drawn in) only
+// while picture, cut-out and design stay.
 #include <QtTest>
 
 #include <condition_variable>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "pattern/element_overlay.h"
 #include "pattern/pattern_unit.h"
 #include "tests/support/fixtures.h"
 #include "raster/repeat_preview.h"
@@ -82,6 +84,7 @@ void TestPreviewWorker::answersWithThePreviewOnce() {
   const auto picture = std::make_shared<const RasterImage>(testing::NoiseImage(960, 720, PixelDepth::Bits24, 31));
   const auto other = std::make_shared<const RasterImage>(testing::NoiseImage(960, 720, PixelDepth::Bits24, 32));
   const PatternDesign design = PatternDesign::OfGroup(WallpaperGroup::P31m, 2);
+  const PatternDesign frieze = PatternDesign::OfFrieze(FriezeGroup::P2mg, 2);
   PreviewWorker worker;
   std::vector<PreviewAnswer> answers;
   worker.OnAnswer = [&](PreviewAnswer answer) { answers.push_back(std::move(answer)); };
@@ -89,27 +92,41 @@ void TestPreviewWorker::answersWithThePreviewOnce() {
   QVERIFY(answers.empty());
 
   // The same cut-out and design again, at another size, then from another
-  // picture (the kept unit must not serve it), then another cut-out.
+  // picture (the kept unit must not serve it), then another cut-out; then
+  // with the elements drawn in, whose overlaid unit and worked-out elements
+  // must serve neither another cut-out, another layout nor another design.
   struct Case {
     std::shared_ptr<const RasterImage> picture;
     int cutX;
     PatternSize exportSize;
     PreviewSize previewSize;
+    PatternDesign design;
+    bool elements = false;
+    RepeatLayout repeat = RepeatLayout::Straight;
   };
-  const Case cases[] = {{picture, 123, {1000, 700}, {360, 252}},
-                        {picture, 123, {333, 444}, {270, 360}},
-                        {other, 123, {333, 444}, {270, 360}},
-                        {other, 124, {333, 444}, {270, 360}}};
+  const Case cases[] = {{picture, 123, {1000, 700}, {360, 252}, design},
+                        {picture, 123, {333, 444}, {270, 360}, design},
+                        {other, 123, {333, 444}, {270, 360}, design},
+                        {other, 124, {333, 444}, {270, 360}, design},
+                        {other, 124, {333, 444}, {270, 360}, design, true},
+                        {other, 125, {1000, 700}, {360, 252}, design, true},
+                        {other, 125, {1000, 700}, {360, 252}, design, true, RepeatLayout::HalfDrop},
+                        {other, 125, {1000, 160}, {360, 58}, frieze, true},
+                        {other, 125, {1000, 160}, {360, 58}, frieze, false}};
   for (const Case& c : cases) {
-    const PreviewRequest request{.picture = c.picture, .cutX = c.cutX, .cutY = 77, .design = design,
-                                 .exportSize = c.exportSize, .previewSize = c.previewSize};
+    const PreviewRequest request{.picture = c.picture, .cutX = c.cutX, .cutY = 77, .design = c.design,
+                                 .repeat = c.repeat, .elements = c.elements, .exportSize = c.exportSize,
+                                 .previewSize = c.previewSize};
     worker.Ask(request);
     worker.Finish();
     QCOMPARE(answers.size(), std::size_t{1});
     QVERIFY(answers[0].request == request);
     QVERIFY(!answers[0].failure);
-    const RasterImage expected = ShrunkRepeat(RepeatUnit(design, *c.picture, c.cutX, 77), c.exportSize.width,
-                                              c.exportSize.height, c.previewSize);
+    const auto [width, height] = c.exportSize;
+    const RasterImage unit = UnitInLayout(RepeatUnit(c.design, *c.picture, c.cutX, 77), c.repeat);
+    const OverlaidRepeat overlaid = OverlayElements(c.design, unit, width, height, c.repeat);
+    const RasterImage expected = c.elements ? ShrunkRepeat(overlaid.unit, overlaid.corner, width, height, c.previewSize)
+                                            : ShrunkRepeat(unit, width, height, c.previewSize);
     const std::string mismatch = testing::FirstMismatch(answers[0].preview, expected);
     QVERIFY2(mismatch.empty(), mismatch.c_str());
     worker.Finish();
