@@ -216,6 +216,17 @@ std::optional<PictureFileFormat> PictureFileFormatFor(std::string_view fileName)
   return std::nullopt;
 }
 
+std::string_view ExtensionOf(PictureFileFormat format) {
+  switch (format) {
+    case PictureFileFormat::Png: return ".png";
+    case PictureFileFormat::Jpeg: return ".jpg";
+    case PictureFileFormat::Bmp: return ".bmp";
+    case PictureFileFormat::Pdf: return ".pdf";
+    case PictureFileFormat::Svg: return ".svg";
+  }
+  return ".png";
+}
+
 void WritePictureFile(const std::string& fileName, int width, int height, const PictureRowSource& rows,
                       int dotsPerInch) {
   const std::optional<PictureFileFormat> format = PictureFileFormatFor(fileName);

@@ -72,6 +72,10 @@ inline constexpr int kJpegWriteQuality = 92;
 // The format the name's extension asks for; nothing for any other name.
 std::optional<PictureFileFormat> PictureFileFormatFor(std::string_view fileName);
 
+// The extension a name of the format ends in, with its dot: ".png", ".jpg",
+// ".bmp", ".pdf", ".svg".
+std::string_view ExtensionOf(PictureFileFormat format);
+
 // Writes every pixel of the image (any depth; a colour table is resolved).
 // An empty (0 x 0) image cannot be written.
 void WritePictureFile(const std::string& fileName, const RasterImage& image,

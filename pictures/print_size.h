@@ -33,6 +33,7 @@ struct Length {
   std::int64_t steps = 0;
   int decimals = 0;
   LengthUnit unit = LengthUnit::Pixel;
+  friend bool operator==(const Length&, const Length&) = default;
 };
 
 // A length typed as a decimal number (in a field that shows so many

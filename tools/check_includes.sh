@@ -33,9 +33,9 @@ declare -A uses=(
   [tests/pattern]="pattern raster tests/support"
   [tests/pictures]="pictures raster tests/support"
   [tests/render]="tools/render pattern pictures raster tests/pictures tests/support"
-  [tests/ui]="ui/window ui/extras ui/export ui/dialogs ui/controls pattern pictures raster tests/pictures tests/support"
-  [tests/app]="app ui/window ui/extras ui/dialogs ui/controls pattern raster tests/support"
-  [bench]="ui/window ui/controls pattern pictures raster tests/pictures"
+  [tests/ui]="ui/window ui/extras ui/export ui/dialogs ui/controls tools/render pattern pictures raster tests/pictures tests/support"
+  [tests/app]="app ui/window ui/extras ui/export ui/dialogs ui/controls pattern raster tests/support"
+  [bench]="ui/window ui/export ui/extras ui/controls pattern pictures raster tests/pictures"
   [bench/first_frame.cpp]="app ui/window ui/controls"
   [fuzz]="pictures raster tests/pictures"
 )

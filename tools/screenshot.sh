@@ -40,7 +40,7 @@ dialog=$(wait_for_window '^Muster exportieren')
 sleep 0.3
 xdotool type --delay 30 p6m
 xdotool key Tab type 2
-xdotool key Tab Tab Tab Tab Tab Tab Tab Tab space  # past the print choices to "Symmetrieelemente einzeichnen"
+xdotool key alt+d Tab space  # from "Dateityp" on to "Symmetrieelemente einzeichnen"
 sleep 0.5  # the preview
 import -window "$dialog" docs/export-dialog.png
 echo "Wrote docs/export-dialog.png ($(identify -format '%wx%h' docs/export-dialog.png))."

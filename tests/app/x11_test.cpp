@@ -3,8 +3,8 @@
 // window is centred, a burst of real pointer moves, queued while the
 // program was busy, redraws once per move, Qt's file dialogs leave no
 // settings for the next run, the window has the keyboard from the start and
-// again after every dialog and message box, and an export is made with the
-// keyboard alone.
+// again after every dialog and message box, the frame moves by its keys,
+// and an export is made with the keyboard alone.
 #include <QtTest>
 
 #include <QClipboard>
@@ -31,6 +31,8 @@
 #include "ui/dialogs/failure_report.h"
 #include "ui/dialogs/pattern_save_dialog.h"
 #include "ui/dialogs/picture_dialog.h"
+#include "ui/export/export_dialog.h"
+#include "ui/export/pattern_export.h"
 #include "ui/window/moform.h"
 #include "ui/window/moform_probe.h"
 
@@ -98,15 +100,18 @@ void TestX11::shortcutsWorkBeforeAnyClick() {
   QTRY_VERIFY(!QGuiApplication::clipboard()->image().isNull());
   QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(320, 320));
   form_->FileChoice->ChooseFile = choose;
-  // Ctrl+Shift+S opens the export dialog, closed again with Esc.
-  QString opened;
-  WhenModal([&](QWidget* modal) {
-    opened = modal->windowTitle();
-    Xdotool(QStringLiteral("key Escape"));
-  });
+  // Ctrl+Shift+S opens the export dialog beside the window, with the
+  // keyboard; Esc closes it and gives the keyboard back to the window.
   QVERIFY(Xdotool(QStringLiteral("key ctrl+shift+s")));
-  QTRY_COMPARE(opened, QStringLiteral("Muster exportieren"));
-  QTRY_VERIFY(!QApplication::activeModalWidget());
+  QTRY_VERIFY(form_->Export->Dialog() && form_->Export->Dialog()->isActiveWindow());
+  QCOMPARE(form_->Export->Dialog()->windowTitle(), QStringLiteral("Muster exportieren"));
+  QVERIFY(Xdotool(QStringLiteral("key Escape")));
+  QTRY_VERIFY(!form_->Export->Dialog());
+  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+  // The frame's keys, real ones: by one pixel, and by ten with Shift.
+  probe::SetCutOut(QPoint(100, 100));
+  QVERIFY(Xdotool(QStringLiteral("key ctrl+Right ctrl+Right ctrl+shift+Down ctrl+Up")));
+  QTRY_COMPARE(probe::CutOut(), QPoint(102, 109));
 }
 
 void TestX11::commandLineIsIgnored() {
@@ -275,20 +280,26 @@ void TestX11::exportWithTheKeyboardAlone() {
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   QTemporaryDir dir;
   const QString fileName = dir.filePath(QStringLiteral("export.png"));
-  // First the export dialog, then the save dialog that its Enter opens.
-  WhenModal([&](QWidget*) {
-    Xdotool(QStringLiteral("type --delay 30 p6m"));
-    Xdotool(QStringLiteral("key Tab type 2"));
-    Xdotool(QStringLiteral("key Tab Tab type 640"));  // past "Rapport"
-    Xdotool(QStringLiteral("key Tab type 480"));
-    Xdotool(QStringLiteral("key Return"));
-    WhenModal([&](QWidget*) {
-      Xdotool(QStringLiteral("type --delay 30 '%1'").arg(fileName));
-      Xdotool(QStringLiteral("key Return"));
-    }, "QFileDialog");
-  });
+  // The export dialog, then the save dialog that its Enter opens.
   QVERIFY(Xdotool(QStringLiteral("key ctrl+shift+s")));
+  QTRY_VERIFY(form_->Export->Dialog() && form_->Export->Dialog()->isActiveWindow());
+  ExportDialog* dialog = form_->Export->Dialog();
+  Xdotool(QStringLiteral("type --delay 30 p6m"));
+  Xdotool(QStringLiteral("key Tab type 2"));
+  Xdotool(QStringLiteral("key Tab Tab type 640"));  // past "Rapport"
+  Xdotool(QStringLiteral("key Tab type 480"));
+  WhenModal([&](QWidget*) {
+    Xdotool(QStringLiteral("type --delay 30 '%1'").arg(fileName));
+    Xdotool(QStringLiteral("key Return"));
+  }, "QFileDialog");
+  Xdotool(QStringLiteral("key Return"));
   QTRY_VERIFY(QFileInfo::exists(fileName));
+  QTRY_VERIFY(!form_->Export->Writing());
+  // The dialog stays open, with the keyboard, for the next export; Esc closes it.
+  QCOMPARE(form_->Export->Dialog(), dialog);
+  QTRY_COMPARE(QApplication::activeWindow(), dialog);
+  Xdotool(QStringLiteral("key Escape"));
+  QTRY_VERIFY(!form_->Export->Dialog());
   QTRY_COMPARE(QApplication::activeWindow(), form_.get());
 
   const QPoint cut = probe::CutOut();

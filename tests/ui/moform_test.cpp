@@ -594,8 +594,6 @@ void TestMoform::listKeysKeepOneSelection_data() {
   const Qt::KeyboardModifiers ctrl(Qt::ControlModifier), none;
   QTest::newRow("ctrl+space") << int(Qt::Key_Space) << ctrl << 2 << 0;
   QTest::newRow("space") << int(Qt::Key_Space) << none << 2 << 0;
-  QTest::newRow("ctrl+down") << int(Qt::Key_Down) << ctrl << 3 << 1;
-  QTest::newRow("ctrl+up") << int(Qt::Key_Up) << ctrl << 1 << 1;
   QTest::newRow("shift+down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 3 << 1;
   QTest::newRow("ctrl+home") << int(Qt::Key_Home) << ctrl << 0 << 1;
 }

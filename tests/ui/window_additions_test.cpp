@@ -1,7 +1,8 @@
 // The window's additions, driven headless: the pattern view's context menu,
 // Ctrl+S and Ctrl+C, the saved files and the clipboard checked pixel by pixel
-// against the view, failed saves, and pictures dropped on the window. The
-// export dialog has tests of its own (export_test.cpp).
+// against the view, failed saves, pictures dropped on the window, and the
+// frame moved by Ctrl+arrow keys. The export dialog has tests of its own
+// (export_test.cpp).
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QtTest>
 
@@ -25,6 +26,8 @@
 #include <memory>
 
 #include "pattern/compose.h"
+#include "pattern/original_view.h"
+#include "pattern/pattern_unit.h"
 #include "pictures/jpeg_decoder.h"
 #include "pictures/picture_limits.h"
 #include "pictures/picture_sources.h"
@@ -46,6 +49,7 @@
 #include "ui/extras/pattern_commands.h"
 #include "ui/extras/picture_drop.h"
 #include "ui/window/moform.h"
+#include "ui/window/moform_probe.h"
 
 using namespace mosalith;
 using mosalith::testing::FirstMismatch;
@@ -133,6 +137,8 @@ class TestWindowAdditions : public QObject {
   void dropsOfOtherThingsAreRefused_data();
   void dropsOfOtherThingsAreRefused();
   void listSortsWithoutRegardToCase();
+  void frameMovesByCtrlArrowKeys_data();
+  void frameMovesByCtrlArrowKeys();
 
  private:
   // A varied pattern: method 5 from an off-centre cut-out, at the field count.
@@ -861,6 +867,63 @@ void TestWindowAdditions::listSortsWithoutRegardToCase() {
   QStringList shown;
   for (int i = 0; i < list.count(); ++i) shown << list.Entry(i);
   QCOMPARE(shown, (QStringList{"a\t2", "A\t4", "b\t1", "B\t5", "C\t3"}));
+}
+
+void TestWindowAdditions::frameMovesByCtrlArrowKeys_data() {
+  QTest::addColumn<QPoint>("from");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<bool>("shift");
+  QTest::addColumn<QPoint>("to");
+
+  QTest::newRow("right") << QPoint(200, 100) << int(Qt::Key_Right) << false << QPoint(201, 100);
+  QTest::newRow("left") << QPoint(200, 100) << int(Qt::Key_Left) << false << QPoint(199, 100);
+  QTest::newRow("up") << QPoint(200, 100) << int(Qt::Key_Up) << false << QPoint(200, 99);
+  QTest::newRow("down") << QPoint(200, 100) << int(Qt::Key_Down) << false << QPoint(200, 101);
+  QTest::newRow("ten right") << QPoint(200, 100) << int(Qt::Key_Right) << true << QPoint(210, 100);
+  QTest::newRow("ten up") << QPoint(200, 100) << int(Qt::Key_Up) << true << QPoint(200, 90);
+  // Clamped to 0..400 and 0..280, as a drag is.
+  QTest::newRow("ten right, at 395") << QPoint(395, 7) << int(Qt::Key_Right) << true << QPoint(400, 7);
+  QTest::newRow("right, at 400") << QPoint(400, 7) << int(Qt::Key_Right) << false << QPoint(400, 7);
+  QTest::newRow("ten left, at 3") << QPoint(3, 0) << int(Qt::Key_Left) << true << QPoint(0, 0);
+  QTest::newRow("up, at 0") << QPoint(3, 0) << int(Qt::Key_Up) << false << QPoint(3, 0);
+  QTest::newRow("ten down, at 275") << QPoint(100, 275) << int(Qt::Key_Down) << true << QPoint(100, 280);
+  QTest::newRow("down, at 280") << QPoint(100, 280) << int(Qt::Key_Down) << false << QPoint(100, 280);
+}
+
+void TestWindowAdditions::frameMovesByCtrlArrowKeys() {
+  QFETCH(QPoint, from);
+  QFETCH(int, key);
+  QFETCH(bool, shift);
+  QFETCH(QPoint, to);
+  QTest::mouseClick(form_->auswahl1->Button(5), Qt::LeftButton);
+  // Whichever control has the focus, its own keys unchanged: the list keeps
+  // its selection and picture, the groups their options.
+  const int entry = form_->Liste->ItemIndex();
+  const RasterImage source = CopyOfImage(form_->Image3.Bitmap());
+  QWidget* const controls[] = {form_->Liste, form_->auswahl1->Button(5), form_->auswahl2->Button(0), form_->Button1};
+  for (QWidget* control : controls) {
+    probe::SetCutOut(from);
+    control->setFocus();
+    const int redraws = form_->PBrechts->RedrawCount();
+    const Qt::KeyboardModifiers keys = shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+    QTest::keyClick(control, Qt::Key(key), keys);
+    const std::string at = control->objectName().toStdString() + " ";
+    QCOMPARE(probe::CutOut(), to);
+    QCOMPARE(form_->PBrechts->RedrawCount(), redraws + 1);  // once, as a drag's move: also at an edge
+    QCOMPARE(QApplication::focusWidget(), control);
+    QCOMPARE(form_->Liste->ItemIndex(), entry);
+    QCOMPARE(form_->auswahl1->ItemIndex(), 5);
+    QCOMPARE(form_->auswahl2->ItemIndex(), 0);
+    const std::string picture = FirstMismatch(form_->Image3.Bitmap(), source);
+    QVERIFY2(picture.empty(), (at + picture).c_str());
+    // Both views as the renderer draws them for the new cut-out.
+    const std::string view = FirstMismatch(form_->PBrechts->Backing(), DrawOriginalView(source, to.x(), to.y()));
+    QVERIFY2(view.empty(), (at + view).c_str());
+    const RasterImage expected = MethodView(form_->DesignShown(), source, to.x(), to.y());
+    const std::string pattern = FirstMismatch(form_->PBlinks->Backing(), expected);
+    QVERIFY2(pattern.empty(), (at + pattern).c_str());
+  }
+  QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
 }
 
 int main(int argc, char** argv) {

@@ -1,15 +1,16 @@
 #include "export_dialog.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFile>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -21,10 +22,11 @@
 #include <string_view>
 #include <utility>
 
+#include "live_preview.h"
 #include "raster/repeat_preview.h"
-#include "ui/controls/raster_to_qimage.h"
+#include "render_command.h"
+#include "symmetry_list.h"
 #include "ui/dialogs/file_dialog_look.h"
-#include "ui/dialogs/pattern_save_dialog.h"
 #include "ui/dialogs/picture_failure_text.h"
 
 namespace mosalith {
@@ -75,6 +77,16 @@ QString Times(int width, int height) { return QStringLiteral("%1 × %2").arg(wid
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// "Wie im Fenster: Dreieck - Drehung, 36 Felder – p6 (632)"; a method's
+// trailing blank stays in the window's method group.
+QString WindowEntry(const PatternDesign& design) {
+  const DesignNames names = design.Names();
+  const QString fields = design.Fields() == FieldCount::ThirtySix ? QStringLiteral("36 Felder") : QStringLiteral("16 Felder");
+  const QString entry = QStringLiteral("Wie im Fenster: %1, %2").arg(Text(names.name).trimmed(), fields);
+  const std::string symmetry = names.SymbolAndOrbifold();
+  return symmetry.empty() ? entry : entry + QStringLiteral(" – ") + QString::fromStdString(symmetry);
+}
+
 // The rows of the list before the friezes: the window's, the groups, the heading.
 constexpr int kFirstGroupRow = 1;
 int FriezeHeadingRow() { return kFirstGroupRow + static_cast<int>(WallpaperGroups().size()); }
@@ -99,20 +111,30 @@ const UnitEntry& EntryOf(LengthUnit unit) {
   return kUnits.front();
 }
 
+QString FailureText(std::exception_ptr failure) {
+  try {
+    if (failure) std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return WindowFailureText(e);
+  } catch (...) {
+  }
+  return QStringLiteral("kein Bild");
+}
+
 }  // namespace
 
 ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const ExportSettings& settings,
-                           PatternFileChoice& files)
-    : QDialog(parent), subject_(subject), files_(files) {
+                           PreviewWorker::Build build)
+    : QDialog(parent), subject_(subject) {
   setWindowTitle(QStringLiteral("Muster exportieren"));
   setSizeGripEnabled(true);
   CreateControls();
+  live_ = new LivePreview(Preview, std::move(build));
   LayOut();
   Restore(settings);
   previewTimer_.setSingleShot(true);
   previewTimer_.setInterval(0);
   connect(&previewTimer_, &QTimer::timeout, this, &ExportDialog::UpdatePreview);
-  worker_.OnAnswer = [this](UnitAnswer answer) { UnitBuilt(std::move(answer)); };
   connect(Symmetry, &QListWidget::currentRowChanged, this, &ExportDialog::SymmetryChanged);
   connect(Scale, &QSpinBox::valueChanged, this, [this] {
     ExplainScale();
@@ -126,17 +148,18 @@ ExportDialog::ExportDialog(QWidget* parent, const ExportSubject& subject, const 
   connect(Resolution, &QSpinBox::valueChanged, this, &ExportDialog::ResolutionChanged);
   connect(FileType, &QComboBox::currentIndexChanged, this, &ExportDialog::CheckSize);
   connect(Elements, &QCheckBox::toggled, this, [this] { previewTimer_.start(); });
-  Preview->installEventFilter(this);  // a larger dialog gets a larger preview
+  Preview->installEventFilter(this);       // a larger dialog gets a larger preview
+  ScaleMeaning->installEventFilter(this);  // a wider line may need fewer rows
   Symmetry->setFocus();
-  UpdatePreview();
+  Follow(subject);
 }
+
+ExportDialog::~ExportDialog() = default;
 
 // The window's method, the groups, and the friezes under their heading,
 // which cannot be chosen.
 void ExportDialog::AddSymmetryRows() {
-  const DesignNames window = subject_.design.Names();
-  Symmetry->addItem(QStringLiteral("Wie im Fenster: ") + Text(window.name) + QStringLiteral(" – ") +
-                    QString::fromStdString(window.SymbolAndOrbifold()));
+  Symmetry->addItem(WindowEntry(subject_.design));
   for (const WallpaperGroupInfo& info : WallpaperGroups()) Symmetry->addItem(NamedDesign(PatternDesign::OfGroup(info.group)));
   auto* heading = new QListWidgetItem(QStringLiteral("Bandornamente"), Symmetry);
   heading->setFlags(Qt::NoItemFlags);
@@ -147,14 +170,24 @@ void ExportDialog::AddSymmetryRows() {
 }
 
 void ExportDialog::CreateControls() {
-  Symmetry = new QListWidget(this);
+  Symmetry = new SymmetryList(this);
   AddSymmetryRows();
-  Symmetry->setMinimumWidth(Symmetry->sizeHintForColumn(0) + 2 * Symmetry->frameWidth() + 24);
+  // Wide enough for every entry the window's method and field count can give the first one.
+  int widest = Symmetry->sizeHintForColumn(0);
+  for (int method = kSquareTurn; method <= kTriangleTurn; ++method) {
+    for (FieldCount fields : {FieldCount::Sixteen, FieldCount::ThirtySix}) {
+      widest = std::max(widest, Symmetry->fontMetrics().horizontalAdvance(WindowEntry(PatternDesign::OfMethod(method, fields))));
+    }
+  }
+  Symmetry->setMinimumWidth(widest + 2 * Symmetry->frameWidth() + 24);
 
   Scale = new QSpinBox(this);
   Scale->setRange(1, kMaxDesignScale);
   ScaleMeaning = new QLabel(this);
   ScaleMeaning->setWordWrap(true);
+  // Its width comes from the fields above it, never from its text, and its
+  // height from the longest text it may show: nothing moves as it changes.
+  ScaleMeaning->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
   Width = SideBox(this);
   Height = SideBox(this);
@@ -163,21 +196,28 @@ void ExportDialog::CreateControls() {
   Sizes->setPlaceholderText(QStringLiteral("Eigene Größe"));  // shown while no choice fits the fields
   CreatePrintControls();
   Elements = new QCheckBox(QStringLiteral("Symmetrieelemente einzeichnen"), this);
+  CutOut = new QLabel(this);
 
   Preview = new QLabel(this);
   Preview->setMinimumSize(kPreviewSide, kPreviewSide);
   Preview->setAlignment(Qt::AlignCenter);
+  Preview->setWordWrap(true);  // "Keine Vorschau: …" in as many lines as it takes
   Preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
+  CommandButton = new QPushButton(QStringLiteral("Befehl kopieren"), this);
+  CommandButton->setAutoDefault(false);
   SaveButton = new QPushButton(QStringLiteral("Speichern …"), this);
   SaveButton->setDefault(true);
-  CancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
-  connect(SaveButton, &QPushButton::clicked, this, &ExportDialog::accept);
-  connect(CancelButton, &QPushButton::clicked, this, &ExportDialog::reject);
+  CloseButton = new QPushButton(QStringLiteral("Schließen"), this);
+  CloseButton->setAutoDefault(false);
+  connect(CommandButton, &QPushButton::clicked, this, &ExportDialog::CopyCommand);
+  connect(SaveButton, &QPushButton::clicked, this, &ExportDialog::SaveAsked);
+  connect(CloseButton, &QPushButton::clicked, this, &ExportDialog::reject);
 
   QWidget* previous = Symmetry;
-  for (QWidget* next : std::initializer_list<QWidget*>{Scale, Repeats, Width, Height, Units, Sizes, Resolution,
-                                                       FileType, Elements, SaveButton, CancelButton}) {
+  for (QWidget* next :
+       std::initializer_list<QWidget*>{Scale, Repeats, Width, Height, Units, Sizes, Resolution, FileType,
+                                       Elements, CommandButton, SaveButton, CloseButton}) {
     setTabOrder(previous, next);
     previous = next;
   }
@@ -216,15 +256,17 @@ void ExportDialog::LayOut() {
   form->addRow(QStringLiteral("&Größe:"), Sizes);
   form->addRow(QStringLiteral("&Auflösung:"), Resolution);
   form->addRow(QStringLiteral("&Dateityp:"), FileType);
-  form->addRow(QString(), SizeProblem);
   form->addRow(QString(), Elements);
+  form->addRow(CutOut);
+  form->addRow(QString(), SizeProblem);  // last: shown or not, it moves nothing above it
   auto* columns = new QHBoxLayout;
   columns->addLayout(form, 0);
   columns->addWidget(Preview, 1);
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(CommandButton);
   buttons->addStretch();
   buttons->addWidget(SaveButton);
-  buttons->addWidget(CancelButton);
+  buttons->addWidget(CloseButton);
   auto* whole = new QVBoxLayout(this);
   whole->addLayout(columns, 1);
   whole->addLayout(buttons);
@@ -243,6 +285,27 @@ void ExportDialog::Restore(const ExportSettings& settings) {
   Sizes->setCurrentIndex(settings.sizeChoice ? static_cast<int>(*settings.sizeChoice) : -1);
   Elements->setChecked(settings.elements);
   SymmetryChanged();
+}
+
+void ExportDialog::Follow(const ExportSubject& subject) {
+  const bool newPicture = subject.picture != subject_.picture;
+  const bool newDesign = subject.design != subject_.design;
+  subject_ = subject;
+  if (newDesign) ShowWindowDesign();
+  if (newPicture) {
+    ExplainScale();
+    KeepScaleLineHeight();
+  }
+  CutOut->setText(QStringLiteral("Ausschnitt: x %1, y %2").arg(subject.cutX).arg(subject.cutY));
+  CommandButton->setEnabled(subject.origin.sampleEntry || !subject.origin.file.empty());
+  UpdatePreview();  // at once: the worker starts before the window's next event
+}
+
+// The first entry names the window's method and field count, and a group
+// takes the field count for its size as in the window.
+void ExportDialog::ShowWindowDesign() {
+  Symmetry->item(0)->setText(WindowEntry(subject_.design));
+  FollowChosenSize();
 }
 
 PatternDesign ExportDialog::DesignOfRow(int row) const {
@@ -295,6 +358,46 @@ ExportSettings ExportDialog::Settings() const {
   if (Sizes->currentIndex() >= 0) settings.sizeChoice = static_cast<SizeChoice>(Sizes->currentIndex());
   return settings;
 }
+
+ExportChoice ExportDialog::Choice() const {
+  return ExportChoice{.picture = subject_.origin,
+                      .cutX = subject_.cutX,
+                      .cutY = subject_.cutY,
+                      .design = Design(),
+                      .repeat = Repeat(),
+                      .size = {pixels_.width(), pixels_.height()},
+                      .sizeWording = Wording(),
+                      .dotsPerInch = DotsPerInch(),
+                      .fileType = FileFormat(),
+                      .elements = Elements->isChecked()};
+}
+
+// The paper chosen, if any, and the lengths exactly as the fields show them.
+SizeWording ExportDialog::Wording() const {
+  SizeWording wording;
+  if (const int choice = Sizes->currentIndex(); choice >= 0) {
+    const SizeEntry& entry = kSizes[static_cast<std::size_t>(choice)];
+    if (entry.paper) wording.paper = PaperSheet{.paper = *entry.paper, .landscape = entry.landscape};
+  }
+  const int decimals = EntryOf(Unit()).decimals;
+  wording.width = DecimalLength(Width->value(), decimals, Unit());
+  wording.height = DecimalLength(Height->value(), decimals, Unit());
+  return wording;
+}
+
+void ExportDialog::SetWriting(bool writing) {
+  writing_ = writing;
+  EnableSave();
+}
+
+bool ExportDialog::TakeFileType(PictureFileFormat format) {
+  FileType->setCurrentIndex(static_cast<int>(format));
+  return SizeProblem->text().isEmpty();
+}
+
+// "Speichern …" waits while a file is written and while the size is too
+// large for the file type.
+void ExportDialog::EnableSave() { SaveButton->setEnabled(!writing_ && SizeProblem->text().isEmpty()); }
 
 // The scale belongs to the groups: the window's method is built as the
 // window builds it, from the picture brought to 480 x 360.
@@ -433,18 +536,17 @@ void ExportDialog::CheckSize() {
   }
   SizeProblem->setText(problem);
   SizeProblem->setVisible(!problem.isEmpty());
-  SaveButton->setEnabled(problem.isEmpty());
+  EnableSave();
 }
 
 // The motif's side, and the photo's pixels it is made from: the cut-out
 // covers a sixth of the picture's width and two ninths of its height.
-void ExportDialog::ExplainScale() {
-  const int side = kTileSize * Scale->value();
+QString ExportDialog::ScaleText(int scale, bool group) const {
+  const int side = kTileSize * scale;
   QString text = QStringLiteral("Das Motiv ist %1 Pixel groß").arg(Times(side, side));
-  const RasterImage& picture = subject_.picture;
-  if (!picture.Empty()) {
-    const auto across = static_cast<int>(std::lround(kTileSize * picture.Width() / double{kViewWidth}));
-    const auto down = static_cast<int>(std::lround(kTileSize * picture.Height() / double{kViewHeight}));
+  if (const RasterImage* picture = subject_.picture.get(); picture && !picture->Empty()) {
+    const auto across = static_cast<int>(std::lround(kTileSize * picture->Width() / double{kViewWidth}));
+    const auto down = static_cast<int>(std::lround(kTileSize * picture->Height() / double{kViewHeight}));
     const QString from = Times(across, down);
     if (across == side && down == side) {
       text += QStringLiteral(": genau %1 Pixel des Fotos").arg(from);
@@ -456,124 +558,67 @@ void ExportDialog::ExplainScale() {
       text += QStringLiteral(", aus %1 Pixeln des Fotos").arg(from);
     }
   }
-  if (Design().Method()) text += QStringLiteral(" (wie im Fenster, aus dem Foto in 480 × 360)");
-  ScaleMeaning->setText(text + QLatin1Char('.'));
+  if (!group) text += QStringLiteral(" (wie im Fenster, aus dem Foto in 480 × 360)");
+  return text + QLatin1Char('.');
 }
+
+void ExportDialog::ExplainScale() {
+  ScaleMeaning->setText(ScaleText(Scale->value(), !Design().Method()));
+}
+
+// As high as the longest of its texts for this picture needs at its width.
+void ExportDialog::KeepScaleLineHeight() {
+  const int width = ScaleMeaning->width();
+  if (width <= 0) return;
+  QLabel measure;
+  measure.setFont(ScaleMeaning->font());
+  measure.setWordWrap(true);
+  int height = 0;
+  for (int scale = 1; scale <= kMaxDesignScale; ++scale) {
+    for (bool group : {false, true}) {
+      measure.setText(ScaleText(scale, group));
+      height = std::max(height, measure.heightForWidth(width));
+    }
+  }
+  if (ScaleMeaning->height() != height) ScaleMeaning->setFixedHeight(height);
+}
+
+void ExportDialog::CopyCommand() {
+  QGuiApplication::clipboard()->setText(QFile::decodeName(QByteArray::fromStdString(RenderCommand(Choice()))));
+}
+
+const QImage& ExportDialog::PreviewImage() const { return live_->Image(); }
+
+bool ExportDialog::PreviewCurrent() const { return !previewTimer_.isActive() && live_->Current(); }
 
 void ExportDialog::UpdatePreview() {
   previewTimer_.stop();
-  if (unitDesign_ == Design()) {
-    DrawPreview();
-  } else {
-    AskForUnit();
+  if (!subject_.picture) {
+    live_->ShowNone(FailureText(subject_.pictureFailure));
+    return;
   }
-}
-
-void ExportDialog::AskForUnit() {
-  const PatternDesign design = Design();
-  if (unitDesign_ == design || askedDesign_ == design) return;
-  askedDesign_ = design;
-  worker_.Ask(UnitRequest{.picture = &subject_.picture, .cutX = subject_.cutX, .cutY = subject_.cutY, .design = design});
-}
-
-// The worker answers only the newest request; when the choices have moved
-// on since, the change has its own request or finds its unit at hand.
-void ExportDialog::UnitBuilt(UnitAnswer answer) {
-  askedDesign_.reset();
-  if (answer.request.design != Design()) return;
-  unit_ = std::move(answer.unit);
-  overlaid_.reset();
-  unitFailure_ = answer.failure;
-  unitDesign_ = answer.request.design;
-  laidLayout_.reset();
-  DrawPreview();
+  const QSize box = Preview->contentsRect().size().expandedTo(QSize(kPreviewSide, kPreviewSide));
+  live_->Show(PreviewRequest{.picture = subject_.picture,
+                             .cutX = subject_.cutX,
+                             .cutY = subject_.cutY,
+                             .design = Design(),
+                             .repeat = Repeat(),
+                             .elements = Elements->isChecked(),
+                             .exportSize = {pixels_.width(), pixels_.height()},
+                             .previewSize = FitInside(pixels_.width(), pixels_.height(), box.width(), box.height())});
 }
 
 void ExportDialog::WaitForPreview() {
   if (previewTimer_.isActive()) UpdatePreview();
-  if (unitDesign_ == Design()) return;
-  AskForUnit();
-  worker_.Finish();
+  live_->Wait();
 }
-
-ExportPicture ExportDialog::TakePicture() {
-  const PatternDesign design = Design();
-  const bool elements = Elements->isChecked();
-  return {.unit = TakeUnit(),
-          .width = pixels_.width(),
-          .height = pixels_.height(),
-          .dotsPerInch = DotsPerInch(),
-          .elementsOf = elements ? std::optional(design) : std::nullopt,
-          .repeat = Repeat()};
-}
-
-RasterImage ExportDialog::TakeUnit() {
-  if (unitFailure_) unitDesign_.reset();  // tried once more, as the export's own
-  AskForUnit();
-  if (unitDesign_ != Design()) worker_.Finish();
-  if (unitFailure_) std::rethrow_exception(std::exchange(unitFailure_, nullptr));
-  unitDesign_.reset();
-  laidLayout_.reset();
-  laidUnit_ = RasterImage();
-  overlaid_.reset();
-  return UnitInLayout(std::move(unit_), Repeat());
-}
-
-const RasterImage& ExportDialog::LaidUnit() {
-  if (Repeat() == RepeatLayout::Straight) return unit_;
-  if (laidLayout_ != Repeat()) {
-    RasterImage copy;
-    AssignImage(copy, unit_);
-    laidUnit_ = UnitInLayout(std::move(copy), Repeat());
-    laidLayout_ = Repeat();
-  }
-  return laidUnit_;
-}
-
-void ExportDialog::DrawPreview() {
-  try {
-    if (unitFailure_) std::rethrow_exception(unitFailure_);
-    const QSize box = Preview->contentsRect().size().expandedTo(QSize(kPreviewSide, kPreviewSide));
-    const PreviewSize size = FitInside(pixels_.width(), pixels_.height(), box.width(), box.height());
-    // With the elements, the file itself shrunk: the overlaid unit repeated and its corner.
-    const RasterImage shrunk =
-        Elements->isChecked()
-            ? ShrunkRepeat(OverlaidUnit().unit, OverlaidUnit().corner, pixels_.width(), pixels_.height(), size)
-            : ShrunkRepeat(LaidUnit(), pixels_.width(), pixels_.height(), size);
-    preview_ = CopyOf(shrunk);
-    Preview->setPixmap(QPixmap::fromImage(preview_));
-  } catch (const std::exception& failure) {
-    // Only the preview is lost: the export itself reports its own failure.
-    preview_ = QImage();
-    Preview->setText(QStringLiteral("Keine Vorschau: ") + WindowFailureText(failure));
-  }
-}
-
-const OverlaidRepeat& ExportDialog::OverlaidUnit() {
-  if (!overlaid_ || overlaidLayout_ != Repeat()) {
-    overlaid_ = OverlayElements(*unitDesign_, LaidUnit(), kMaxPatternSide, kMaxPatternSide, Repeat());
-    overlaidLayout_ = Repeat();
-  }
-  return *overlaid_;
-}
-
 
 bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Preview && event->type() == QEvent::Resize) previewTimer_.start();
-  return QDialog::eventFilter(watched, event);
-}
-
-void ExportDialog::accept() {
-  QString fileName = files_.Ask(FileTypes::PicturesAndPages, static_cast<int>(FileFormat()));
-  if (fileName.isEmpty()) return;
-  // The name's extension decides what is written: the file type follows
-  // it, and a size too large for it keeps the dialog open, saying why.
-  if (const std::optional<PictureFileFormat> format = PictureFileFormatFor(QFile::encodeName(fileName).toStdString())) {
-    FileType->setCurrentIndex(static_cast<int>(*format));
+  if (event->type() == QEvent::Resize) {
+    if (watched == Preview) previewTimer_.start();
+    if (watched == ScaleMeaning) KeepScaleLineHeight();
   }
-  if (!SaveButton->isEnabled()) return;
-  fileName_ = std::move(fileName);
-  QDialog::accept();
+  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace mosalith

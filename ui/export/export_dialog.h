@@ -3,10 +3,11 @@
 // the 17 wallpaper groups or the 7 friezes, at any scale and size, straight
 // or in a textile repeat, with its symmetry elements drawn in where asked,
 // at a resolution and in a file type, with a preview of what will be
-// written. The dialog chooses, the file too; the caller writes the picture
-// it hands over (TakePicture), and keeps the choices (Settings).
-// The units are built beside the window's thread, so the dialog answers at
-// once and its preview follows when the unit is ready.
+// written. The dialog stays open beside the window and follows it: every
+// move of the frame, every picture, the window's method and field count.
+// It chooses; "Speichern …" hands its choice to the caller, which writes it.
+// The previews are built beside the window's thread (LivePreview), so
+// neither the dialog nor the window waits for them.
 
 #include <QDialog>
 #include <QImage>
@@ -15,16 +16,16 @@
 #include <QTimer>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 
-#include "background_write.h"
-#include "pattern/element_overlay.h"
+#include "export_choice.h"
 #include "pattern/pattern_design.h"
 #include "pattern/repeat_layout.h"
 #include "pictures/picture_writer.h"
 #include "pictures/print_size.h"
+#include "preview_worker.h"
 #include "raster/raster_image.h"
-#include "unit_worker.h"
 
 class QCheckBox;
 class QComboBox;
@@ -36,12 +37,15 @@ class QSpinBox;
 
 namespace mosalith {
 
-class PatternFileChoice;
+class LivePreview;
 
-// What the window shows now. The picture is the one it holds, at its own
-// resolution, and must outlive the dialog.
+// What the window shows now, as the dialog sees it.
 struct ExportSubject {
-  const RasterImage& picture;
+  // A copy of the window's picture that nobody changes; null when none
+  // could be made (then pictureFailure says why).
+  std::shared_ptr<const RasterImage> picture;
+  std::exception_ptr pictureFailure;
+  PictureOrigin origin;
   int cutX = 0;
   int cutY = 0;
   PatternDesign design = {};  // the window's method at its field count
@@ -83,10 +87,14 @@ class ExportDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // "Speichern …" asks files for the file; a cancelled choice leaves the
-  // dialog open.
+  // The previews are made by build on a thread of their own.
   ExportDialog(QWidget* parent, const ExportSubject& subject, const ExportSettings& settings,
-               PatternFileChoice& files);
+               PreviewWorker::Build build = PreviewWorker::BuildPreview());
+  ~ExportDialog() override;
+
+  // The window has changed: the dialog shows its new state.
+  void Follow(const ExportSubject& subject);
+  const ExportSubject& Subject() const { return subject_; }
 
   PatternDesign Design() const;
   int ExportWidth() const;  // in pixels
@@ -96,25 +104,24 @@ class ExportDialog : public QDialog {
   LengthUnit Unit() const;
   PictureFileFormat FileFormat() const;
   ExportSettings Settings() const;
-  const QString& FileName() const { return fileName_; }  // once accepted
+  // What "Speichern …" writes and "Befehl kopieren" names, as chosen now.
+  ExportChoice Choice() const;
 
-  // The chosen design's repeat unit in the chosen layout, the one the
-  // preview shows; the written picture repeats it over the export's size.
-  // Waits for it while it is being built; a failure to build it is thrown.
-  RasterImage TakeUnit();
-
-  // What is written: the unit, the size, and the design's elements where
-  // they are to be drawn in. Waits for the unit as TakeUnit does.
-  ExportPicture TakePicture();
+  // While a file is written: no second "Speichern …".
+  void SetWriting(bool writing);
+  // The file the save dialog chose is of this type: the type's choice
+  // follows it. False when the size is too large for it (the dialog says why).
+  bool TakeFileType(PictureFileFormat format);
 
   // The preview as last drawn: the export shrunk to fit, never enlarged.
-  const QImage& PreviewImage() const { return preview_; }
-
-  // Waits until the preview shows the current choices, for a caller that
-  // looks at it at once.
+  const QImage& PreviewImage() const;
+  // The preview shows the current choices and window.
+  bool PreviewCurrent() const;
+  // Waits until it does, for a caller that looks at it at once.
   void WaitForPreview();
+  LivePreview& Live() { return *live_; }
 
-  // The controls, in their tab order.
+  // The controls, in their tab order; the line on the cut-out after the elements.
   QListWidget* Symmetry;
   QSpinBox* Scale;
   QLabel* ScaleMeaning;
@@ -128,12 +135,15 @@ class ExportDialog : public QDialog {
   QComboBox* FileType;     // "Dateityp": PNG, JPEG, Bitmap, PDF, SVG
   QLabel* SizeProblem;     // why the file type cannot hold the size, if it cannot
   QCheckBox* Elements;     // "Symmetrieelemente einzeichnen"
+  QLabel* CutOut;
   QLabel* Preview;
+  QPushButton* CommandButton;
   QPushButton* SaveButton;
-  QPushButton* CancelButton;
+  QPushButton* CloseButton;
 
- public slots:
-  void accept() override;
+ signals:
+  // "Speichern …" was pressed: Choice() is what to write.
+  void SaveAsked();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -148,48 +158,34 @@ class ExportDialog : public QDialog {
   PatternDesign DesignOfRow(int row) const;
   int RowOf(const PatternDesign& design) const;
   void Restore(const ExportSettings& settings);
+  void ShowWindowDesign();
   void SymmetryChanged();
   QSize SizeOf(SizeChoice choice) const;  // with the current symmetry, scale, layout and resolution
   void SizeTyped(const QDoubleSpinBox& field);
   void FollowChosenSize();
-  void ExplainScale();
   void FollowTheBand();  // a frieze's height is its band's
+  QString ScaleText(int scale, bool group) const;
+  void ExplainScale();
+  void KeepScaleLineHeight();
   // The print choices: the fields show pixels_ in the unit; a change of the
   // resolution keeps a paper's size, and a size of the user's own as the
   // fields show it (so millimetres stay millimetres, pixels pixels).
   void ShowSize();
   std::int64_t PixelsIn(const QDoubleSpinBox& field) const;
+  SizeWording Wording() const;
   void ResolutionChanged();
   void ExplainUnitSize();
   void CheckSize();
-  // The preview from the unit at hand, or the unit asked for when the
-  // design has changed; AskForUnit asks unless it is at hand or on its way.
+  void EnableSave();
+  void CopyCommand();
   void UpdatePreview();
-  void AskForUnit();
-  void UnitBuilt(UnitAnswer answer);
-  // unit_ in the chosen layout, made again when either changes.
-  const RasterImage& LaidUnit();
-  void DrawPreview();
-  // The unit with the elements drawn in, and the corner by the origin at its
-  // fullest, made from unit_ once.
-  const OverlaidRepeat& OverlaidUnit();
 
-  const ExportSubject subject_;
-  PatternFileChoice& files_;
-  QString fileName_;
+  ExportSubject subject_;
   bool settingSize_ = false;  // while the fields follow a size choice, not the user
-  QSize pixels_{320, 320};  // the size written
-  std::optional<PatternDesign> unitDesign_;   // the design unit_ was built for
-  std::optional<PatternDesign> askedDesign_;  // the design whose unit is on its way
-  RasterImage unit_;
-  RasterImage laidUnit_;  // unit_ in laidLayout_, for the preview
-  std::optional<RepeatLayout> laidLayout_;
-  std::optional<OverlaidRepeat> overlaid_;  // of the laid unit, once the elements are asked for
-  RepeatLayout overlaidLayout_ = RepeatLayout::Straight;
-  std::exception_ptr unitFailure_;  // why unitDesign_'s unit could not be built
-  QImage preview_;
-  QTimer previewTimer_;  // one redraw for all changes of an event
-  UnitWorker worker_;    // last, so that it is gone before what its answers reach
+  QSize pixels_{320, 320};    // the size written
+  bool writing_ = false;      // a file is being written
+  QTimer previewTimer_;       // one request for all changes of an event
+  LivePreview* live_;
 };
 
 }  // namespace mosalith

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -33,6 +34,7 @@
 #include "ui/dialogs/picture_dialog.h"
 #include "ui/dialogs/picture_failure_text.h"
 #include "ui/export/pattern_export.h"
+#include "ui/extras/frame_keys.h"
 #include "ui/extras/pattern_commands.h"
 #include "ui/extras/picture_drop.h"
 
@@ -82,6 +84,12 @@ std::mt19937::result_type ClockSeed() {
   return static_cast<std::mt19937::result_type>(msOfDay);
 }
 
+
+// A loaded file as the copied command names it, wherever the shell runs.
+PictureOrigin FileOrigin(const QString& fileName) {
+  return PictureOrigin{.sampleEntry = std::nullopt,
+                       .file = QFile::encodeName(QFileInfo(fileName).absoluteFilePath()).toStdString()};
+}
 
 QStringList CatalogueEntries() {
   QStringList entries;
@@ -232,12 +240,12 @@ void Tmoform::WireEvents() {
 void Tmoform::WireAdditions() {
   FileChoice = new PatternFileChoice(this);
   Commands = new PatternCommands(this, PBlinks, *FileChoice);
-  Export = new PatternExport(this, *FileChoice);
+  Export = new PatternExport(this, *FileChoice, [this](const std::function<void()>& step) { RunHandler(step); });
   connect(Commands->SaveAction(), &QAction::triggered, this, [this] { RunHandler([this] { Commands->Save(); }); });
   connect(Commands->CopyAction(), &QAction::triggered, this, [this] { RunHandler([this] { Commands->Copy(); }); });
   connect(Commands->ExportAction(), &QAction::triggered, this, [this] {
     RunHandler([this] {
-      Export->Run(ExportSubject{.picture = Image3.Bitmap(), .cutX = CutX, .cutY = CutY, .design = DesignShown()});
+      Export->Open(Image3.Bitmap(), ShownToExport(), QRect(PBrechts->mapToGlobal(QPoint(0, 0)), PBrechts->size()));
     });
   });
   // The original view keeps every button for dragging; the pattern view has
@@ -247,11 +255,24 @@ void Tmoform::WireAdditions() {
   };
   Drop = new PictureDrop(this);
   Drop->OnDrop = [this](const QString& fileName) { OpenPicture(fileName); };
+  Keys = new FrameKeys(this);
+  Keys->OnMove = [this](int dx, int dy) { RunHandler([&] { MoveCutOut(dx, dy); }); };
+}
+
+ExportSubject Tmoform::ShownToExport() const {
+  return ExportSubject{.picture = nullptr, .pictureFailure = nullptr, .origin = pictureOrigin_, .cutX = CutX,
+                       .cutY = CutY, .design = DesignShown()};
+}
+
+void Tmoform::FollowInExport() {
+  if (!Export || !Export->Dialog()) return;
+  Export->Follow(Image3.Bitmap(), ShownToExport());
 }
 
 void Tmoform::OpenPicture(const QString& fileName) {
   RunHandler([&] {
     LoadDroppedPicture(fileName, Image3);
+    pictureOrigin_ = FileOrigin(fileName);
     PBrechtsPaint(this);
   });
 }
@@ -278,6 +299,8 @@ void Tmoform::RunHandler(const std::function<void()>& handler) {
   } catch (...) {
     ReportFailure(FailureReportMessage("Unknown failure"));
   }
+  // Also after a failure: the handler may have changed something first.
+  FollowInExport();
 }
 
 void Tmoform::ReportFailure(const QString& text) {
@@ -378,7 +401,9 @@ void Tmoform::FormActivate(QObject* Sender) {
 void Tmoform::ListeClick(QObject* Sender) {
   const int index = Liste->ItemIndex();
   if (index < 0) return;  // nothing selected, nothing to load
-  LoadSampleJpeg(SampleResourceName(Liste->Entry(index).toStdString()), Image3);
+  const std::string entry = Liste->Entry(index).toStdString();
+  LoadSampleJpeg(SampleResourceName(entry), Image3);
+  pictureOrigin_ = PictureOrigin{.sampleEntry = entry, .file = {}};
   PBrechtsPaint(Sender);
 }
 
@@ -388,6 +413,7 @@ void Tmoform::Button1Click(QObject* Sender) {
   if (LadenD->FilterIndex() == 1) LoadJpegFile(fileName, Image3.Bitmap());
   if (LadenD->FilterIndex() == 2) LoadPictureFile(fileName, Image3);
   if (LadenD->FilterIndex() == 3) LoadPictureByContentOrAsPng(fileName, Image3);
+  pictureOrigin_ = FileOrigin(LadenD->FileName());
   PBrechtsPaint(Sender);
 }
 
@@ -438,6 +464,12 @@ void Tmoform::PB3MMove(QObject* Sender, Qt::KeyboardModifiers, int X, int Y) {
   if (CutX > kMaxCutX) CutX = kMaxCutX;
   if (CutY > kMaxCutY) CutY = kMaxCutY;
   PBrechtsPaint(Sender);  // also when the clamps kept the frame where it was
+}
+
+void Tmoform::MoveCutOut(int dx, int dy) {
+  CutX = std::clamp(CutX + dx, 0, kMaxCutX);
+  CutY = std::clamp(CutY + dy, 0, kMaxCutY);
+  PBrechtsPaint(this);  // also at an edge, as a drag redraws
 }
 
 void Tmoform::PB3MUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { DragActive = false; }

@@ -10,6 +10,7 @@
 #include "pattern/original_view.h"
 #include "pattern/pattern_design.h"
 #include "raster/picture_holder.h"
+#include "ui/export/export_choice.h"
 
 class QLabel;
 class QMouseEvent;
@@ -17,6 +18,8 @@ class QPushButton;
 
 namespace mosalith {
 
+struct ExportSubject;
+class FrameKeys;
 class OpenPictureDialog;
 class PaintBox;
 class Panel;
@@ -50,6 +53,7 @@ class Tmoform : public QWidget {
 
   // Runs a handler for an event; a failure leaving it ends any mouse hold and
   // is reported (after the paint in progress, when it comes from a paint).
+  // An open export dialog then follows what the handler changed.
   void RunHandler(const std::function<void()>& handler);
 
   // Loads a JPEG, bitmap or PNG file, read as what its first bytes show, and
@@ -93,11 +97,13 @@ class Tmoform : public QWidget {
 
   // Beyond the window's own events: keeping the pattern (context menu of
   // PBlinks, Ctrl+S, Ctrl+C, Ctrl+Shift+S), which saves and exports to a
-  // file asked for alike, and pictures dropped on the window.
-  PatternFileChoice* FileChoice;
-  PatternCommands* Commands;
-  PatternExport* Export;
-  PictureDrop* Drop;
+  // file asked for alike, pictures dropped on the window, and the frame
+  // moved by Ctrl+arrow keys.
+  PatternFileChoice* FileChoice = nullptr;
+  PatternCommands* Commands = nullptr;
+  PatternExport* Export = nullptr;
+  PictureDrop* Drop = nullptr;
+  FrameKeys* Keys = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -113,6 +119,11 @@ class Tmoform : public QWidget {
   // The pointer over the original view: an open hand over the frame's hit
   // area, a closed hand while the frame is held, the arrow elsewhere.
   void ShowDragPointer(int X, int Y);
+  // The frame moved by a key: clamped as a drag clamps it, both views redrawn.
+  void MoveCutOut(int dx, int dy);
+  // What the export's dialog follows: the picture comes separately.
+  ExportSubject ShownToExport() const;
+  void FollowInExport();
   void CentreOnScreen(QMargins frame);  // the frame the window has or will get
   void CentreWithFrame();
 
@@ -121,6 +132,7 @@ class Tmoform : public QWidget {
   bool awaitingFrame_ = false;  // centred before a window manager's frame was known
   std::mt19937 random_;
   OriginalView originalView_;  // Image3 stretched, kept while it stays the same
+  PictureOrigin pictureOrigin_;  // where Image3's picture came from, for the export's command
 };
 
 }  // namespace mosalith
