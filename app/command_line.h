@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window takes from its command line: --version, or one picture
 // file to open. Every other argument that begins with "-" stays ignored, as

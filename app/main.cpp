@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mosalith: turns a photograph into a square mosaic pattern.
 
 #include <QApplication>

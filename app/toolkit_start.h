@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the program starts Qt: without the command line, without merged mouse
 // moves, without Qt's kept settings, with one look and with Qt's own texts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the input files of bench/run_all.sh into a folder:
 //   progressive-cmyk.jpg    a small progressive CMYK file whose header claims 16384 x 8192
 //   progressive-444.jpg     the same for a progressive colour file at 4:4:4

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window's first painted frame from two builds, whole processes in turn
 # under one private X server, so that a change in the machine's load hits
 # both alike: the median and the lower quartile of each (a shared machine's

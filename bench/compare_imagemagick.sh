@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # mosalith-render beside ImageMagick on one job: the method-3 pattern
 # ("Quadrat - Spiegelung II") at 36 fields from one 480 x 360 bitmap or JPEG.
 # ImageMagick crops the tile, mirrors and turns it, appends the 160 x 160

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Camera photos at the floor: mosalith-render decodes only the part of a JPEG
 # that the cut-out reads. For each photo and scale it writes a p6m pattern
 # over 3840 x 2160 (cut-out 210,105, PNG) and times it, with its peak

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A large PNG of a repeated unit: mosalith-render beside libvips and
 # optipng, whole processes, for two cut-outs of a picture: the sky corner
 # (cut 0,0, few colours) and the README's detailed one (cut 210,105). Ours

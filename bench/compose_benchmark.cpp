@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hot path: one pattern per mouse move. Run with
 //   build/bin/mosalith-bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 // After Google Benchmark's own lines it prints each composition's ratio to

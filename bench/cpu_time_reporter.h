@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Google Benchmark reporter for ratios between benchmarks of one run: the
 // console's lines as usual, and each benchmark's CPU time kept, the median

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One mouse move while the cut-out frame is held, through the window's whole
 // repaint chain: the original view with its frame, the composer, and both
 // views shown. Runs on the offscreen platform unless a display is named.

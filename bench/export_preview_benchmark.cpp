@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export dialog's preview after a change of symmetry or scale: the
 // repeat unit built from the picture, then the 16384 x 16384 export summed
 // into 360 x 360 pixels. Target: both within 100 ms. The floor of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time to the window's first painted frame, beside a bare Qt window of
 // the same size and style. Both start Qt exactly as the program does (its
 // toolkit set-up, name, icon, German translations and Fusion look), show

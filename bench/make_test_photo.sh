@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes a large JPEG for the benchmarks: a noise picture of the given size
 # (default 8000 x 6000, a camera photo's), made on the spot and encoded by
 # cjpeg, baseline or progressive, so no photograph needs to be fetched.

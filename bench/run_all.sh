@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every speed and memory figure of the program in one run, each beside its
 # floor or peer measured in the same run, with the ratio:
 #   1. one drag move through the window (a sample, and an 8000 x 6000 photo), under Xvfb

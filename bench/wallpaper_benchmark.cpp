@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building one wallpaper group's repeat unit from a ready tile, at scale 1
 // and 16, against the honest floor of the same unit size. Run with
 //   build/bin/mosalith-wallpaper-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

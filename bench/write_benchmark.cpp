@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a 36-field pattern of a sample photograph to a PNG file: the
 // writer against libpng's defaults on the same picture, each writing a new
 // file and closing it. Run with

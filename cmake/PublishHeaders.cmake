@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each library publishes only its own headers, under its folder's name: a
 # link <build>/include/<target>/<folder> to the folder becomes the library's
 # public include directory. "raster/raster_image.h" then resolves only in

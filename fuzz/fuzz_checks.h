@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzz targets hold every failure against: one of the loaders' own
 // messages, nothing else. Anything else aborts, which libFuzzer reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: JPEG decoding of arbitrary data. Every input must decode
 // or fail with one of the decoder's messages; no crash, leak or hang. A
 // region decoded on its own gives the whole decode's pixels there.

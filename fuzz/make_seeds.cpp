@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the fuzzers' starting corpora: JPEG files of every kind the decoder
 // handles, and for the loader the same behind each file type and extension
 // byte, plus bitmaps, icons and metafiles.

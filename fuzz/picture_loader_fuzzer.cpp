@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: both ways a user opens a file. The first input byte picks
 // the file type and extension, the rest is the file. Every input must load or
 // fail with one of the loaders' messages, and a failure must leave the

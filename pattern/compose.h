@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The composer: from a source picture, a cut-out position and a design, a
 // window method with its field count, to the pattern image, without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Method 5, "Dreieck - Drehung": six turned copies of the tile's triangle
 // meet at the centre of a 160 x 160 rosette, which is repeated on a
 // hexagonal lattice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pattern/original_view.h"
 
 #include "pattern/compose.h"

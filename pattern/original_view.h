@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The original view's picture: the source picture stretched to 480 x 360 with
 // the red frame around the 80 x 80 cut-out. Plain C++, so the window and the

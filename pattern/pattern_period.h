@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seamless repeat unit of a continued pattern: the smallest rectangle,
 // from the top-left corner, whose repetition in both directions gives the

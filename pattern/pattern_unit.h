@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The repeat units that patterns of any size are written from, for a
 // design and the cut-out of a picture. The renderer and the window's export

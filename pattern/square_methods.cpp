@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "composer_context.h"
 #include "compose.h"
 #include "periodic_tiling.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Method 4, "Dreieck - Spiegelung". The triangles have side 80 and one
 // vertical side; their height, 80 * sqrt(3) / 2 = 69.28, is taken as 69
 // everywhere: in the mask and in the 69 and 138 steps of the lattice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 17 plane symmetry groups built from a square tile of side N = 80K:
 // each group's repeat unit, exact with integer arithmetic only, so every

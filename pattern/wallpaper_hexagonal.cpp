@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hexagonal groups' repeat units, 2w x 6h, row by row: each row is cut
 // into runs of pixels that lie in one slot of one hexagon (and on one side
 // of the slot's fold), and along a run the tile position moves by a fixed

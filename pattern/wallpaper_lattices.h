@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lattices behind the wallpaper groups, shared by the repeat-unit
 // builders and the tests' pixel-by-pixel reference. Internal.

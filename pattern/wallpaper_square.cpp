@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The square and rectangular groups' repeat units: blocks of the tile as
 // it is, mirrored or turned, laid out row by row.
 

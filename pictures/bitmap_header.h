@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a Windows bitmap file's headers say, read once for both the size
 // checks and the reader, so an absurd size is refused before pixel memory

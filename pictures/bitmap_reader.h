@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows bitmap files (1, 4, 8, 16, 24, 32 bits, run-length encoded, bit
 // fields), decoded straight into the picture with no intermediate image.

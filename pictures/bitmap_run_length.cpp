@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run-length encoded bitmaps (8 bits and 4 bits per pixel), by the rules in
 // bitmap_reader.cpp.
 

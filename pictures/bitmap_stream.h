@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The parts of the bitmap reader that the run-length decoders share with it.
 // Internal to pictures/.

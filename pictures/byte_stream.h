@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture's bytes read as a stream, from memory or from a file a window at
 // a time, so that a file's bytes are read only when a decoder reaches them.

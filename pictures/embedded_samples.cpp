@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fourteen sample photographs, built into the program with the
 // assembler's .incbin: the bytes of resources/*.jpg land in read-only data as
 // they are, with no generated source and no Qt resource system, so a program

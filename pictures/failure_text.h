@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text of the default failure report, shared by the window and the
 // command-line renderer. It sits beside PictureError, whose messages it

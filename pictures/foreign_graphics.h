@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The graphics a picture holder may hold besides a raster image: an icon, a
 // metafile. The program never draws them; the next request for the holder's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // JPEG decoding with libjpeg. Every fatal error of the library becomes a
 // PictureError "JPEG error #%d" with the library's own message code;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // libjpeg's error handling for the decoder and the encoder alike. libjpeg
 // reports a fatal error through a callback that must not return: it jumps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PNG files of pictures that repeat a unit in both directions, and of any
 // other picture as one that does not repeat: each distinct row is filtered

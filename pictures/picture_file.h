@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a picture file a window at a time, as every decoder does, so that
 // bytes a decoder never reaches (padding, data after the picture, the pixels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Limits on what a picture file may claim, checked from its header before any
 // pixel memory is taken, so a damaged or hostile file fails with a message

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the picture loader (LoadPictureFile in picture_sources.h).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which reader a picture file goes to: the one place that decides it. Drops
 // and the renderer go by the file's first bytes, so a file reads as what it

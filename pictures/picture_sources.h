@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where source pictures come from: the embedded samples, JPEG files, and the
 // picture loader that picks the kind of graphic by the file's extension.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing a picture to a file, in the format its name's extension asks for:
 // ".png" (lossless), ".jpg" or ".jpeg" (quality 92), ".bmp" (24-bit,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PNG chunks (length, type, data, CRC) handed to whatever writes the file.
 

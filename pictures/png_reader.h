@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PNG files decoded with libpng, so the program reads back the patterns it
 // saves and any other PNG a user has.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file a picture is written to, made so that the target holds the old
 // data or the new, never a mix. Internal to pictures/.

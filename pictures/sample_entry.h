@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An entry of the sample list: display name, one tab, sample number
 // ("Felsendom\t62"). The one reading of that text, for the list, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing onto an image's canvas. Every operation clips to the target's own
 // pixels, whatever coordinates it is given, and combines by the target's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A hidden picture holder of the window: it holds nothing, a raster image,
 // or a graphic of another kind (an icon, a metafile).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Row conversion between pixel depths: the one place that knows how each
 // depth stores a colour. Internal to the raster layer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A raster image: width, height, pixel depth, pixels, a Transparent flag and a
 // canvas (copy mode, pen, brush). Plain C++; the window converts to QImage at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture too large to make, seen small: the picture that repeats a unit
 // over width x height, shrunk for a preview without ever being made whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An area of a picture resampled to a view size, larger or smaller than the
 // picture, without making the rest of the view: a print-size tile from a

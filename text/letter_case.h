@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names compared without regard to letter case (ASCII letters only, as file
 // extensions, resource, sample and group names need; std::tolower would

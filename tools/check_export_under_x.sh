@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Exports from the running window under a virtual X server with a window
 # manager (openbox), as a user does, and checks the files against
 # mosalith-render pixel for pixel:

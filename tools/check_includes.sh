@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails on an include that runs the wrong way. A file may include the
 # headers of its own room (a folder, or a file listed on its own) and those
 # of the rooms listed for that room below, its direct doors; it reaches no

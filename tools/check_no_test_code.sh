@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a program defines a function of the tests' own libraries, or
 # one of the same name and arguments: the references the tests hold the
 # product to, and their fixtures, stay out of what users run. Reads the

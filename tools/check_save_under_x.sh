@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Saves the pattern from the running window under a virtual X server as a
 # user does (Ctrl+S, a file name, Enter), at 16 and at 36 fields, with the
 # cut-out dragged to three places in the original view, and checks that each

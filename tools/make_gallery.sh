@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the six methods at 36 fields from one sample into docs/gallery/,
 # with the original view that shows the cut-out, a seamless tile and a
 # pattern continued beyond the view, the sheet of the 17 wallpaper groups

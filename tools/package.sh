@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the release and makes the Debian package mosalith_<version>_amd64.deb
 # in the project folder, or in the folder given.
 #

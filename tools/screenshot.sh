@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the window under a virtual X server (Xvfb) and saves a picture of
 # it to docs/screenshot.png, and one of the export dialog (p6m at scale 2,
 # its symmetry elements drawn in) to docs/export-dialog.png.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that drive the window under a virtual X server.
 
 # Starts Xvfb on a display number that no other X server holds, exports

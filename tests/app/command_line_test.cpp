@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's command line: what it takes from the arguments, and a picture
 // named there opened after the usual start, as a drop would open it.
 #include <QtTest>

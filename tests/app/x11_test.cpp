@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up under a real X server (Xvfb, no window manager):
 // Qt's own command-line options take no effect, Qt's texts are German, the
 // window is centred, a burst of real pointer moves, queued while the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package from a finished build and checks it from outside:
 # its files and their owners and modes against expected_files.txt, the
 # control fields, stripped binaries that run, the desktop entry, AppStream

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern continued beyond the view: the view is its top-left part, and
 // it repeats with each method's period, which no smaller step does.
 

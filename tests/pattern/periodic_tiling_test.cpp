@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The composer against its steps made one at a time: every pixel of the
 // pattern and of the tile and rosette left behind must agree, for the
 // views the window uses and for views that reach beyond the stamped lattice.

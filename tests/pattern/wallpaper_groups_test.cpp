@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wallpaper groups' repeat units: names, sizes, the unit against the
 // pixel-by-pixel reference, its periods, and the window's square methods.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An index tile for the wallpaper group tests: each pixel's colour names its
 // own position, so every pixel of a pattern names the tile pixel it shows.

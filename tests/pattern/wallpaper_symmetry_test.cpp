@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each wallpaper group's symmetries as pixel permutations: built from an
 // index tile, the pattern shows at every pixel the tile pixel it comes
 // from, so an element holds exactly when it maps the pattern onto itself

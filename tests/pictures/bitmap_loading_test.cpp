@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture loader's bitmap reader: every Windows bitmap variant
 // the tests write by hand must give exactly the colours in the file.
 

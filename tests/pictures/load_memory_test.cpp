@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory a load may take. This program counts and can refuse every
 // allocation made with new, so tests see that a refused file took no
 // memory, and that a load which runs out of memory leaves the previous

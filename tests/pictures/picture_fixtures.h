@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // JPEG files made by the tests with libjpeg's compressor, and a reference
 // decode through libjpeg's own memory source, to hold the decoder against.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every limit on what a picture file may claim, exactly at its boundary:
 // accepted at it, refused one over, judged from the headers alone.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one choice of reader for a file: by its first bytes, else by its name;
 // and files loaded by their content whatever their names say.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture files written whole or not at all: every pixel of a PNG or bitmap
 // read back, a JPEG decoded by the program's own decoder, and each failure
 // leaving the folder as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PNG reader: every kind of PNG file, written here with libpng from
 // random samples, must give exactly the colours its samples stand for.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A unit repeated over a larger picture: every pixel of the PNG read back
 // with libpng and of the bitmap, the JPEG the same file as the picture
 // written whole, and failures leaving the folder as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview of a repeated picture: its size in the preview box, and every
 // pixel against the mean of the repeated picture's pixels it covers, with
 // or without a corner of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures under docs/gallery are made by tools/make_gallery.sh, and the
 // README shows them as what the program draws. The script is run here into a
 // fresh folder and every picture it makes must equal, pixel for pixel, the

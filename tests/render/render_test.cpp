@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mosalith-render run as a subprocess: its exit codes and messages, and its
 // files compared pixel for pixel with the library called directly.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading back the PNG and bitmap files that the program writes, with
 // readers of the tests' own (libpng's simple interface; the bitmap parsed by

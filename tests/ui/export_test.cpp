@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Muster exportieren …" driven headless: the dialog beside the window,
 // which goes on taking drags, keys and clicks; each control's range,
 // enabling and place; the friezes' part of the list; the preview following

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window driven headless: layout, start-up state, the drag, the radio
 // groups, the list, the open-picture dialog and the failure report. Mouse
 // events go through the window system's path, so the view's hold on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's additions, driven headless: the pattern view's context menu,
 // Ctrl+S and Ctrl+C, the saved files and the clipboard checked pixel by pixel
 // against the view, failed saves, pictures dropped on the window, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encodes the sample photographs into the program's resources: run once by a
 // developer, the JPEG files it writes are committed.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sheet of all 17 wallpaper groups and the 7 friezes from one cut-out:
 // each group's pattern in a panel of its own, the friezes' bands in a row

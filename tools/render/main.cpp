@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mosalith-render: the window's pictures and patterns, written to files. It
 // loads, draws and composes with the same library code as the window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tiny bitmap font for the names under the sheet's panels: the letters,
 // the digits, the German umlauts and sharp s, and the signs that the

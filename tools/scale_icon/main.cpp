@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mosalith-scale-icon: the program's icon at the sizes of the icon theme,
 // made at build time from its one picture.
 //

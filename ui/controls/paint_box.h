@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A paint box: a widget that shows a backing raster image of its own size.
 // Handlers draw into the backing image and present it, so the new state is

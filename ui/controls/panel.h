@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A panel: a coloured area with an optional centred caption and raised
 // bevel, which places its aligned child panels itself. Sizes are set in

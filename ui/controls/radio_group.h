@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A radio group: a captioned frame with options in columns, filled column by
 // column. OnClick comes only when the user picks an option other than the

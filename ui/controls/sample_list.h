@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sample list: entries "name<TAB>number" shown by their names only, one
 // fixed item height, kept sorted. OnClick comes when the user clicks an entry

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The default failure report: a failure that leaves an event handler ends
 // that handler and is shown in a message box; the program goes on with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The look both file dialogs share: Qt's own dialog at 900 x 560, the side
 // bar and every file's size, type and date shown whole, and sizes and dates

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The save dialog for the pattern: Qt's own dialog with the three picture
 // file types, and for an export the PDF and SVG pages as well. On

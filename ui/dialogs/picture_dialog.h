@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The open-picture dialog: a file-open dialog with a picture preview pane
 // beside the file list. It keeps the file type and the file name of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why a pattern could not be saved, in the window's language: one short
 // German sentence that names the file and says what the user can do about it.

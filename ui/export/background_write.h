@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing a large picture without holding up the window: the writer runs
 // on a thread of its own while the window's thread goes on, and a write

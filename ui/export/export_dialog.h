@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Muster exportieren": the current cut-out as the window's method, any of
 // the 17 wallpaper groups or the 7 friezes, at any scale and size, straight

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures dropped on the window: a local JPEG, bitmap or PNG file loads,
 // read as what its first bytes show; anything else (other files, text,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame a window manager will put round a window, known before the
 // window is first shown, so that it can be placed once, frame included;

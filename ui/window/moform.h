@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window "Mosalith": the picture list, the method and size groups,
 // the original view with the cut-out frame and the pattern view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A narrow look into the main window's unit for tests and benchmarks: the
 // cut-out position and the drag state, which the window keeps to itself.
