@@ -7,6 +7,7 @@ cd "$(dirname "$0")"
 
 tools/deps.sh
 tools/check_includes.sh
+tools/check_licence_lines.sh
 jobs=$(nproc)
 
 cmake --preset release > build.log 2>&1 || { cat build.log; exit 1; }
