@@ -132,7 +132,7 @@ BENCHMARK(DragMove)->DenseRange(0, 5)->ArgName("method")->Unit(benchmark::kMicro
 // The dialog's figures, by row and scale.
 struct DialogFigures {
   bool burst = false;
-  double moveUs = 0, windowCpuUs = 0, currentMs = 0, burstMoveUs = 0, catchUpMs = 0;
+  double moveUs = 0, windowCpuUs = 0, currentMs = 0, burstMoveUs = 0, burstCpuUs = 0, catchUpMs = 0;
   double shownPerMove = 0;
 };
 std::vector<std::pair<std::string, DialogFigures>> dialogFigures;  // in the order first run
@@ -247,7 +247,9 @@ void DragWithDialog(benchmark::State& state) {
   figures.currentMs = state.counters["current_ms"] = Median(current) / 1000;
 }
 
-// The same designs, 60 moves 8 ms apart while the previews are built.
+// The same designs, 60 moves 8 ms apart while the previews are built; the
+// window's thread's CPU time per move includes showing every preview that
+// came meanwhile.
 void DragBurst(benchmark::State& state) {
   constexpr int kMoves = 60;
   constexpr auto kApart = std::chrono::milliseconds(8);
@@ -255,12 +257,14 @@ void DragBurst(benchmark::State& state) {
   mosalith::ExportDialog* dialog =
       OpenDialog(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
   if (state.range(0) >= 0 && !dialog) state.SkipWithError("the export dialog did not open");
-  std::vector<double> move, catchUp, shownPerMove;
+  std::vector<double> move, cpuPerMove, catchUp, shownPerMove;
   int step = 1;
   for (auto _ : state) {
     Hold();
+    if (!UntilPreviewCurrent(dialog)) state.SkipWithError("the preview did not follow");  // the held cut-out's
     int shown = 0;
     if (dialog) dialog->Live().OnShown = [&shown] { ++shown; };
+    const double cpuBefore = ThreadCpuMicros();
     std::chrono::steady_clock::time_point start;
     for (int i = 0; i < kMoves; ++i) {
       start = std::chrono::steady_clock::now();
@@ -271,6 +275,7 @@ void DragBurst(benchmark::State& state) {
     const auto last = std::chrono::steady_clock::now();
     if (!UntilPreviewCurrent(dialog)) state.SkipWithError("the preview did not catch up");
     catchUp.push_back(MicrosSince(last));
+    cpuPerMove.push_back((ThreadCpuMicros() - cpuBefore) / kMoves);
     shownPerMove.push_back(static_cast<double>(shown) / kMoves);
     if (dialog) dialog->Live().OnShown = nullptr;
     SendMouse(QEvent::MouseButtonRelease, QPoint(40, 40), Qt::NoButton);
@@ -279,6 +284,7 @@ void DragBurst(benchmark::State& state) {
   DialogFigures& figures = FiguresOf(DesignName(state));
   figures.burst = true;
   figures.burstMoveUs = state.counters["median_us"] = Median(move);
+  figures.burstCpuUs = state.counters["window_cpu_us"] = Median(cpuPerMove);
   figures.catchUpMs = state.counters["catch_up_ms"] = Median(catchUp) / 1000;
   figures.shownPerMove = state.counters["shown_per_move"] = Median(shownPerMove);
 }
@@ -317,14 +323,14 @@ void PrintSummary(const char* picture) {
   if (dialogFigures.empty()) return;
   std::printf("\nThe same drag with the export dialog open (row 0: the window's method 5; 12 p4g, 9 cmm, 17 p6m;\n"
               "friezes 23 p2mg, 25 p2mm):\n"
-              "  %-30s %9s %11s %12s   %9s %9s %9s\n", "", "move", "window CPU", "preview", "in burst",
-              "shown", "catch-up");
+              "  %-30s %9s %11s %12s   %9s %11s %9s %9s\n", "", "move", "window CPU", "preview", "in burst",
+              "window CPU", "shown", "catch-up");
   for (const auto& [design, figures] : dialogFigures) {
     std::printf("  %-30s %6.3f ms %8.3f ms %9.2f ms", design.c_str(), figures.moveUs / 1000,
                 figures.windowCpuUs / 1000, figures.currentMs);
     if (figures.burst) {
-      std::printf("   %6.3f ms %8.0f%% %6.1f ms", figures.burstMoveUs / 1000, 100 * figures.shownPerMove,
-                  figures.catchUpMs);
+      std::printf("   %6.3f ms %8.3f ms %8.0f%% %6.1f ms", figures.burstMoveUs / 1000, figures.burstCpuUs / 1000,
+                  100 * figures.shownPerMove, figures.catchUpMs);
     }
     std::printf("\n");
   }

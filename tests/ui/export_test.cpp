@@ -165,6 +165,7 @@ struct HeldPreviews {
   std::condition_variable changed;
   bool held = false;
   std::vector<PreviewRequest> started;
+  std::size_t letGo = 0;  // of those started since Hold, let go one at a time
 
   static std::function<PreviewWorker::Build()> Maker(const std::shared_ptr<HeldPreviews>& self) {
     return [self] {
@@ -173,7 +174,8 @@ struct HeldPreviews {
           std::unique_lock lock(self->mutex);
           self->started.push_back(request);
           self->changed.notify_all();
-          self->changed.wait(lock, [&] { return !self->held; });
+          const std::size_t index = self->started.size() - 1;
+          self->changed.wait(lock, [&] { return !self->held || index < self->letGo; });
         }
         return real(request);
       };
@@ -183,6 +185,12 @@ struct HeldPreviews {
     const std::lock_guard lock(mutex);
     held = true;
     started.clear();
+    letGo = 0;
+  }
+  void LetOneGo() {
+    const std::lock_guard lock(mutex);
+    ++letGo;
+    changed.notify_all();
   }
   void Release() {
     const std::lock_guard lock(mutex);
@@ -855,10 +863,15 @@ void TestExport::newerRequestReplacesAnOlderOne() {
   QVERIFY(dialog);
   Choose(*dialog, 12, 2, int(SizeChoice::AsInWindow));
   dialog->WaitForPreview();
-  std::vector<QPoint> shown;
+  struct Shown {
+    QPoint cut;
+    bool current;
+    bool operator==(const Shown&) const = default;
+  };
+  std::vector<Shown> shown;
   dialog->Live().OnShown = [&] {
     const auto& request = dialog->Live().ShownRequest();
-    shown.push_back(request ? QPoint(request->cutX, request->cutY) : QPoint(-1, -1));
+    shown.push_back({request ? QPoint(request->cutX, request->cutY) : QPoint(-1, -1), dialog->PreviewCurrent()});
   };
   held->Hold();
   Drag(QPoint(10, 0));  // its preview starts, and waits
@@ -866,13 +879,20 @@ void TestExport::newerRequestReplacesAnOlderOne() {
   Drag(QPoint(10, 0));  // waits for the first, and is replaced by
   Drag(QPoint(10, 5));
   QVERIFY(!dialog->PreviewCurrent());
+  held->LetOneGo();
+  // The first, outdated when built, is shown meanwhile, and is not current.
+  QTRY_COMPARE(shown.size(), std::size_t{1});
+  QVERIFY(shown[0] == (Shown{QPoint(133, 77), false}));
+  QCOMPARE(ImageMismatch(dialog->PreviewImage(), ExpectedPreview(*dialog, form_->Image3.Bitmap(), {133, 77})),
+           QString());
+  QVERIFY(!dialog->PreviewCurrent());
   held->Release();
   QTRY_VERIFY(dialog->PreviewCurrent());
   const std::vector<PreviewRequest> started = held->Started();
   QCOMPARE(started.size(), std::size_t{2});
   QCOMPARE(started[0].cutX, 133);
   QCOMPARE(started[1].cutX, 153);
-  QCOMPARE(shown, std::vector<QPoint>{QPoint(153, 82)});  // the first, outdated when built, was dropped
+  QVERIFY(shown == (std::vector<Shown>{{QPoint(133, 77), false}, {QPoint(153, 82), true}}));
   QCOMPARE(ImageMismatch(dialog->PreviewImage(), ExpectedPreview(*dialog, form_->Image3.Bitmap(), {153, 82})),
            QString());
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The worker that builds the export's previews beside the window's thread:
-// the answer to the newest request only, a request not yet started replaced
-// by a newer one, failures answered, nothing after the worker is gone; its
+// the answer to the newest request, and meanwhile one to an older cut-out
+// only, a request not yet started replaced by a newer one, failures
+// answered, nothing after the worker is gone; its
 // own build keeps a unit (and its unit with the elements drawn in) only
 // while picture, cut-out and design stay.
 #include <QtTest>
@@ -22,17 +23,24 @@ using namespace mosalith;
 
 namespace {
 
-// A build that waits until it is let go, and notes what it was asked for.
+// A build that waits until it is let go, one at a time or all, and notes
+// what it was asked for.
 class HeldBuild {
  public:
   PreviewWorker::Build Build() {
     return [this](const PreviewRequest& request) {
       std::unique_lock lock(mutex_);
+      const std::size_t index = started_.size();
       started_.push_back(request.cutX);
       changed_.notify_all();
-      changed_.wait(lock, [this] { return released_; });
+      changed_.wait(lock, [&] { return released_ || index < letGo_; });
       return RasterImage::Sized(request.cutX + 1, 1);  // the request's mark, as a size
     };
+  }
+  void LetOneGo() {
+    const std::lock_guard lock(mutex_);
+    ++letGo_;
+    changed_.notify_all();
   }
   void WaitUntilStarted(std::size_t count) {
     std::unique_lock lock(mutex_);
@@ -52,6 +60,7 @@ class HeldBuild {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<int> started_;
+  std::size_t letGo_ = 0;  // the builds let go one at a time, in the order started
   bool released_ = false;
 };
 
@@ -75,6 +84,7 @@ class TestPreviewWorker : public QObject {
  private slots:
   void answersWithThePreviewOnce();
   void newerRequestReplacesOneNotStarted();
+  void olderCutOutIsDroppedWhenAnotherPictureComesBeforeItIsGiven();
   void answerComesThroughTheEventLoop();
   void failureIsAnswered();
   void nothingIsAnsweredOnceTheWorkerIsGone();
@@ -136,17 +146,63 @@ void TestPreviewWorker::answersWithThePreviewOnce() {
   }
 }
 
+// A burst A, B, C while A is being built: B never starts, and C is answered
+// last; A is answered meanwhile only when C differs from it in the cut-out
+// alone, never for what the user has left.
 void TestPreviewWorker::newerRequestReplacesOneNotStarted() {
+  const auto picture = std::make_shared<const RasterImage>(RasterImage::Sized(1, 1));
+  PreviewRequest otherPicture = Marked(3), otherDesign = Marked(3), otherSize = Marked(3), elements = Marked(3),
+                 otherRepeat = Marked(3);
+  otherPicture.picture = picture;
+  otherDesign.design = PatternDesign::OfGroup(WallpaperGroup::P4g, 2);
+  otherSize.previewSize = {10, 10};
+  elements.elements = true;
+  otherRepeat.repeat = RepeatLayout::HalfDrop;
+  struct Case {
+    const char* what;
+    PreviewRequest newest;
+    std::vector<int> meanwhile;
+  };
+  const Case cases[] = {{"another cut-out", Marked(3), {1}},  {"another picture", otherPicture, {}},
+                        {"another design", otherDesign, {}},  {"another size", otherSize, {}},
+                        {"the elements drawn in", elements, {}}, {"another layout", otherRepeat, {}}};
+  for (const Case& c : cases) {
+    HeldWorker held;
+    held.worker.Ask(Marked(1));
+    held.build.WaitUntilStarted(1);
+    held.worker.Ask(Marked(2));  // waits, and is replaced before it starts
+    held.worker.Ask(c.newest);
+    held.build.LetOneGo();
+    held.build.WaitUntilStarted(2);  // the first built and its answer on its way, the newest held
+    QCoreApplication::processEvents();
+    QVERIFY2(held.answered == c.meanwhile, c.what);
+    held.build.Release();
+    held.worker.Finish();
+    QVERIFY2(held.build.Started() == (std::vector<int>{1, 3}), c.what);
+    std::vector<int> all = c.meanwhile;
+    all.push_back(3);
+    QVERIFY2(held.answered == all, c.what);
+    QCoreApplication::processEvents();
+    QVERIFY2(held.answered == all, c.what);
+  }
+}
+
+// The first answer is built while an older cut-out is still all that is
+// asked, and another picture is asked before the answer reaches the window.
+void TestPreviewWorker::olderCutOutIsDroppedWhenAnotherPictureComesBeforeItIsGiven() {
   HeldWorker held;
   held.worker.Ask(Marked(1));
   held.build.WaitUntilStarted(1);
-  held.worker.Ask(Marked(2));  // waits, and is replaced before it starts
-  held.worker.Ask(Marked(3));
+  held.worker.Ask(Marked(2));
+  held.build.LetOneGo();
+  held.build.WaitUntilStarted(2);
+  PreviewRequest otherPicture = Marked(3);
+  otherPicture.picture = std::make_shared<const RasterImage>(RasterImage::Sized(1, 1));
+  held.worker.Ask(otherPicture);
+  QCoreApplication::processEvents();
+  QCOMPARE(held.answered, std::vector<int>{});
   held.build.Release();
   held.worker.Finish();
-  QCOMPARE(held.build.Started(), (std::vector<int>{1, 3}));
-  QCOMPARE(held.answered, std::vector<int>{3});  // the first, outdated when built, is dropped
-  QCoreApplication::processEvents();
   QCOMPARE(held.answered, std::vector<int>{3});
 }
 

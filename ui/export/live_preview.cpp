@@ -34,10 +34,11 @@ void LivePreview::Wait() {
   if (!Current()) worker_.Finish();
 }
 
-// The worker answers only its newest request; this one may have been
-// replaced by no preview at all since.
+// Until the label shows asked_, asked_ is the worker's newest request, and
+// the worker answers only that or an older cut-out of it. Once it shows
+// asked_ (or no preview at all), whatever comes is outdated.
 void LivePreview::Answered(PreviewAnswer answer) {
-  if (answer.request != asked_) return;
+  if (Current()) return;
   shown_ = std::move(answer.request);
   try {
     if (answer.failure) std::rethrow_exception(answer.failure);

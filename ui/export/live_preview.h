@@ -2,8 +2,9 @@
 #pragma once
 // The export dialog's preview, kept current while the window changes under
 // it: each request goes to the preview worker, and the label shows the
-// newest finished preview. A preview for a request that has been replaced
-// (an older cut-out, a picture no longer loaded) is dropped, never shown.
+// newest finished preview. While a drag outruns the builds, the label shows
+// an older cut-out's preview meanwhile; one for a picture, design or size
+// that has been replaced is dropped, never shown.
 
 #include <QImage>
 #include <QObject>
@@ -35,7 +36,8 @@ class LivePreview : public QObject {
   // Waits until the newest request's preview is shown.
   void Wait();
 
-  // The preview shown answers the newest request (or shows why there is none).
+  // The preview shown answers the newest request (or shows why there is
+  // none), not an older cut-out's shown meanwhile.
   bool Current() const { return !asked_ || asked_ == shown_; }
 
   // The preview as last shown; null while the label shows why there is none.

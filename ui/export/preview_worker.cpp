@@ -84,6 +84,7 @@ void PreviewWorker::Ask(const PreviewRequest& request) {
   {
     const std::lock_guard lock(mutex_);
     pending_ = Job{.number = ++newest_, .request = request};
+    newestRequest_ = request;
   }
   jobWaiting_.notify_all();
 }
@@ -115,7 +116,7 @@ void PreviewWorker::Run() {
     }
     {
       const std::lock_guard lock(mutex_);
-      if (stopping_ || job.number != newest_) continue;  // outdated: nobody waits for it
+      if (stopping_ || !Showable(job.number, job.request)) continue;  // outdated: nobody waits for it
       answer_ = std::move(answer);
       answeredNumber_ = job.number;
     }
@@ -129,12 +130,24 @@ void PreviewWorker::Deliver() {
   std::optional<PreviewAnswer> answer;
   {
     const std::lock_guard lock(mutex_);
-    if (!answer_ || answeredNumber_ != newest_ || given_ == newest_) return;
+    // Checked again: a newer request may have come since the answer was built.
+    if (!answer_ || !Showable(answeredNumber_, answer_->request)) return;
     answer = std::move(answer_);
     answer_.reset();
     given_ = answeredNumber_;
   }
   if (OnAnswer) OnAnswer(std::move(*answer));
+}
+
+// An older cut-out of the same picture and design, at the same sizes, lets
+// the preview follow a drag whose moves come faster than a build; another
+// picture, design or size would show what the user has left.
+bool PreviewWorker::Showable(std::uint64_t number, const PreviewRequest& request) const {
+  if (number == newest_) return true;
+  PreviewRequest moved = newestRequest_;
+  moved.cutX = request.cutX;
+  moved.cutY = request.cutY;
+  return moved == request;
 }
 
 }  // namespace mosalith

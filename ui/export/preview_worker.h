@@ -4,8 +4,9 @@
 // good part of a second at scale 16, and the export summed small from it.
 // One thread builds one preview at a time; a newer request replaces any
 // that has not started yet, and the answer to a request that is no longer
-// the newest is dropped, so a drag or quick changes wait for the last one
-// only, and the window's thread never waits for any.
+// the newest is shown meanwhile only when the cut-out alone has changed
+// since, so a drag shows its pattern a build behind, then the newest, and
+// the window's thread never waits for any.
 
 #include <QObject>
 #include <condition_variable>
@@ -64,8 +65,9 @@ class PreviewWorker : public QObject {
   // request that has not started is replaced.
   void Ask(const PreviewRequest& request);
 
-  // The answer to the newest request, on the thread that made the worker,
-  // from its event loop or from Finish.
+  // The answer to the newest request, or meanwhile one to an older
+  // cut-out (see Showable), on the thread that made the worker, from its
+  // event loop or from Finish.
   std::function<void(PreviewAnswer answer)> OnAnswer;
 
   // Waits until the newest request is answered and gives the answer now,
@@ -80,16 +82,19 @@ class PreviewWorker : public QObject {
   };
   void Run();
   void Deliver();
+  // Whether the answer to the request of that number is given; under mutex_.
+  bool Showable(std::uint64_t number, const PreviewRequest& request) const;
 
   const Build build_;
   std::mutex mutex_;
   std::condition_variable jobWaiting_;
   std::condition_variable answered_;
   std::optional<Job> pending_;
-  std::optional<PreviewAnswer> answer_;  // the newest request's, not yet given
+  std::optional<PreviewAnswer> answer_;  // the latest finished, not yet given
+  PreviewRequest newestRequest_;
   std::uint64_t newest_ = 0;             // the number of the newest request
   std::uint64_t answeredNumber_ = 0;     // the request answer_ answers
-  std::uint64_t given_ = 0;              // the newest request whose answer was given
+  std::uint64_t given_ = 0;              // the request whose answer was given last
   bool stopping_ = false;
   std::thread thread_;
 };
